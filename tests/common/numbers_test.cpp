@@ -1,0 +1,114 @@
+#include "numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct FixedCase
+{
+    double value;
+    int decimals;
+    const char *text;
+};
+
+class FixedTest : public ::testing::TestWithParam<FixedCase> {};
+
+TEST_P(FixedTest, RoundsHalfAwayFromZeroOnDecimalText)
+{
+    const auto &c = GetParam();
+    EXPECT_EQ(Numbers::fixed(c.value, c.decimals).toStdString(), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FixedTest, ::testing::Values(
+    FixedCase{0.125, 2, "0.13"},
+    FixedCase{2.675, 2, "2.68"},
+    FixedCase{1.005, 2, "1.01"},
+    FixedCase{-0.004, 2, "0.00"},
+    FixedCase{-0.005, 2, "-0.01"},
+    FixedCase{7.25, 1, "7.3"},
+    FixedCase{-7.25, 1, "-7.3"},
+    FixedCase{-0.0, 2, "0.00"},
+    FixedCase{-0.0, 0, "0"},
+    FixedCase{1e-7, 2, "0.00"},
+    FixedCase{123456789.123, 2, "123456789.12"},
+    FixedCase{9.995, 2, "10.00"},
+    FixedCase{99.5, 0, "100"},
+    FixedCase{0.5, 0, "1"},
+    FixedCase{0.05, 1, "0.1"},
+    FixedCase{0.004, 1, "0.0"},
+    FixedCase{-12.5, 0, "-13"},
+    FixedCase{8, 2, "8.00"},
+    FixedCase{1e20, 1, "100000000000000000000.0"}));
+
+TEST(Numbers, RoundHalfAwayGivesTheNumberOfFixed)
+{
+    EXPECT_DOUBLE_EQ(Numbers::roundHalfAway(2.675, 2), 2.68);
+    EXPECT_DOUBLE_EQ(Numbers::roundHalfAway(-0.004, 2), 0.0);
+    EXPECT_FALSE(std::signbit(Numbers::roundHalfAway(-0.004, 2)));
+}
+
+TEST(Numbers, ShortestForm)
+{
+    const std::pair<double, const char *> cases[] = {
+        {0.0, "0"}, {-0.0, "0"}, {0.25, "0.25"}, {7.5, "7.5"}, {-7.5, "-7.5"},
+        {100, "100"}, {0.1 + 0.2, "0.3"}, {1e-7, "1E-7"}, {0.00001, "0.00001"},
+        {123456789.123, "123456789.123"}, {1e15, "1E15"}, {2.5e-6, "2.5E-6"},
+    };
+    for (const auto &[value, text] : cases)
+        EXPECT_EQ(Numbers::shortest(value).toStdString(), text) << value;
+}
+
+TEST(Numbers, FormatPlaceholders)
+{
+    EXPECT_EQ(Numbers::format(QStringLiteral("%s: %d"), {QStringLiteral("Radius"), 7}),
+              QStringLiteral("Radius: 7"));
+    EXPECT_EQ(Numbers::format(QStringLiteral("%f|%1.1f|%1.2f"), {2.675, 7.25, -0.004}),
+              QStringLiteral("2.68|7.3|0.00"));
+    EXPECT_EQ(Numbers::format(QStringLiteral("100%% %s"), {QStringLiteral("ok")}),
+              QStringLiteral("100% ok"));
+    EXPECT_EQ(Numbers::format(QStringLiteral("Wert %s fehlt"), {}), QStringLiteral("Wert  fehlt"));
+}
+
+TEST(Numbers, ParseAcceptsStrictForms)
+{
+    const std::pair<const char *, double> cases[] = {
+        {"7.5", 7.5}, {" -7.5 ", -7.5}, {"+3", 3}, {"1e3", 1000}, {"1.5E-2", 0.015},
+        {".5", 0.5}, {"5.", 5}, {"\t12\n", 12},
+    };
+    for (const auto &[text, value] : cases) {
+        const auto parsed = Numbers::parse(QString::fromUtf8(text), QLatin1Char('.'));
+        ASSERT_TRUE(parsed.has_value()) << text;
+        EXPECT_DOUBLE_EQ(*parsed, value) << text;
+    }
+}
+
+TEST(Numbers, ParseRefusesEverythingElse)
+{
+    for (const char *text : {"1,2,3", "7,5", "", "+", "1e", "abc", "1.2.3", "--1", "1 2", "e5",
+                             ".", "1e+", "0x10", "1e999", "nan", "inf"})
+        EXPECT_FALSE(Numbers::parse(QString::fromUtf8(text), QLatin1Char('.')).has_value()) << text;
+}
+
+TEST(Numbers, ParseUsesTheProcessWideSeparator)
+{
+    ASSERT_EQ(Numbers::decimalSeparator(), QLatin1Char('.'));
+    EXPECT_FALSE(Numbers::parse(u"7,5").has_value());
+    Numbers::setDecimalSeparator(QLatin1Char(','));
+    EXPECT_DOUBLE_EQ(Numbers::parse(u"7,5").value(), 7.5);
+    EXPECT_FALSE(Numbers::parse(u"7.5").has_value());
+    Numbers::setDecimalSeparator(QLatin1Char('.'));
+    // Formatting never follows the separator setting.
+    EXPECT_EQ(Numbers::fixed(7.5, 1), QStringLiteral("7.5"));
+}
+
+TEST(Numbers, ParseEitherTakesBothSeparators)
+{
+    EXPECT_DOUBLE_EQ(Numbers::parseEither(u"7,5").value(), 7.5);
+    EXPECT_DOUBLE_EQ(Numbers::parseEither(u"-7.25").value(), -7.25);
+    EXPECT_FALSE(Numbers::parseEither(u"1,2,3").has_value());
+}
+
+} // namespace

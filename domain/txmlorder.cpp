@@ -1,0 +1,629 @@
+#include "txmlorder.h"
+
+#include "numbers.h"
+#include "text.h"
+#include "windows1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <pugixml.hpp>
+
+#include <utility>
+
+namespace {
+
+// The attribute names of each element, taking the record's fields by position.
+template <typename Record> struct Field
+{
+    const char *name;
+    QString Record::*member;
+};
+
+constexpr Field<TOrderTag> OrderFields[] = {
+    { "catalogID", &TOrderTag::catalogID },
+    { "catalogName", &TOrderTag::catalogName },
+    { "clientOrderID", &TOrderTag::clientOrderID },
+    { "supplierID", &TOrderTag::supplierID },
+    { "supplierName", &TOrderTag::supplierName },
+    { "generationDate", &TOrderTag::generationDate },
+    { "generationInfo", &TOrderTag::generationInfo },
+};
+
+constexpr Field<TClientTag> ClientFields[] = {
+    { "clientID", &TClientTag::clientID },
+    { "clientName", &TClientTag::clientName },
+    { "responseMail", &TClientTag::responseMail },
+};
+
+constexpr Field<TAdressTag> AddressFields[] = {
+    { "id", &TAdressTag::id },
+    { "addressType", &TAdressTag::addressType },
+    { "clientType", &TAdressTag::clientType },
+    { "name", &TAdressTag::name },
+    { "name2", &TAdressTag::name2 },
+    { "street", &TAdressTag::street },
+    { "zip", &TAdressTag::zip },
+    { "city", &TAdressTag::city },
+    { "isoCountryCode", &TAdressTag::isoCountryCode },
+    { "phone", &TAdressTag::phone },
+    { "fax", &TAdressTag::fax },
+    { "email", &TAdressTag::email },
+};
+
+// ORDERITEM also carries "active", which is always written as "1" and never read.
+constexpr Field<TOrderItemTag> ItemFields[] = {
+    { "articleID", &TOrderItemTag::articleID },
+    { "articleName", &TOrderItemTag::articleName },
+    { "adressID", &TOrderItemTag::adressID },
+    { "clientOrderItemID", &TOrderItemTag::clientOrderItemID },
+    { "referenceID", &TOrderItemTag::referenceID },
+    { "referenceName", &TOrderItemTag::referenceName },
+    { "deliveryDate", &TOrderItemTag::deliveryDate },
+};
+
+constexpr char FileHead[] = "<?xml version=\"1.0\"?>\r\n<!-- Bestelldatei  -->\r\n";
+
+// ---- writing ----
+
+// Appends value as attribute text: the markup characters escaped, TAB, LF and
+// CR as character references so that the element stays on one line and the
+// value survives a round trip, and characters XML 1.0 forbids left out.
+void appendEscaped(QString &out, const QString &value)
+{
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate()) {
+            out += c;
+            out += value[++i];
+            continue;
+        }
+        switch (c.unicode()) {
+        case u'&':
+            out += u"&amp;";
+            break;
+        case u'<':
+            out += u"&lt;";
+            break;
+        case u'>':
+            out += u"&gt;";
+            break;
+        case u'"':
+            out += u"&quot;";
+            break;
+        case u'\t':
+            out += u"&#9;";
+            break;
+        case u'\n':
+            out += u"&#10;";
+            break;
+        case u'\r':
+            out += u"&#13;";
+            break;
+        default:
+            if (c.unicode() >= 0x20 && !c.isSurrogate() && c.unicode() < 0xFFFE)
+                out += c;
+        }
+    }
+}
+
+void appendAttribute(QString &out, const char *name, const QString &value)
+{
+    out += u' ';
+    out += QLatin1StringView(name);
+    out += u"=\"";
+    appendEscaped(out, value);
+    out += u'"';
+}
+
+template <typename Record, std::size_t N>
+void appendAttributes(QString &out, const Field<Record> (&fields)[N], const Record &record)
+{
+    for (const Field<Record> &field : fields)
+        appendAttribute(out, field.name, record.*field.member);
+}
+
+// ---- reading ----
+
+template <typename Record, std::size_t N>
+void readAttributes(const pugi::xml_node &element, const Field<Record> (&fields)[N], Record &record)
+{
+    for (const Field<Record> &field : fields) {
+        if (const pugi::xml_attribute attribute = element.attribute(field.name))
+            record.*field.member = QString::fromUtf8(attribute.value());
+    }
+}
+
+// The element's text; empty when it holds anything besides text.
+QString elementText(const pugi::xml_node &element)
+{
+    QString text;
+    for (const pugi::xml_node &child : element.children()) {
+        if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata)
+            return QString();
+        text += QString::fromUtf8(child.value());
+    }
+    return text;
+}
+
+bool nameIs(const pugi::xml_node &element, QStringView name)
+{
+    return Text::sameAscii(QString::fromUtf8(element.name()), name);
+}
+
+// The value elements of the ROOT format's position, in table order.
+const QStringList &rootValueNames()
+{
+    static const QStringList names = {
+        u"BestellPosition"_qs,
+        u"LinsenPosition"_qs,
+        u"Artikel"_qs,
+        u"Menge"_qs,
+        u"Termin"_qs,
+        u"Referenz"_qs,
+        u"Material"_qs,
+        u"Typ"_qs,
+        u"Farbe"_qs,
+        u"DatumZeit"_qs,
+        u"Markierung"_qs,
+        u"RL"_qs,
+        u"Bemerkungen1"_qs,
+        u"Bemerkungen2"_qs,
+        u"Bemerkungen3"_qs,
+        u"Bemerkungen4"_qs,
+        u"Bemerkungen5"_qs,
+        u"R0"_qs,
+        u"R0x"_qs,
+        u"R02"_qs,
+        u"R03"_qs,
+        u"n.E."_qs,
+        u"n.E.1"_qs,
+        u"EXZ180"_qs,
+        u"EXZ270"_qs,
+        u"xWert"_qs,
+        u"Xx"_qs,
+        u"X2"_qs,
+        u"X3"_qs,
+        u"DurchmesserTotal"_qs,
+        u"DOZ"_qs,
+        u"RadiusAnpasslinse"_qs,
+        u"Fv"_qs,
+        u"Fv1"_qs,
+        u"Fv2"_qs,
+        u"Add.SphScheitelabstand"_qs,
+        u"sphs1"_qs,
+        u"AddZylScheitelabstand"_qs,
+        u"zyls1"_qs,
+        u"Achse"_qs,
+        u"AddNaehe"_qs,
+        u"SegmentDurchmesser"_qs,
+        u"SegmentHoehe"_qs,
+        u"Prismain270"_qs,
+        u"Markierungsachse"_qs,
+        u"Mittendicke"_qs,
+        u"DickeUebergang"_qs,
+        u"DurchmOptischeZoneVFDOV"_qs,
+        u"Gravurtext"_qs,
+        u"Prioritaet"_qs,
+        u"Rueckgabe"_qs,
+        u"Stutzkante"_qs,
+        u"Ventilationsbohrung"_qs,
+        u"Erstellt"_qs,
+        u"Erfassungsdatum"_qs,
+        u"Bearbeiter"_qs,
+        u"AG"_qs,
+        u"Aenderungsdatum"_qs,
+    };
+    return names;
+}
+
+QString rootValueName(const pugi::xml_node &element)
+{
+    const QString name = QString::fromUtf8(element.name());
+    for (const QString &valueName : rootValueNames()) {
+        if (Text::sameAscii(name, valueName))
+            return valueName;
+    }
+    return QString();
+}
+
+// The encoding named by the XML declaration, lower case; empty when none.
+QString declaredEncoding(const QByteArray &bytes)
+{
+    if (!bytes.startsWith("<?xml"))
+        return QString();
+    const qsizetype end = bytes.indexOf("?>");
+    if (end < 0)
+        return QString();
+    static const QRegularExpression encoding(uR"(\sencoding\s*=\s*["']([^"']*)["'])"_qs);
+    const QRegularExpressionMatch match = encoding.match(QString::fromLatin1(bytes.left(end)));
+    return match.hasMatch() ? match.captured(1).toLower() : QString();
+}
+
+// Brings the file to UTF-8 for the parser: the 8-bit encodings a Windows
+// program may have declared are converted here, everything else (UTF-8,
+// UTF-16 with its byte-order mark) is left to the parser's own detection.
+bool loadDocument(const QByteArray &bytes, pugi::xml_document &document)
+{
+    const QString encoding = declaredEncoding(bytes);
+    QByteArray utf8;
+    if (encoding == u"windows-1252" || encoding == u"cp1252")
+        utf8 = Windows1252::decode(bytes).toUtf8();
+    else if (encoding == u"iso-8859-1" || encoding == u"latin1")
+        utf8 = QString::fromLatin1(bytes).toUtf8();
+    else
+        return bool(document.load_buffer(bytes.constData(), bytes.size()));
+    return bool(
+        document.load_buffer(utf8.constData(), utf8.size(), pugi::parse_default, pugi::encoding_utf8));
+}
+
+// Splits text into lines at CR LF, LF or CR; a final line break opens no line.
+QList<QByteArrayView> splitLines(QByteArrayView data)
+{
+    QList<QByteArrayView> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        if (data[i] != '\r' && data[i] != '\n')
+            continue;
+        lines.append(data.sliced(start, i - start));
+        if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < data.size())
+        lines.append(data.sliced(start));
+    return lines;
+}
+
+} // namespace
+
+void TXMLOrder::SetError(const QString &error)
+{
+    m_error = error;
+    if (!error.isEmpty() && m_onError)
+        m_onError(*this);
+}
+
+int TXMLOrder::AddOrderItem(const TOrderItemTag &position)
+{
+    try {
+        m_items.append(position);
+    } catch (const std::bad_alloc &) {
+        return -1;
+    }
+    return 0;
+}
+
+void TXMLOrder::ClearOrderItem(TOrderItemTag &position)
+{
+    position = TOrderItemTag();
+}
+
+int TXMLOrder::WriteOrderFile(const QString &fileName)
+{
+    // Every call writes exactly the positions added since the previous one.
+    const QList<TOrderItemTag> items = std::exchange(m_items, {});
+    m_error.clear();
+
+    const qsizetype slash = fileName.lastIndexOf(u'/');
+    const QString directory = slash == 0 ? u"/"_qs : fileName.left(qMax<qsizetype>(slash, 0));
+    if (directory.isEmpty() || !QFileInfo(directory).isDir()) {
+        SetError(Numbers::format(u"Rovariory [%s] does not exist !..."_qs, { directory }));
+        return DirectoryMissing;
+    }
+    if (m_order.catalogID.isEmpty()) {
+        SetError(u"Variable \"Order\" not inizializized !..."_qs);
+        return OrderMissing;
+    }
+    if (m_client.clientID.isEmpty()) {
+        SetError(u"Variable \"Client\" not initializized !..."_qs);
+        return ClientMissing;
+    }
+    if (m_address.id.isEmpty()) {
+        SetError(u"Variable \"Address\" not initializized !..."_qs);
+        return AddressMissing;
+    }
+
+    QString line;
+    line += u"<ORDER";
+    appendAttributes(line, OrderFields, m_order);
+    line += u"><CLIENT";
+    appendAttributes(line, ClientFields, m_client);
+    line += u"><ADDRESSES><ADDRESS";
+    appendAttributes(line, AddressFields, m_address);
+    line += u"/></ADDRESSES></CLIENT>";
+    if (items.isEmpty())
+        line += u"<ORDERITEMS/>";
+    else
+        line += u"<ORDERITEMS>";
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        const TOrderItemTag &item = items[index];
+        if (!item.hasFilledSlot()) {
+            SetError(Numbers::format(u"Exception while creating XML-position [%d] !..."_qs, { int(index) }));
+            return EmptyPosition;
+        }
+        line += u"<ORDERITEM";
+        appendAttribute(line, "active", u"1"_qs);
+        appendAttributes(line, ItemFields, item);
+        line += u"><CONFIGURATION quantity=\"1\">";
+        for (const TConfigurationTag &slot : item.Configuration) {
+            if (!slot.isFilled())
+                continue;
+            line += u"<Feature";
+            appendAttribute(line, "templateID", slot.templateID);
+            appendAttribute(line, "selectedValue", slot.selectedValue);
+            line += u"/>";
+        }
+        line += u"</CONFIGURATION></ORDERITEM>";
+    }
+    if (!items.isEmpty())
+        line += u"</ORDERITEMS>";
+    line += u"</ORDER>";
+
+    // The new file replaces an existing one only once it is complete.
+    QSaveFile file(fileName);
+    const QByteArray bytes = QByteArray(FileHead) + line.toUtf8() + "\r\n";
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        SetError(u"Exception while creating XML-Scipt !..."_qs);
+        return WriteFailed;
+    }
+    return Written;
+}
+
+// ---- reading ----
+
+void TXMLOrder::resetReader()
+{
+    m_elementCount = 0;
+    m_positionCount = 0;
+    m_slotCount = 0;
+    m_isRoot = false;
+    m_isOrder = false;
+    m_positionSeen = false;
+}
+
+void TXMLOrder::SetFileName(const QString &fileName)
+{
+    if (!QFileInfo(fileName).isFile()) {
+        SetError(Numbers::format(u"The XML-Order file [%s] does not exist !..."_qs, { fileName }));
+        return;
+    }
+    QFile file(fileName);
+    pugi::xml_document document;
+    if (!file.open(QIODevice::ReadOnly) || !loadDocument(file.readAll(), document)) {
+        SetError(u"Parsing error in XML script !..."_qs);
+        return;
+    }
+    resetReader();
+    m_items.clear();
+    WalkOrderNode(document);
+    NormalizeImportedValues();
+}
+
+// Depth first in document order, without recursion so that deep files cannot
+// exhaust the stack. Only elements carry anything; the walk ends early when
+// the document element is neither ROOT nor ORDER.
+void TXMLOrder::WalkOrderNode(const pugi::xml_node &node)
+{
+    pugi::xml_node current = node.first_child();
+    while (current) {
+        if (current.type() == pugi::node_element) {
+            ParseOrderElement(current);
+            if (!m_isRoot && !m_isOrder)
+                return;
+            if (current.first_child()) {
+                current = current.first_child();
+                continue;
+            }
+        }
+        while (current != node && !current.next_sibling())
+            current = current.parent();
+        if (current == node)
+            return;
+        current = current.next_sibling();
+    }
+}
+
+void TXMLOrder::ParseOrderElement(const pugi::xml_node &element)
+{
+    if (++m_elementCount == 1) {
+        m_isRoot = nameIs(element, u"ROOT");
+        m_isOrder = nameIs(element, u"ORDER");
+    }
+    if (m_isRoot)
+        parseRootElement(element);
+    else if (m_isOrder)
+        parseOrderDocumentElement(element);
+}
+
+void TXMLOrder::parseRootElement(const pugi::xml_node &element)
+{
+    m_format = TXMLOrderType::otProlens;
+    if (nameIs(element, u"POSITION"))
+        m_positionSeen = true;
+    if (m_items.isEmpty())
+        m_items.append(TOrderItemTag());
+    TOrderItemTag &position = m_items.first();
+
+    const QString name = QString::fromUtf8(element.name());
+    if (name == u"Bestellnummer")
+        m_order.clientOrderID = elementText(element);
+    else if (name == u"Kundennummer")
+        m_client.clientID = elementText(element);
+    else if (name == u"Besteller")
+        m_client.clientName = elementText(element);
+    else if (name == u"SachbearbeiterEmail")
+        m_client.responseMail = elementText(element);
+
+    if (!m_positionSeen)
+        return;
+    const QString valueName = rootValueName(element);
+    if (valueName.isEmpty())
+        return;
+    const QString text = elementText(element);
+    if (valueName == u"Termin")
+        position.deliveryDate = text;
+    else if (valueName == u"Referenz")
+        position.referenceName = text;
+    else if (valueName == u"Erstellt")
+        m_order.generationInfo = text;
+    else if (valueName == u"Erfassungsdatum")
+        m_order.generationDate = text;
+    else if (!text.isEmpty() && text != u"_")
+        appendRootSlot({ TemplateOfReference(valueName), Text::trim(text), {}, {}, valueName });
+}
+
+bool TXMLOrder::appendRootSlot(const TConfigurationTag &slot)
+{
+    if (m_positionCount >= TOrderItemTag::SlotCount)
+        return false;
+    m_items.first().Configuration[m_positionCount++] = slot;
+    return true;
+}
+
+void TXMLOrder::parseOrderDocumentElement(const pugi::xml_node &element)
+{
+    m_format = TXMLOrderType::otSpectaris;
+    if (nameIs(element, u"ORDER")) {
+        readAttributes(element, OrderFields, m_order);
+    } else if (nameIs(element, u"CLIENT")) {
+        readAttributes(element, ClientFields, m_client);
+    } else if (nameIs(element, u"ADDRESS")) {
+        readAttributes(element, AddressFields, m_address);
+    } else if (nameIs(element, u"ORDERITEM")) {
+        TOrderItemTag item;
+        item.Active = true;
+        readAttributes(element, ItemFields, item);
+        m_items.append(item);
+        ++m_positionCount;
+        m_slotCount = 0;
+    } else if (nameIs(element, u"FEATURE")) {
+        // Features beyond the last slot, or before any position, are passed over.
+        if (m_items.isEmpty() || m_slotCount >= TOrderItemTag::SlotCount)
+            return;
+        TConfigurationTag &slot = m_items.last().Configuration[m_slotCount++];
+        if (const pugi::xml_attribute id = element.attribute("templateID"))
+            slot.templateID = QString::fromUtf8(id.value());
+        if (const pugi::xml_attribute value = element.attribute("selectedValue"))
+            slot.selectedValue = QString::fromUtf8(value.value());
+    }
+}
+
+// Turns the German values of a ROOT position into the ORDER vocabulary.
+void TXMLOrder::NormalizeImportedValues()
+{
+    if (m_format != TXMLOrderType::otProlens || m_items.isEmpty())
+        return;
+    QString fv1;
+    QString fv2;
+    for (TConfigurationTag &slot : m_items.first().Configuration) {
+        if (!slot.isFilled())
+            continue;
+        QString &value = slot.selectedValue;
+        const QString &source = slot.SourceName;
+        if (source == u"RL") {
+            if (Text::sameAscii(value, u"RECHTS"))
+                value = u"R"_qs;
+            else if (Text::sameAscii(value, u"LINKS"))
+                value = u"L"_qs;
+        } else if (source == u"Markierung") {
+            // The side as it stands now: converted only when RL came first.
+            const QString side = ValueOfSource(u"RL"_qs);
+            if (side == u"RECHTS" || (side == u"R" && Text::sameAscii(value, u"PUNKT")))
+                value.clear();
+        } else if (source == u"Rueckgabe") {
+            value = Text::sameAscii(value, u"MIT") ? u"1"_qs : u"0"_qs;
+        } else if (source == u"Prioritaet") {
+            if (Text::sameAscii(value, u"EXPRESS"))
+                value = u"3"_qs;
+        } else if (source == u"Fv1") {
+            fv1 = value;
+        } else if (source == u"Fv2") {
+            fv2 = value;
+        }
+    }
+    if (!fv1.isEmpty())
+        SetConfigValue(u"Fv"_qs, fv1);
+    if (!fv2.isEmpty())
+        SetConfigValue(u"zyls1"_qs, fv2);
+}
+
+// The upper-case value of the last slot of the ROOT position made from name.
+QString TXMLOrder::ValueOfSource(const QString &name) const
+{
+    QString value;
+    for (const TConfigurationTag &slot : m_items.first().Configuration) {
+        if (Text::sameAscii(slot.SourceName, name))
+            value = Text::upperAscii(slot.selectedValue);
+    }
+    return value;
+}
+
+void TXMLOrder::SetConfigValue(const QString &name, const QString &value)
+{
+    const QString trimmed = Text::trim(value);
+    bool found = false;
+    for (TConfigurationTag &slot : m_items.first().Configuration) {
+        if (Text::sameAscii(slot.SourceName, name)) {
+            slot.selectedValue = trimmed;
+            found = true;
+        }
+    }
+    if (found)
+        return;
+    const QString templateId = Text::sameAscii(name, u"Fv") ? u"dptfl"_qs : u"dptst"_qs;
+    appendRootSlot({ templateId, trimmed, {}, {}, Text::upperAscii(name) });
+}
+
+// ---- reference table ----
+
+void TXMLOrder::SplitReferenceLine(const QString &line, QString (&fields)[4])
+{
+    QStringView rest(line);
+    for (int i = 0; i < 3; ++i) {
+        const qsizetype separator = rest.indexOf(u';');
+        if (separator < 0) {
+            fields[i].clear();
+            continue;
+        }
+        fields[i] = Text::trim(rest.left(separator));
+        rest = rest.sliced(separator + 1);
+    }
+    fields[3] = Text::trim(rest);
+}
+
+void TXMLOrder::SetReferenceTable(const QString &fileName)
+{
+    m_referenceTable.clear();
+    if (!QFileInfo(fileName).isFile())
+        return;
+    m_references.clear();
+    QFile file(fileName);
+    const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (file.error() != QFileDevice::NoError) {
+        SetError(Numbers::format(u"Exception while reading reference table in line [%d] !..."_qs, { 0 }));
+        return;
+    }
+    for (const QByteArrayView bytes : splitLines(data)) {
+        const QString line = Windows1252::decode(bytes);
+        if (line.contains(u'#'))
+            continue;
+        QString fields[4];
+        SplitReferenceLine(line, fields);
+        if (fields[1] == u"-")
+            continue;
+        m_references.append({ fields[1], QString(), fields[0], fields[2], fields[3] });
+    }
+    m_referenceTable = fileName;
+}
+
+QString TXMLOrder::TemplateOfReference(const QString &name) const
+{
+    for (const TConfigurationTag &reference : m_references) {
+        if (reference.SourceName == name)
+            return reference.templateID;
+    }
+    return name;
+}

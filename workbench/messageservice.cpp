@@ -49,7 +49,7 @@ void DialogMessageService::show(Icon icon, const QString &text, const QString &c
 bool DialogMessageService::askYesNo(const QString &text, const QString &caption)
 {
     QMessageBox box(QMessageBox::Question, captionOr(caption), text, QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
+        QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }

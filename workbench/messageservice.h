@@ -8,7 +8,13 @@
 class MessageService
 {
 public:
-    enum class Icon { Error, Information, Warning, Question };
+    enum class Icon
+    {
+        Error,
+        Information,
+        Warning,
+        Question
+    };
 
     virtual ~MessageService() = default;
     virtual void show(Icon icon, const QString &text, const QString &caption = {}) = 0;

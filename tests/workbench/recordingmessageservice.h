@@ -22,11 +22,11 @@ public:
 
     void show(Icon icon, const QString &text, const QString &caption = {}) override
     {
-        messages.append({icon, text, caption});
+        messages.append({ icon, text, caption });
     }
     bool askYesNo(const QString &text, const QString &caption = {}) override
     {
-        messages.append({Icon::Question, text, caption});
+        messages.append({ Icon::Question, text, caption });
         return answers.isEmpty() ? true : answers.takeFirst();
     }
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// The number rules of the numeric entry controls, apart from any widget:
+// parsing with either decimal separator, rounding to a step and the text
+// written back on field exit.
+class VelmoValue
+{
+public:
+    // '.' first; when that fails and the text holds no '.', the first ','
+    // becomes the separator. The whole text must be a number.
+    static std::optional<double> parseAnySeparator(QStringView text);
+
+    // Optional sign and decimal digits fitting a 32-bit signed integer.
+    static std::optional<int> parseInt32(QStringView text);
+
+    // x rounded to a multiple of step, halves toward positive infinity.
+    // Empty when the step count leaves the 32-bit signed range.
+    static std::optional<double> roundToStep(double x, double step);
+
+    // Fixed-point text with digits decimals; signed adds "+" to values above zero.
+    static QString format(double value, int digits, bool withPlus);
+
+    // The text without any ' '.
+    static QString removeBlanks(const QString &text);
+};

@@ -12,8 +12,8 @@
 #include <QSqlRecord>
 
 #include <atomic>
-#include <unistd.h>
 #include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,8 +47,7 @@ QString OrbaDatabase::defaultFilePath()
 OrbaDatabase::OrbaDatabase(QString connectionName)
     : m_connectionName(uniqueConnectionName(connectionName))
     , m_clock([] { return QDateTime::currentDateTime(); })
-{
-}
+{ }
 
 OrbaDatabase::~OrbaDatabase()
 {
@@ -156,9 +155,9 @@ bool OrbaDatabase::migrate()
     query.finish();
     if (version > kSchemaVersion)
         return fail(QStringLiteral("schema version"),
-                    QStringLiteral("database version %1 is newer than this program (%2)")
-                        .arg(version)
-                        .arg(kSchemaVersion));
+            QStringLiteral("database version %1 is newer than this program (%2)")
+                .arg(version)
+                .arg(kSchemaVersion));
     if (version == kSchemaVersion)
         return true;
 
@@ -207,8 +206,8 @@ QString OrbaDatabase::filterStatement(bool done)
                 : QStringLiteral("SELECT * FROM OrderItems WHERE orderItemStatus = 0 ORDER BY ID");
 }
 
-bool OrbaDatabase::insertOrderItem(const QStringList &lines, const QString &user, const QString &clientId,
-                                   qint64 *newId)
+bool OrbaDatabase::insertOrderItem(
+    const QStringList &lines, const QString &user, const QString &clientId, qint64 *newId)
 {
     if (!isOpen())
         return fail(QStringLiteral("insert"), QStringLiteral("database not open"));
@@ -226,8 +225,8 @@ bool OrbaDatabase::insertOrderItem(const QStringList &lines, const QString &user
             continue;
         const QString column = orderItemColumn(name);
         if (column.isEmpty() || isProtectedColumn(column)) {
-            logLine(QStringLiteral("DATABASE: "), QStringLiteral("position line %1 refused: no such column")
-                                                      .arg(name));
+            logLine(QStringLiteral("DATABASE: "),
+                QStringLiteral("position line %1 refused: no such column").arg(name));
             continue;
         }
         if (!values.contains(column))
@@ -260,8 +259,8 @@ bool OrbaDatabase::insertOrderItem(const QStringList &lines, const QString &user
         }
         bound << id;
         if (!exec(QLatin1String("UPDATE OrderItems SET ") + assignments.join(QLatin1String(", "))
-                      + QLatin1String(" WHERE ID = ?"),
-                  bound)) {
+                    + QLatin1String(" WHERE ID = ?"),
+                bound)) {
             db.rollback();
             return false;
         }
@@ -322,7 +321,7 @@ bool OrbaDatabase::setOrderItemActive(qint64 id, bool active)
 bool OrbaDatabase::setOrderItemsActive(bool done, bool active)
 {
     return exec(QStringLiteral("UPDATE OrderItems SET Aktiv = ? WHERE orderItemStatus = ?"),
-                { active ? 1 : 0, done ? 1 : 0 });
+        { active ? 1 : 0, done ? 1 : 0 });
 }
 
 bool OrbaDatabase::deleteOrderItem(qint64 id)
@@ -336,7 +335,7 @@ bool OrbaDatabase::setOrderItemText(qint64 id, const QString &column, const QStr
     if (name.isEmpty() || isProtectedColumn(name))
         return fail(QStringLiteral("update"), QStringLiteral("no such column %1").arg(column));
     return exec(QLatin1String("UPDATE OrderItems SET ") + quoted(name) + QLatin1String(" = ? WHERE ID = ?"),
-                { value, id });
+        { value, id });
 }
 
 QString OrbaDatabase::orderItemText(qint64 id, const QString &column) const
@@ -387,8 +386,9 @@ ClientData OrbaDatabase::client() const
 {
     ClientData c;
     QSqlQuery query(connection());
-    if (!query.exec(QStringLiteral("SELECT clientName, clientid, street, zip, city, isoCountryCode, phone, fax, "
-                                   "responsemail FROM client ORDER BY rowid LIMIT 1"))
+    if (!query.exec(
+            QStringLiteral("SELECT clientName, clientid, street, zip, city, isoCountryCode, phone, fax, "
+                           "responsemail FROM client ORDER BY rowid LIMIT 1"))
         || !query.next())
         return c;
     c.clientName = query.value(0).toString();
@@ -408,22 +408,25 @@ bool OrbaDatabase::saveClient(const ClientData &c)
     QSqlDatabase db = connection();
     if (!db.transaction())
         return fail(QStringLiteral("save client"), db.lastError().text());
-    const QVariantList values { c.clientName, c.clientId, c.street, c.zip, c.city, c.isoCountryCode,
-                                c.phone, c.fax, c.responseMail };
+    const QVariantList values { c.clientName, c.clientId, c.street, c.zip, c.city, c.isoCountryCode, c.phone,
+        c.fax, c.responseMail };
     QSqlQuery first(db);
-    const bool hasRow = first.exec(QStringLiteral("SELECT rowid FROM client ORDER BY rowid LIMIT 1")) && first.next();
+    const bool hasRow
+        = first.exec(QStringLiteral("SELECT rowid FROM client ORDER BY rowid LIMIT 1")) && first.next();
     bool ok;
     if (hasRow) {
         QVariantList bound = values;
         bound << first.value(0);
         first.finish();
-        ok = exec(QStringLiteral("UPDATE client SET clientName = ?, clientid = ?, street = ?, zip = ?, city = ?, "
-                                 "isoCountryCode = ?, phone = ?, fax = ?, responsemail = ? WHERE rowid = ?"),
-                  bound);
+        ok = exec(
+            QStringLiteral("UPDATE client SET clientName = ?, clientid = ?, street = ?, zip = ?, city = ?, "
+                           "isoCountryCode = ?, phone = ?, fax = ?, responsemail = ? WHERE rowid = ?"),
+            bound);
     } else {
-        ok = exec(QStringLiteral("INSERT INTO client (clientName, clientid, street, zip, city, isoCountryCode, "
-                                 "phone, fax, responsemail) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  values);
+        ok = exec(
+            QStringLiteral("INSERT INTO client (clientName, clientid, street, zip, city, isoCountryCode, "
+                           "phone, fax, responsemail) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            values);
     }
     if (!ok || !db.commit()) {
         if (ok)
@@ -438,8 +441,9 @@ SupplierData OrbaDatabase::supplier() const
 {
     SupplierData s;
     QSqlQuery query(connection());
-    if (query.exec(QStringLiteral("SELECT ServiceTelefon, Telefon, Telefax, email FROM Supplier ORDER BY rowid "
-                                  "LIMIT 1"))
+    if (query.exec(
+            QStringLiteral("SELECT ServiceTelefon, Telefon, Telefax, email FROM Supplier ORDER BY rowid "
+                           "LIMIT 1"))
         && query.next()) {
         s.serviceTelefon = query.value(0).toString();
         s.telefon = query.value(1).toString();
@@ -526,14 +530,15 @@ QList<MatCriterion> OrbaDatabase::matCriteria(bool soft, const QString &category
 {
     QList<MatCriterion> rows;
     QSqlQuery query(connection());
-    query.prepare(QString(QStringLiteral("SELECT Soft, RGP, Category, Criteria FROM MatSelection WHERE %1 = 1 "
-                                         "AND Category = ? ORDER BY ID"))
-                      .arg(soft ? QStringLiteral("Soft") : QStringLiteral("RGP")));
+    query.prepare(
+        QString(QStringLiteral("SELECT Soft, RGP, Category, Criteria FROM MatSelection WHERE %1 = 1 "
+                               "AND Category = ? ORDER BY ID"))
+            .arg(soft ? QStringLiteral("Soft") : QStringLiteral("RGP")));
     query.addBindValue(category);
     if (query.exec())
         while (query.next())
-            rows << MatCriterion { query.value(0).toBool(), query.value(1).toBool(), query.value(2).toString(),
-                                   query.value(3).toString() };
+            rows << MatCriterion { query.value(0).toBool(), query.value(1).toBool(),
+                query.value(2).toString(), query.value(3).toString() };
     return rows;
 }
 
@@ -542,17 +547,18 @@ QStringList OrbaDatabase::materialsByCriterion(int typ, int column) const
     if (column < OrbaSchema::kFirstCritColumn || column > OrbaSchema::kLastCritColumn)
         return {};
     const QString crit = QStringLiteral("Crit%1").arg(column);
-    return rowsOfColumn(QStringLiteral("SELECT Name FROM Materialien WHERE Typ = ? AND %1 <> 0 ORDER BY %1, rowid")
-                            .arg(crit),
-                        { typ });
+    return rowsOfColumn(
+        QStringLiteral("SELECT Name FROM Materialien WHERE Typ = ? AND %1 <> 0 ORDER BY %1, rowid").arg(crit),
+        { typ });
 }
 
-std::optional<PrintFormatRow> OrbaDatabase::printFormat(const QString &cltyp, const QString &clutyp,
-                                                        const QString &variante) const
+std::optional<PrintFormatRow> OrbaDatabase::printFormat(
+    const QString &cltyp, const QString &clutyp, const QString &variante) const
 {
     QSqlQuery query(connection());
-    query.prepare(QStringLiteral("SELECT Header, Params1, Params2, Params3, Params4, Params5 FROM PrintFormat "
-                                 "WHERE cltyp = ? AND clutyp = ? AND variante = ? ORDER BY rowid LIMIT 1"));
+    query.prepare(
+        QStringLiteral("SELECT Header, Params1, Params2, Params3, Params4, Params5 FROM PrintFormat "
+                       "WHERE cltyp = ? AND clutyp = ? AND variante = ? ORDER BY rowid LIMIT 1"));
     query.addBindValue(cltyp);
     query.addBindValue(clutyp);
     query.addBindValue(variante);

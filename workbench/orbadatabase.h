@@ -110,8 +110,8 @@ public:
     // the client number, then every line with a non-empty name and value into the column of
     // that name (case-insensitive). A name that is no column is skipped and logged. The new
     // ID comes from the insert itself.
-    bool insertOrderItem(const QStringList &lines, const QString &user, const QString &clientId,
-                         qint64 *newId = nullptr);
+    bool insertOrderItem(
+        const QStringList &lines, const QString &user, const QString &clientId, qint64 *newId = nullptr);
     // Marks the positions done through `medium` ("EMail", "Fax") in one transaction:
     // 0 when all were marked, 1 when one failed (then none is marked).
     int markOrdersSent(QStringList ids, const QString &medium);
@@ -149,8 +149,8 @@ public:
     QList<MatCriterion> matCriteria(bool soft, const QString &category) const;
     // Names of the materials of `typ` whose column Crit<column> is non-zero, best first.
     QStringList materialsByCriterion(int typ, int column) const;
-    std::optional<PrintFormatRow> printFormat(const QString &cltyp, const QString &clutyp,
-                                              const QString &variante) const;
+    std::optional<PrintFormatRow> printFormat(
+        const QString &cltyp, const QString &clutyp, const QString &variante) const;
 
 private:
     bool exec(const QString &statement, const QVariantList &values = {});

@@ -1,0 +1,46 @@
+#include "instancelock.h"
+#include "relayservice.h"
+#include "signalwatcher.h"
+#include "traycontroller.h"
+
+#include <QApplication>
+
+#include <unistd.h>
+
+int main(int argc, char *argv[])
+{
+    // A second relay ends at once and without a word.
+    InstanceLock lock(InstanceLock::defaultPath());
+    if (!lock.acquire())
+        return 0;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TESMIR"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    RelayConfig config;
+    config.programFolder = QApplication::applicationDirPath();
+    RelayService relay(config);
+    TrayController tray;
+    QObject::connect(&relay, &RelayService::balloonRequested, &tray, &TrayController::showBalloon);
+    QObject::connect(&relay, &RelayService::noticeRequested, &tray, &TrayController::showNotice);
+
+    bool stoppedInTime = true;
+    auto quit = [&] {
+        stoppedInTime = relay.stop();
+        QApplication::quit();
+    };
+    SignalWatcher signalWatcher;
+    QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &app, quit);
+    QObject::connect(&tray, &TrayController::quitRequested, &app, quit);
+
+    QString error;
+    if (!relay.start(&error)) {
+        // Port 25 needs root or CAP_NET_BIND_SERVICE; the relay stays in the tray.
+        tray.showError(error);
+    }
+    const int result = QApplication::exec();
+    if (!stoppedInTime)
+        ::_exit(result); // a delivery is still stuck in a conversation: leave it behind
+    return result;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "mailaddress.h"
+#include "messagestore.h"
+#include "relaysettings.h"
+
+#include <QDateTime>
+
+#include <functional>
+
+class MxLookup;
+class RelayEvents;
+class SmtpSender;
+struct ReceivedMessage;
+
+// Carries one received message to its recipients: stores it, rebuilds it, looks up the
+// mail exchangers of each recipient domain and tries them in order; when a conversation
+// with an exchanger fails, the fallback account takes the message instead.
+class Delivery
+{
+public:
+    using Clock = std::function<QDateTime()>;
+
+    Delivery(MxLookup &lookup, SmtpSender &smtp, RelayEvents &events, FallbackAccount fallback, MessageStore store,
+             quint16 exchangerPort = 25, Clock clock = {});
+
+    // True only when every recipient domain was delivered, directly or by the fallback.
+    bool deliver(const ReceivedMessage &message);
+
+    static constexpr const char *kSentTitle = "Mail successfully sent and available for pickup by ";
+    static constexpr const char *kNotSent = "Could not send mail to remote server - please try again later.";
+
+private:
+    bool deliverGroup(const RecipientGroup &group, const QString &sender, const QByteArray &data);
+    bool sendViaHost(const QString &host, const RecipientGroup &group, const QString &sender, const QByteArray &data);
+    bool sendViaFallbackServer(const RecipientGroup &group, const QString &sender, const QByteArray &data);
+    void sentBalloon(const RecipientGroup &group);
+
+    MxLookup &m_lookup;
+    SmtpSender &m_smtp;
+    RelayEvents &m_events;
+    FallbackAccount m_fallback;
+    MessageStore m_store;
+    quint16 m_exchangerPort;
+    Clock m_clock;
+};

@@ -1,0 +1,186 @@
+#include "relayserver.h"
+
+#include <QDeadlineTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+// One client's connection: the socket, its session, the idle timer and the worker
+// thread of a delivery in progress. It lives until the socket is gone and no delivery
+// runs any more.
+class SmtpConnection : public QObject, private SmtpPeer
+{
+    Q_OBJECT
+public:
+    SmtpConnection(QTcpSocket *socket, RelayServer::DeliverFunction deliver, const RelayServer::Options &options)
+        : m_socket(socket)
+        , m_deliver(std::move(deliver))
+        , m_session(*this, options.hostName, options.limits)
+    {
+        socket->setParent(this);
+        m_idle.setSingleShot(true);
+        m_idle.setInterval(options.idleTimeoutMs);
+        connect(&m_idle, &QTimer::timeout, this, [this] { m_session.idleTimeout(); });
+        connect(socket, &QTcpSocket::readyRead, this, &SmtpConnection::onReadyRead);
+        connect(socket, &QTcpSocket::disconnected, this, &SmtpConnection::onDisconnected);
+        m_session.start();
+        m_idle.start();
+    }
+
+    ~SmtpConnection() override
+    {
+        if (m_worker) {
+            m_worker->wait();
+            delete m_worker;
+        }
+    }
+
+    bool waitForDelivery(int waitMs) { return !m_worker || m_worker->wait(QDeadlineTimer(waitMs)); }
+
+signals:
+    void done();
+
+private:
+    void reply(const QByteArray &lines) override
+    {
+        if (m_socket->state() == QAbstractSocket::ConnectedState)
+            m_socket->write(lines);
+    }
+
+    void close() override
+    {
+        m_idle.stop();
+        m_socket->disconnectFromHost();
+    }
+
+    void deliver(const ReceivedMessage &message) override
+    {
+        m_idle.stop();
+        m_worker = QThread::create([this, message] {
+            try {
+                m_delivered = m_deliver(message);
+            } catch (...) {
+                m_delivered = false; // answered with 451, never with raw text
+            }
+        });
+        connect(m_worker, &QThread::finished, this, &SmtpConnection::onDelivered);
+        m_worker->start();
+    }
+
+    void onDelivered()
+    {
+        m_worker->wait();
+        delete m_worker;
+        m_worker = nullptr;
+        if (m_gone) {
+            emit done();
+            return;
+        }
+        m_idle.start();
+        m_session.deliveryFinished(m_delivered);
+    }
+
+    void onReadyRead()
+    {
+        if (m_session.state() != SmtpSession::State::Delivering)
+            m_idle.start();
+        m_session.receive(m_socket->readAll());
+    }
+
+    void onDisconnected()
+    {
+        m_gone = true;
+        m_idle.stop();
+        if (!m_worker)
+            emit done();
+    }
+
+    QTcpSocket *m_socket;
+    RelayServer::DeliverFunction m_deliver;
+    SmtpSession m_session;
+    QTimer m_idle;
+    QThread *m_worker = nullptr;
+    bool m_delivered = false;
+    bool m_gone = false;
+};
+
+RelayServer::RelayServer(DeliverFunction deliver, Options options, QObject *parent)
+    : QObject(parent)
+    , m_deliver(std::move(deliver))
+    , m_options(std::move(options))
+{
+}
+
+RelayServer::~RelayServer()
+{
+    stop(0);
+}
+
+bool RelayServer::listen(const QList<QHostAddress> &addresses, quint16 port, QString *error)
+{
+    for (const QHostAddress &address : addresses) {
+        auto *server = new QTcpServer(this);
+        if (!server->listen(address, port)) {
+            if (m_servers.isEmpty()) {
+                if (error)
+                    *error = QStringLiteral("Cannot listen on %1 port %2: %3")
+                                 .arg(address.toString())
+                                 .arg(port)
+                                 .arg(server->errorString());
+                delete server;
+                return false;
+            }
+            delete server;
+            continue;
+        }
+        // Further addresses share the port the first one got.
+        port = server->serverPort();
+        connect(server, &QTcpServer::newConnection, this, [this, server] { acceptPending(server); });
+        m_servers.append(server);
+    }
+    return !m_servers.isEmpty();
+}
+
+quint16 RelayServer::port() const
+{
+    return m_servers.isEmpty() ? 0 : m_servers.first()->serverPort();
+}
+
+void RelayServer::acceptPending(QTcpServer *server)
+{
+    while (QTcpSocket *socket = server->nextPendingConnection()) {
+        if (m_active) {
+            socket->write(kTooManyConnections);
+            socket->disconnectFromHost();
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            continue;
+        }
+        m_active = new SmtpConnection(socket, m_deliver, m_options);
+        connect(m_active, &SmtpConnection::done, this, &RelayServer::connectionDone);
+    }
+}
+
+void RelayServer::connectionDone()
+{
+    if (m_active)
+        m_active->deleteLater();
+    m_active = nullptr;
+}
+
+bool RelayServer::stop(int waitMs)
+{
+    for (QTcpServer *server : std::as_const(m_servers))
+        server->close();
+    qDeleteAll(m_servers);
+    m_servers.clear();
+    if (!m_active)
+        return true;
+    if (!m_active->waitForDelivery(waitMs))
+        return false;
+    delete m_active;
+    m_active = nullptr;
+    return true;
+}
+
+#include "relayserver.moc"

@@ -1,0 +1,40 @@
+#include "relaysettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+RelaySettings RelaySettings::load(const QString &path)
+{
+    RelaySettings settings;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return settings;
+    settings.readableByOthers = info.permissions() & (QFile::ReadGroup | QFile::ReadOther);
+
+    QSettings ini(path, QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("Fallback"));
+    FallbackAccount &f = settings.fallback;
+    f.host = ini.value(QStringLiteral("Host")).toString().trimmed();
+    bool portOk = false;
+    const uint port = ini.value(QStringLiteral("Port"), 25).toUInt(&portOk);
+    if (portOk && port > 0 && port < 65536)
+        f.port = quint16(port);
+    else
+        settings.problem = QStringLiteral("Port");
+    f.user = ini.value(QStringLiteral("User")).toString();
+    f.password = ini.value(QStringLiteral("Password")).toString();
+
+    const QString security = ini.value(QStringLiteral("Security"), QStringLiteral("starttls")).toString().toLower();
+    if (security == QLatin1String("tls"))
+        f.security = SmtpSecurity::Tls;
+    else if (security == QLatin1String("none"))
+        f.security = SmtpSecurity::None;
+    else if (security != QLatin1String("starttls"))
+        settings.problem = QStringLiteral("Security");
+
+    const QString caFile = ini.value(QStringLiteral("CaFile")).toString();
+    if (!caFile.isEmpty())
+        f.caFile = QDir(info.absolutePath()).absoluteFilePath(caFile);
+    return settings;
+}

@@ -1,0 +1,294 @@
+#include "smtpsession.h"
+
+#include "mailaddress.h"
+
+namespace {
+
+// The path of "MAIL FROM:<path> params" or "RCPT TO:<path> params", without brackets;
+// a path given without brackets ends at the first blank. Source routes are dropped.
+QByteArray pathOf(QByteArray argument)
+{
+    argument = argument.trimmed();
+    QByteArray path;
+    if (argument.startsWith('<')) {
+        const qsizetype close = argument.indexOf('>');
+        if (close < 0)
+            return QByteArray("\x01"); // unbalanced: never a valid address
+        path = argument.mid(1, close - 1);
+    } else {
+        const qsizetype blank = argument.indexOf(' ');
+        path = blank < 0 ? argument : argument.left(blank);
+    }
+    if (path.startsWith('@')) {
+        const qsizetype colon = path.indexOf(':');
+        path = colon < 0 ? QByteArray("\x01") : path.mid(colon + 1);
+    }
+    return path;
+}
+
+// Splits "VERB argument"; the verb in upper case. "MAIL FROM:" and "RCPT TO:" keep the
+// rest after the colon as the argument.
+std::pair<QByteArray, QByteArray> splitCommand(const QByteArray &line)
+{
+    const qsizetype blank = line.indexOf(' ');
+    QByteArray verb = (blank < 0 ? line : line.left(blank)).toUpper();
+    QByteArray argument = blank < 0 ? QByteArray() : line.mid(blank + 1);
+    return { verb, argument };
+}
+
+bool takePrefix(QByteArray &argument, const char *prefix)
+{
+    const QByteArray p(prefix);
+    if (!argument.trimmed().toUpper().startsWith(p))
+        return false;
+    argument = argument.trimmed().mid(p.size());
+    return true;
+}
+
+} // namespace
+
+SmtpSession::SmtpSession(SmtpPeer &peer, QString hostName)
+    : SmtpSession(peer, std::move(hostName), Limits {})
+{
+}
+
+SmtpSession::SmtpSession(SmtpPeer &peer, QString hostName, Limits limits)
+    : m_peer(peer)
+    , m_hostName(std::move(hostName))
+    , m_limits(limits)
+{
+}
+
+void SmtpSession::start()
+{
+    send(kGreeting);
+}
+
+void SmtpSession::receive(const QByteArray &bytes)
+{
+    if (m_state == State::Closed)
+        return;
+    // Nothing is pipelined while a message is delivered; bound what waits meanwhile.
+    if (m_state == State::Delivering && m_input.size() > 16 * m_limits.maxCommandLine)
+        return;
+    m_input.append(bytes);
+    processLines();
+}
+
+void SmtpSession::processLines()
+{
+    while (m_state == State::Command || m_state == State::Data) {
+        const qsizetype lf = m_input.indexOf('\n');
+        if (lf < 0) {
+            // Bound what an unfinished line may hold.
+            if (m_state == State::Command && m_input.size() >= m_limits.maxCommandLine) {
+                m_input.clear();
+                if (!m_discardingLongLine)
+                    send("500 5.5.2 Line too long\r\n");
+                m_discardingLongLine = true;
+            } else if (m_state == State::Data && m_input.size() > m_limits.maxMessageSize) {
+                m_input.clear();
+                m_tooBig = true;
+                m_message.data.clear();
+            }
+            return;
+        }
+        QByteArray line = m_input.left(lf + 1);
+        m_input.remove(0, lf + 1);
+        if (m_discardingLongLine) {
+            m_discardingLongLine = false;
+            continue;
+        }
+        if (m_state == State::Command && line.size() > m_limits.maxCommandLine) {
+            send("500 5.5.2 Line too long\r\n");
+            continue;
+        }
+        line.chop(line.endsWith("\r\n") ? 2 : 1);
+        if (m_state == State::Command)
+            command(line);
+        else
+            dataLine(line);
+    }
+}
+
+void SmtpSession::command(const QByteArray &line)
+{
+    const auto [verb, argument] = splitCommand(line);
+    if (verb == "HELO")
+        onHelo(argument);
+    else if (verb == "EHLO")
+        onEhlo(argument);
+    else if (verb == "MAIL")
+        onMail(argument);
+    else if (verb == "RCPT")
+        onRcpt(argument);
+    else if (verb == "DATA")
+        onData(argument);
+    else if (verb == "RSET") {
+        resetTransaction();
+        send("250 2.0.0 Ok\r\n");
+    } else if (verb == "NOOP")
+        send("250 2.0.0 Ok\r\n");
+    else if (verb == "VRFY")
+        send("252 2.5.2 Cannot VRFY user, but will accept message and attempt delivery\r\n");
+    else if (verb == "QUIT")
+        quit("221 2.0.0 Bye\r\n");
+    else
+        send("500 5.5.2 Syntax Error\r\n");
+}
+
+void SmtpSession::onHelo(const QByteArray &argument)
+{
+    if (argument.trimmed().isEmpty()) {
+        send("501 5.5.4 Syntax: HELO hostname\r\n");
+        return;
+    }
+    resetTransaction();
+    m_greeted = true;
+    m_peer.reply("250 " + m_hostName.toUtf8() + "\r\n");
+}
+
+void SmtpSession::onEhlo(const QByteArray &argument)
+{
+    if (argument.trimmed().isEmpty()) {
+        send("501 5.5.4 Syntax: EHLO hostname\r\n");
+        return;
+    }
+    resetTransaction();
+    m_greeted = true;
+    m_peer.reply("250-" + m_hostName.toUtf8() + "\r\n" + "250-SIZE " + QByteArray::number(m_limits.maxMessageSize)
+                 + "\r\n250-8BITMIME\r\n250 ENHANCEDSTATUSCODES\r\n");
+}
+
+void SmtpSession::onMail(const QByteArray &argument)
+{
+    QByteArray rest = argument;
+    if (!takePrefix(rest, "FROM:")) {
+        send("501 5.5.4 Syntax: MAIL FROM:<address>\r\n");
+        return;
+    }
+    if (!m_greeted) {
+        send("503 5.5.1 Send HELO or EHLO first\r\n");
+        return;
+    }
+    if (m_hasSender) {
+        send("503 5.5.1 Sender already given\r\n");
+        return;
+    }
+    const QString sender = QString::fromUtf8(pathOf(rest));
+    // Every sender is welcome, but only in a form that is safe to pass on; "<>" is the
+    // null sender of notifications.
+    if (!sender.isEmpty() && !MailAddress::isValid(sender)) {
+        send("501 5.1.7 Bad sender address syntax\r\n");
+        return;
+    }
+    m_message.sender = sender;
+    m_hasSender = true;
+    send("250 2.1.0 Ok\r\n");
+}
+
+void SmtpSession::onRcpt(const QByteArray &argument)
+{
+    QByteArray rest = argument;
+    if (!takePrefix(rest, "TO:")) {
+        send("501 5.5.4 Syntax: RCPT TO:<address>\r\n");
+        return;
+    }
+    if (!m_hasSender) {
+        send("503 5.5.1 Need MAIL command\r\n");
+        return;
+    }
+    if (m_message.recipients.size() >= m_limits.maxRecipients) {
+        send("452 4.5.3 Too many recipients\r\n");
+        return;
+    }
+    const QString recipient = QString::fromUtf8(pathOf(rest));
+    if (!MailAddress::isValid(recipient)) {
+        send("500 5.1.1 Invalid address\r\n");
+        return;
+    }
+    m_message.recipients.append(recipient);
+    send("250 2.1.5 Ok\r\n");
+}
+
+void SmtpSession::onData(const QByteArray &argument)
+{
+    if (!argument.trimmed().isEmpty()) {
+        send("501 5.5.4 Syntax: DATA\r\n");
+        return;
+    }
+    if (!m_hasSender) {
+        send("503 5.5.1 Need MAIL command\r\n");
+        return;
+    }
+    if (m_message.recipients.isEmpty()) {
+        send("503 5.5.1 Need RCPT command\r\n");
+        return;
+    }
+    m_state = State::Data;
+    m_tooBig = false;
+    m_message.data.clear();
+    send("354 Start mail input; end with <CRLF>.<CRLF>\r\n");
+}
+
+void SmtpSession::dataLine(const QByteArray &line)
+{
+    if (line == ".") {
+        endOfData();
+        return;
+    }
+    if (m_tooBig)
+        return;
+    const qsizetype skip = line.startsWith('.') ? 1 : 0; // undo the transfer's dot-stuffing
+    if (m_message.data.size() + line.size() - skip + 2 > m_limits.maxMessageSize) {
+        m_tooBig = true;
+        m_message.data.clear();
+        return;
+    }
+    m_message.data.append(line.constData() + skip, line.size() - skip);
+    m_message.data.append("\r\n");
+}
+
+void SmtpSession::endOfData()
+{
+    if (m_tooBig) {
+        resetTransaction();
+        m_state = State::Command;
+        send("552 5.3.4 Message size exceeds fixed maximum message size\r\n");
+        return;
+    }
+    m_state = State::Delivering;
+    m_peer.deliver(m_message);
+}
+
+void SmtpSession::deliveryFinished(bool delivered)
+{
+    if (m_state != State::Delivering)
+        return;
+    resetTransaction();
+    m_state = State::Command;
+    send(delivered ? "250 Ok\r\n" : kDeliveryFailed);
+    processLines(); // what the client sent ahead meanwhile
+}
+
+void SmtpSession::idleTimeout()
+{
+    if (m_state == State::Closed)
+        return;
+    quit("421 4.4.2 Idle timeout, closing connection\r\n");
+}
+
+void SmtpSession::resetTransaction()
+{
+    m_hasSender = false;
+    m_tooBig = false;
+    m_message = {};
+}
+
+void SmtpSession::quit(const char *text)
+{
+    send(text);
+    m_state = State::Closed;
+    m_input.clear();
+    m_peer.close();
+}

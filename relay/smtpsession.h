@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// What the relay received from one client: the envelope and the message exactly as
+// transferred (dot-unstuffed, CR LF line ends, no end-of-data line, no trace line).
+struct ReceivedMessage
+{
+    QString sender;
+    QStringList recipients;
+    QByteArray data;
+};
+
+// The side of a session that owns the connection. The session never sees a socket:
+// it answers through this interface, so tests drive it with a recorder.
+class SmtpPeer
+{
+public:
+    virtual ~SmtpPeer() = default;
+    // One or more complete reply lines, each ending in CR LF.
+    virtual void reply(const QByteArray &lines) = 0;
+    // Closes the connection once the replies written so far have gone out.
+    virtual void close() = 0;
+    // A message has arrived. The session waits (buffering further input) until the owner
+    // calls SmtpSession::deliveryFinished().
+    virtual void deliver(const ReceivedMessage &message) = 0;
+};
+
+// The server side of one SMTP conversation (RFC 5321) as a state machine over input
+// bytes. Limits follow the relay's needs: one short command line, a bounded message and
+// a bounded recipient list.
+class SmtpSession
+{
+public:
+    struct Limits
+    {
+        int maxCommandLine = 512; // octets, CR LF included
+        qsizetype maxMessageSize = 50 * 1024 * 1024;
+        int maxRecipients = 100;
+    };
+
+    enum class State { Command, Data, Delivering, Closed };
+
+    SmtpSession(SmtpPeer &peer, QString hostName);
+    SmtpSession(SmtpPeer &peer, QString hostName, Limits limits);
+
+    // Sends the greeting.
+    void start();
+    // Feeds bytes as they arrive from the client.
+    void receive(const QByteArray &bytes);
+    // Answers the end of data: 250 when the message was delivered, else 451.
+    void deliveryFinished(bool delivered);
+    // The client stayed silent too long: 421 and close.
+    void idleTimeout();
+
+    State state() const { return m_state; }
+
+    static constexpr const char *kGreeting = "220 Welcome to TESMIR 0.04.c\r\n";
+    static constexpr const char *kDeliveryFailed
+        = "451 4.4.0 Could not send mail to remote server - please try again later.\r\n";
+
+private:
+    void processLines();
+    void command(const QByteArray &line);
+    void dataLine(const QByteArray &line);
+    void endOfData();
+    void resetTransaction();
+    void send(const char *text) { m_peer.reply(QByteArray(text)); }
+    void quit(const char *text);
+
+    void onHelo(const QByteArray &argument);
+    void onEhlo(const QByteArray &argument);
+    void onMail(const QByteArray &argument);
+    void onRcpt(const QByteArray &argument);
+    void onData(const QByteArray &argument);
+
+    SmtpPeer &m_peer;
+    QString m_hostName;
+    Limits m_limits;
+    State m_state = State::Command;
+    QByteArray m_input;
+    bool m_discardingLongLine = false;
+
+    bool m_greeted = false;
+    bool m_hasSender = false;
+    bool m_tooBig = false;
+    ReceivedMessage m_message;
+};

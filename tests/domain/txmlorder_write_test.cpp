@@ -1,3 +1,4 @@
+#include "ordergolden.h"
 #include "txmlorder.h"
 
 #include <QDir>
@@ -19,24 +20,6 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-TConfigurationTag feature(const QString &templateId, const QString &value)
-{
-    TConfigurationTag slot;
-    slot.templateID = templateId;
-    slot.selectedValue = value;
-    return slot;
-}
-
-TOrderItemTag position(
-    const QString &articleId, std::initializer_list<std::pair<int, TConfigurationTag>> features)
-{
-    TOrderItemTag item;
-    item.articleID = articleId;
-    for (const auto &[index, slot] : features)
-        item.Configuration.at(index) = slot;
-    return item;
 }
 
 // An order writer with complete records that counts its error notifications.
@@ -70,27 +53,16 @@ struct OrderWriter : ::testing::Test
 
 TEST_F(OrderWriter, WritesTheGoldenDocumentByteForByte)
 {
-    order.SetOrder({ u"4.2"_qs, u"Katalog M\u00fcller & S\u00f6hne"_qs, u"2026-12-12-14-30-00"_qs, u"77"_qs,
-        u"Linsen <Nord> GmbH"_qs, u"12.12.2026"_qs, u"ORBADIREKT 1.0.0.0"_qs });
-    order.SetClient({ u"K-1001"_qs, u"Augenoptik \"Klarblick\""_qs, u"info@klarblick.example"_qs });
-    order.SetAddress({ u"1"_qs, u"DELIVERY"_qs, u"OPTICIAN"_qs, u"Augenoptik Klarblick"_qs, QString(),
-        u"Hauptstra\u00dfe 5"_qs, u"40210"_qs, u"D\u00fcsseldorf"_qs, u"DE"_qs, u"0211 123456"_qs, QString(),
-        u"info@klarblick.example"_qs });
-
-    TOrderItemTag first = position(u"A-100"_qs,
-        { { 5, feature(u"Sphere"_qs, u"-2.25"_qs) },
-            { 97, feature(u"NOTICE"_qs, u"Zeile 1\nZeile 2\tEnde & <gut>"_qs) } });
-    first.articleName = u"Formstabil \"Spezial\""_qs;
-    first.adressID = u"1"_qs;
-    first.clientOrderItemID = u"12"_qs;
-    first.referenceName = u"Frau Gro\u00df"_qs;
-    first.deliveryDate = u"20.12.2026"_qs;
-    // The reader's fields of a slot never reach the file.
-    TOrderItemTag second = position(u"B-7"_qs,
-        { { 0, { u"Diameter"_qs, QString(), u"ref1"_qs, u"ref3"_qs, u"source"_qs } },
-            { 1, feature(u"SIDE"_qs, u"R"_qs) } });
-    ASSERT_EQ(order.AddOrderItem(first), 0);
-    ASSERT_EQ(order.AddOrderItem(second), 0);
+    const GoldenOrder golden;
+    order.SetOrder(golden.order);
+    order.SetClient(golden.client);
+    order.SetAddress(golden.address);
+    for (TOrderItemTag item : golden.items) {
+        // The reader's fields of a slot never reach the file.
+        item.Configuration[0].RefColumn1 = u"ref1"_qs;
+        item.Configuration[0].SourceName = u"source"_qs;
+        ASSERT_EQ(order.AddOrderItem(item), 0);
+    }
 
     ASSERT_EQ(order.WriteOrderFile(path(u"order.XML"_qs)), TXMLOrder::Written);
     EXPECT_EQ(order.Error(), QString());

@@ -1,0 +1,630 @@
+#include "catalogreader.h"
+
+#include "catalogconfig.h"
+#include "catalogtemplates.h"
+#include "catalogxml.h"
+#include "numbers.h"
+#include "text.h"
+
+#include <QCollator>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace CatalogReader {
+
+TypeFilter::TypeFilter(const QStringList &entries)
+{
+    for (const QString &entry : entries) {
+        const QString normalized = Text::upperAscii(Text::trim(entry));
+        if (!normalized.isEmpty())
+            m_entries.append(normalized);
+    }
+}
+
+bool TypeFilter::passes(const QString &name) const
+{
+    if (m_entries.isEmpty())
+        return true;
+    const QString normalized = Text::upperAscii(Text::trim(name));
+    return std::none_of(m_entries.cbegin(), m_entries.cend(),
+                        [&](const QString &entry) { return normalized.contains(entry); });
+}
+
+namespace {
+
+constexpr qsizetype maxCodeLength = 255;
+
+enum class Element {
+    Other,
+    Catalog,
+    Supplier,
+    Address,
+    Article,
+    Relationships,
+    Relationship,
+    Features,
+    FeatureEnum,
+    FeatureEnumItem,
+    FeatureValue,
+    DeliveryRanges,
+    DeliveryRange,
+    Templates,
+    FeatureTemplates,
+    FeatureTemplateEx,
+    LabeledValue,
+    Navigation,
+    NavigationFolder,
+    NavigationItem,
+};
+
+Element elementOf(const char *name)
+{
+    struct Known
+    {
+        const char *upperName;
+        Element element;
+    };
+    static constexpr Known known[] = {
+        { "FEATUREVALUE", Element::FeatureValue },
+        { "FEATUREENUMITEM", Element::FeatureEnumItem },
+        { "FEATUREENUM", Element::FeatureEnum },
+        { "FEATURES", Element::Features },
+        { "ARTICLE", Element::Article },
+        { "NAVIGATIONITEM", Element::NavigationItem },
+        { "NAVIGATIONFOLDER", Element::NavigationFolder },
+        { "DELIVERYRANGE", Element::DeliveryRange },
+        { "DELIVERYRANGES", Element::DeliveryRanges },
+        { "RELATIONSHIP", Element::Relationship },
+        { "RELATIONSHIPS", Element::Relationships },
+        { "LABELEDVALUE", Element::LabeledValue },
+        { "FEATURETEMPLATEEX", Element::FeatureTemplateEx },
+        { "FEATURETEMPLATES", Element::FeatureTemplates },
+        { "TEMPLATES", Element::Templates },
+        { "NAVIGATION", Element::Navigation },
+        { "ADDRESS", Element::Address },
+        { "SUPPLIER", Element::Supplier },
+        { "CATALOG", Element::Catalog },
+    };
+    for (const Known &k : known) {
+        if (CatalogXml::isNamed(name, k.upperName))
+            return k.element;
+    }
+    return Element::Other;
+}
+
+// One QString per distinct text of a load, so that the many fields, variations
+// and colours that repeat a text share its storage.
+class Interner
+{
+public:
+    const QString &asWritten(const char *utf8) { return lookup(m_asWritten, utf8, false); }
+    const QString &upper(const char *utf8) { return lookup(m_upper, utf8, true); }
+
+private:
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    using Map = std::unordered_map<std::string, QString, Hash, std::equal_to<>>;
+
+    static const QString &lookup(Map &map, const char *utf8, bool upper)
+    {
+        const std::string_view key(utf8);
+        auto it = map.find(key);
+        if (it == map.end()) {
+            const QString value = CatalogXml::text(utf8);
+            it = map.emplace(std::string(key), upper ? Text::upperAscii(value) : value).first;
+        }
+        return it->second;
+    }
+
+    Map m_asWritten;
+    Map m_upper;
+};
+
+class Reader
+{
+public:
+    Reader(const Settings &settings, const Reporter &reporter, CatalogModel &model)
+        : m_settings(settings)
+        , m_reporter(reporter)
+        , m_model(model)
+        , m_filter(settings.unvalidTypes)
+        , m_excludedCodes(CatalogConfig::excludedLensTypeWords())
+    {
+    }
+
+    // Handles one element; false when it fails.
+    bool element(const pugi::xml_node &node);
+
+    void includeArticleNames();
+    void sortTypesAndVariations();
+
+private:
+    bool article(const pugi::xml_node &node);
+    void featureEnum(const pugi::xml_node &node);
+    void relationship(const pugi::xml_node &node);
+    void articleEnumItem(const pugi::xml_node &node);
+    void rangeEnumItem(const pugi::xml_node &node);
+    bool featureValue(const pugi::xml_node &node);
+    void labeledValue(const pugi::xml_node &node);
+    bool navigationFolder(const pugi::xml_node &node);
+    bool navigationItem(const pugi::xml_node &node);
+
+    TContactLensType *currentLensType()
+    {
+        return m_currentLensType < 0 ? nullptr : &m_model.LensTypes[m_currentLensType];
+    }
+    TVariation &variationOf(TContactLensType &lensType, const QString &deliveryTypeId);
+    bool isRootLabel(const pugi::xml_node &node) const
+    {
+        const pugi::xml_attribute label = node.attribute("label");
+        return label && CatalogXml::text(label.value()) == m_settings.navigationRoot;
+    }
+
+    const Settings &m_settings;
+    const Reporter &m_reporter;
+    CatalogModel &m_model;
+    const TypeFilter m_filter;
+    const QStringList m_excludedCodes;
+    Interner m_strings;
+
+    // Article context, reset at each ARTICLE.
+    bool m_inArticle = false;
+    bool m_relationshipsSeen = false;
+    bool m_featuresSeen = false;
+    bool m_enumSeen = false;
+    bool m_rangesSeen = false;
+    bool m_rangeSeen = false;
+    bool m_templatesSeen = false;
+    bool m_featureTemplatesSeen = false;
+    bool m_templateExSeen = false;
+    QString m_articleName;
+    QString m_articleId;
+    QString m_articleDescr;
+    QString m_templateId; // upper case
+    QString m_deliveryTypeId; // upper case
+    QStringList m_optionalArticles;
+    qsizetype m_currentLensType = -1; // the lens type this article created
+
+    // Navigation context.
+    bool m_navigationSeen = false;
+    bool m_rootFound = false;
+    bool m_firstLevelFolder = false;
+    bool m_itemGroup = false;
+    bool m_folderGroup = false;
+    pugi::xml_node m_lastFolder;
+    pugi::xml_node m_lastGroup;
+    QSet<QString> m_lensIds;
+};
+
+bool Reader::element(const pugi::xml_node &node)
+{
+    switch (elementOf(node.name())) {
+    case Element::Article:
+        return article(node);
+    case Element::Relationships:
+        m_relationshipsSeen = true;
+        break;
+    case Element::Features:
+        m_featuresSeen = true;
+        break;
+    case Element::FeatureEnum:
+        featureEnum(node);
+        break;
+    case Element::DeliveryRanges:
+        m_rangesSeen = true;
+        break;
+    case Element::DeliveryRange:
+        m_rangeSeen = true;
+        break;
+    case Element::Templates:
+        m_templatesSeen = true;
+        break;
+    case Element::FeatureTemplates:
+        m_featureTemplatesSeen = true;
+        break;
+    case Element::FeatureTemplateEx:
+        if (const pugi::xml_attribute id = node.attribute("templateID"))
+            m_templateId = m_strings.upper(id.value());
+        m_templateExSeen = true;
+        break;
+    case Element::Catalog:
+        if (const pugi::xml_attribute name = node.attribute("name"))
+            m_model.CatalogName = CatalogXml::text(name.value());
+        if (const pugi::xml_attribute version = node.attribute("version"))
+            m_model.Version = CatalogXml::text(version.value());
+        break;
+    case Element::Address: {
+        const pugi::xml_attribute label = node.attribute("label");
+        if (!label || std::string_view(label.value()) != "Mainaddress")
+            break;
+        TAddress &address = m_model.Address;
+        const std::pair<const char *, QString *> fields[] = {
+            { "name", &address.Name }, { "street", &address.Street }, { "zip", &address.Zip },
+            { "city", &address.City }, { "isoCountryCode", &address.IsoCountryCode },
+            { "phone", &address.Phone }, { "fax", &address.Fax }, { "email", &address.Email },
+        };
+        for (const auto &[name, target] : fields) {
+            if (const pugi::xml_attribute value = node.attribute(name))
+                *target = CatalogXml::text(value.value());
+        }
+        break;
+    }
+    case Element::Supplier: {
+        TAddress &address = m_model.Address;
+        const std::pair<const char *, QString *> fields[] = {
+            { "vatID", &address.VatID },
+            { "taxNo", &address.TaxNo },
+            { "registration", &address.Registration },
+            { "ceo", &address.Ceo },
+        };
+        for (const auto &[name, target] : fields) {
+            if (const pugi::xml_attribute value = node.attribute(name))
+                *target = CatalogXml::text(value.value());
+        }
+        break;
+    }
+    case Element::Relationship:
+        relationship(node);
+        break;
+    case Element::FeatureEnumItem:
+        articleEnumItem(node);
+        rangeEnumItem(node);
+        break;
+    case Element::FeatureValue:
+        return featureValue(node);
+    case Element::LabeledValue:
+        labeledValue(node);
+        break;
+    case Element::Navigation:
+        m_navigationSeen = true;
+        m_rootFound = m_firstLevelFolder = m_itemGroup = m_folderGroup = false;
+        m_lastFolder = m_lastGroup = pugi::xml_node();
+        m_reporter.loadMsg(QStringLiteral("Loading Navigation structure ..."));
+        break;
+    case Element::NavigationFolder:
+        return navigationFolder(node);
+    case Element::NavigationItem:
+        return navigationItem(node);
+    case Element::Other:
+        break;
+    }
+    return true;
+}
+
+bool Reader::article(const pugi::xml_node &node)
+{
+    m_relationshipsSeen = m_featuresSeen = m_enumSeen = m_rangesSeen = m_rangeSeen = false;
+    m_templatesSeen = m_featureTemplatesSeen = m_templateExSeen = false;
+    m_templateId.clear();
+    m_deliveryTypeId.clear();
+    m_optionalArticles.clear();
+    m_currentLensType = -1;
+    m_articleId = CatalogXml::attribute(node, "id");
+    m_articleName = CatalogXml::attribute(node, "name");
+    m_articleDescr = CatalogXml::attribute(node, "descr");
+    m_reporter.loadMsg(QStringLiteral("Loading article [") + m_articleName + QStringLiteral("] ..."));
+
+    m_inArticle = node.attribute("name") && m_filter.passes(m_articleName);
+    return bool(node.attribute("name"));
+}
+
+void Reader::featureEnum(const pugi::xml_node &node)
+{
+    m_enumSeen = true;
+    if (const pugi::xml_attribute id = node.attribute("templateID"))
+        m_templateId = m_strings.upper(id.value());
+    if (const pugi::xml_attribute type = node.attribute("deliveryTypeID"))
+        m_deliveryTypeId = m_strings.upper(type.value());
+}
+
+void Reader::relationship(const pugi::xml_node &node)
+{
+    if (!m_inArticle || !m_relationshipsSeen)
+        return;
+    const pugi::xml_attribute kind = node.attribute("templateID");
+    if (!kind || std::string_view(kind.value()) != "optionalArticle")
+        return;
+    m_optionalArticles.append(CatalogXml::attribute(node, "articleID").left(maxCodeLength));
+}
+
+TVariation &Reader::variationOf(TContactLensType &lensType, const QString &deliveryTypeId)
+{
+    for (TVariation &variation : lensType.Variations) {
+        if (variation.DeliveryTypeID == deliveryTypeId)
+            return variation;
+    }
+    lensType.Variations.append(TVariation { deliveryTypeId, {} });
+    return lensType.Variations.last();
+}
+
+void Reader::articleEnumItem(const pugi::xml_node &node)
+{
+    if (!m_inArticle || !m_featuresSeen || !m_enumSeen)
+        return;
+    const pugi::xml_attribute valueAttribute = node.attribute("value");
+    const QString &value = m_strings.upper(valueAttribute.value());
+
+    if (m_templateId == u"ARTICLETYPE") {
+        if (value != u"CONTACTLENSES")
+            return;
+        TContactLensType lensType;
+        lensType.Name = m_articleName;
+        lensType.Id = m_articleId;
+        lensType.Descr = m_articleDescr;
+        m_model.LensTypes.append(lensType);
+        m_currentLensType = m_model.LensTypes.size() - 1;
+        m_lensIds.insert(m_articleId);
+        return;
+    }
+
+    // Features of an article that created no lens type belong to no one.
+    TContactLensType *lensType = currentLensType();
+    if (!lensType)
+        return;
+    if (m_templateId == u"CLTYPE") {
+        lensType->CLType = value;
+    } else if (m_templateId == u"CLGEOM") {
+        lensType->CLGeom += value + u';';
+    } else if (m_templateId == u"TRANSACTIONCODE") {
+        if (value.contains(u"WITHRETURN"))
+            lensType->WithReturn = true;
+        if (value.contains(u"WITHOUTRETURN"))
+            lensType->WithoutReturn = true;
+    } else if (m_templateId == u"OVALOPTICZONE" || m_templateId == u"NAHWIRKUNGSZONE"
+               || m_templateId == u"NEARPROFILE" || m_templateId == u"BASECURVETYPE"
+               || m_templateId == u"CORNEOSKLERALPROFILS" || m_templateId == u"PROTYPE") {
+        TVariation &variation = variationOf(*lensType, m_deliveryTypeId);
+        auto field = std::find_if(variation.Fields.begin(), variation.Fields.end(),
+                                  [&](const TDataFields &f) { return f.Id == m_templateId; });
+        if (field == variation.Fields.end()) {
+            TDataFields added;
+            added.Id = m_templateId;
+            const CatalogTemplates::Row *row = CatalogTemplates::find(m_templateId);
+            added.DatField = row ? row->datField : m_templateId;
+            added.Kind = QStringLiteral("LIST");
+            variation.Fields.append(added);
+            field = variation.Fields.end() - 1;
+        }
+        if (valueAttribute) {
+            const QString &item = m_strings.asWritten(valueAttribute.value());
+            field->ListItems.append(TDatListItem { item, item });
+        }
+    }
+}
+
+void Reader::rangeEnumItem(const pugi::xml_node &node)
+{
+    if (!m_inArticle || !m_rangesSeen || !m_rangeSeen || !m_featuresSeen || !m_enumSeen)
+        return;
+    TContactLensType *lensType = currentLensType();
+    if (!lensType)
+        return;
+    if (!m_optionalArticles.isEmpty() && lensType->OptionalArticles.isEmpty())
+        lensType->OptionalArticles = m_optionalArticles;
+
+    const char *value = node.attribute("value").value();
+    if (m_templateId == u"MATERIAL") {
+        lensType->Materials.append(TMaterialType { m_strings.asWritten(value), {} });
+    } else if (m_templateId == u"COLOR") {
+        // A colour before any material has nothing to belong to.
+        if (lensType->Materials.isEmpty())
+            return;
+        QString name = m_strings.asWritten(value);
+        const bool standard = Text::upperAscii(name).contains(u"STAND");
+        if (standard) {
+            const qsizetype blank = name.indexOf(u' ');
+            if (blank >= 0)
+                name = name.mid(blank + 1);
+        }
+        QList<TMaterialColor> &colors = lensType->Materials.last().Colors;
+        bool known = false;
+        for (TMaterialColor &color : colors) {
+            if (color.Name == name) {
+                color.IsStandard = standard;
+                known = true;
+            }
+        }
+        if (!known)
+            colors.append(TMaterialColor { name, name, standard });
+    }
+}
+
+bool Reader::featureValue(const pugi::xml_node &node)
+{
+    if (!m_inArticle || !m_featuresSeen || !m_enumSeen)
+        return true;
+    TContactLensType *lensType = currentLensType();
+    if (!lensType)
+        return true;
+    const pugi::xml_attribute deliveryType = node.attribute("deliveryTypeID");
+    if (!deliveryType)
+        return false;
+    const CatalogTemplates::Row *row = CatalogTemplates::find(std::string_view(node.attribute("templateID").value()));
+
+    // A range is taken whole or not at all: a field with half its bounds
+    // would accept values the maker does not deliver.
+    TDataFields field;
+    if (row) {
+        const std::pair<const char *, double *> bounds[] = {
+            { "rangeMin", &field.MinValue },
+            { "rangeMax", &field.MaxValue },
+            { "rangeStep", &field.RoundTo },
+        };
+        for (const auto &[name, target] : bounds) {
+            const pugi::xml_attribute attribute = node.attribute(name);
+            if (!attribute)
+                continue;
+            const auto number = Numbers::parse(CatalogXml::text(attribute.value()));
+            if (!number)
+                return false;
+            *target = *number;
+        }
+        field.Id = row->templateId;
+        field.DatField = row->datField;
+        field.Kind = QStringLiteral("EDIT");
+    }
+    TVariation &variation = variationOf(*lensType, m_strings.asWritten(deliveryType.value()));
+    if (row)
+        variation.Fields.append(field);
+    return true;
+}
+
+void Reader::labeledValue(const pugi::xml_node &node)
+{
+    if (!m_templatesSeen || !m_featureTemplatesSeen || !m_templateExSeen || m_templateId != u"CLLENSTYPE")
+        return;
+    m_reporter.loadMsg(QStringLiteral("Loading lens type table ..."));
+    const QString value = CatalogXml::attribute(node, "value");
+    if (value.isEmpty() || m_excludedCodes.contains(value))
+        return;
+    m_model.LensTypeTable.append(value.left(maxCodeLength));
+}
+
+bool Reader::navigationFolder(const pugi::xml_node &node)
+{
+    if (!m_navigationSeen)
+        return true;
+    if (isRootLabel(node)) {
+        m_rootFound = true;
+        m_model.Navigation.Label = CatalogXml::attribute(node, "label");
+        return true;
+    }
+    if (!m_rootFound)
+        return true;
+
+    m_firstLevelFolder = m_itemGroup = m_folderGroup = false;
+    if (const pugi::xml_node first = node.first_child()) {
+        const bool parentIsRoot = isRootLabel(node.parent());
+        const bool firstIsElement = first.type() == pugi::node_element;
+        m_firstLevelFolder = parentIsRoot;
+        m_itemGroup = firstIsElement && CatalogXml::isNamed(first.name(), "NAVIGATIONITEM");
+        m_folderGroup = firstIsElement && CatalogXml::isNamed(first.name(), "NAVIGATIONFOLDER") && !parentIsRoot;
+    }
+
+    TNavigation &navigation = m_model.Navigation;
+    if (m_firstLevelFolder) {
+        const pugi::xml_attribute label = node.attribute("label");
+        if (!label)
+            return false;
+        const QString text = CatalogXml::text(label.value());
+        if (Text::indexOfIgnoreCase(m_settings.validFolders, text) >= 0) {
+            navigation.Folders.append(TNavigationFolders { text, {} });
+            m_lastFolder = node;
+            m_lastGroup = pugi::xml_node();
+        }
+    } else if ((m_itemGroup || m_folderGroup) && !navigation.Folders.isEmpty()) {
+        const pugi::xml_attribute label = node.attribute("label");
+        if (!label)
+            return false;
+        const QString text = CatalogXml::text(label.value());
+        if (m_filter.passes(text) && node.parent() == m_lastFolder) {
+            navigation.Folders.last().Items.append(TNavigationItems { text, {} });
+            m_lastGroup = node;
+        }
+    }
+    return true;
+}
+
+bool Reader::navigationItem(const pugi::xml_node &node)
+{
+    if (!m_navigationSeen || !m_rootFound || !m_lastGroup || node.parent() != m_lastGroup)
+        return true;
+    const pugi::xml_attribute id = node.attribute("articleID");
+    if (!id)
+        return false;
+    const QString articleId = CatalogXml::text(id.value());
+    if (m_lensIds.contains(articleId))
+        m_model.Navigation.Folders.last().Items.last().Items.append(TNavigationItemDescr { articleId, articleId });
+    return true;
+}
+
+void Reader::includeArticleNames()
+{
+    m_reporter.loadMsg(QStringLiteral("Including article names in navigation sturcture ..."));
+    QHash<QString, QString> names; // upper-case id -> name of the last lens type with it
+    for (const TContactLensType &lensType : m_model.LensTypes)
+        names.insert(Text::upperAscii(lensType.Id), lensType.Name);
+
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (TNavigationFolders &folder : m_model.Navigation.Folders) {
+        for (TNavigationItems &group : folder.Items) {
+            for (TNavigationItemDescr &item : group.Items)
+                item.ArticleName = names.value(Text::upperAscii(item.ArticleID), item.ArticleID);
+            std::stable_sort(group.Items.begin(), group.Items.end(),
+                             [&](const TNavigationItemDescr &a, const TNavigationItemDescr &b) {
+                                 return collator.compare(a.ArticleName, b.ArticleName) < 0;
+                             });
+        }
+    }
+}
+
+void Reader::sortTypesAndVariations()
+{
+    m_reporter.loadMsg(QStringLiteral("Sorting types and variations..."));
+    for (TContactLensType &lensType : m_model.LensTypes) {
+        // The name splits when it reads X-T with X free of "-" and T a code of
+        // the lens-type table; a later code overrides an earlier one.
+        bool split = false;
+        const qsizetype dash = lensType.Name.indexOf(u'-');
+        if (dash >= 0) {
+            const QStringView suffix = QStringView(lensType.Name).mid(dash + 1);
+            for (const QString &code : std::as_const(m_model.LensTypeTable)) {
+                if (Text::sameAscii(suffix, code)) {
+                    lensType.Variation = Text::upperAscii(code);
+                    lensType.TypeName = lensType.Name.left(dash);
+                    split = true;
+                }
+            }
+        }
+        if (!split)
+            lensType.TypeName = Text::upperAscii(lensType.Name);
+        if (!lensType.WithReturn && !lensType.WithoutReturn)
+            lensType.WithReturn = true;
+    }
+}
+
+} // namespace
+
+std::optional<int> load(const QString &fileName, const Settings &settings, const Reporter &reporter,
+                        CatalogModel &model)
+{
+    pugi::xml_document document;
+    if (!CatalogXml::load(fileName, document)) {
+        reporter.errorMsg(Numbers::format(QStringLiteral("Error while loading the catalog-file (%s) !..."),
+                                          { fileName }));
+        return std::nullopt;
+    }
+    reporter.opened();
+
+    model.LensTypes.clear();
+    model.Options.clear();
+    model.DataFields.clear();
+    model.LensTypeTable.clear();
+    model.Navigation = TNavigation();
+
+    Reader reader(settings, reporter, model);
+    CatalogXml::walk(
+        document, [&](const pugi::xml_node &node) { return reader.element(node); },
+        [&] { reporter.errorMsg(QStringLiteral("Error while parsing the catalog-file !...")); });
+
+    int lines = 0;
+    for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling())
+        ++lines;
+
+    if (!model.Navigation.Folders.isEmpty())
+        reader.includeArticleNames();
+    if (!model.LensTypes.isEmpty())
+        reader.sortTypesAndVariations();
+    return lines;
+}
+
+} // namespace CatalogReader

@@ -1,15 +1,13 @@
 #include "txmlorder.h"
 
+#include "catalogxml.h"
 #include "numbers.h"
 #include "text.h"
 #include "windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
-
-#include <pugixml.hpp>
 
 #include <utility>
 
@@ -125,6 +123,43 @@ void appendAttributes(QString &out, const Field<Record> (&fields)[N], const Reco
         appendAttribute(out, field.name, record.*field.member);
 }
 
+// Line 3 of the order file: the ORDER element with all its descendants, without
+// any whitespace between the elements. Empty elements are closed in place.
+QString orderElement(const TOrderTag &order, const TClientTag &client, const TAdressTag &address,
+    const QList<TOrderItemTag> &items)
+{
+    QString line;
+    line += u"<ORDER";
+    appendAttributes(line, OrderFields, order);
+    line += u"><CLIENT";
+    appendAttributes(line, ClientFields, client);
+    line += u"><ADDRESSES><ADDRESS";
+    appendAttributes(line, AddressFields, address);
+    line += u"/></ADDRESSES></CLIENT>";
+    if (items.isEmpty()) {
+        line += u"<ORDERITEMS/></ORDER>";
+        return line;
+    }
+    line += u"<ORDERITEMS>";
+    for (const TOrderItemTag &item : items) {
+        line += u"<ORDERITEM";
+        appendAttribute(line, "active", u"1"_qs);
+        appendAttributes(line, ItemFields, item);
+        line += u"><CONFIGURATION quantity=\"1\">";
+        for (const TConfigurationTag &slot : item.Configuration) {
+            if (!slot.isFilled())
+                continue;
+            line += u"<Feature";
+            appendAttribute(line, "templateID", slot.templateID);
+            appendAttribute(line, "selectedValue", slot.selectedValue);
+            line += u"/>";
+        }
+        line += u"</CONFIGURATION></ORDERITEM>";
+    }
+    line += u"</ORDERITEMS></ORDER>";
+    return line;
+}
+
 // ---- reading ----
 
 template <typename Record, std::size_t N>
@@ -132,7 +167,7 @@ void readAttributes(const pugi::xml_node &element, const Field<Record> (&fields)
 {
     for (const Field<Record> &field : fields) {
         if (const pugi::xml_attribute attribute = element.attribute(field.name))
-            record.*field.member = QString::fromUtf8(attribute.value());
+            record.*field.member = CatalogXml::text(attribute.value());
     }
 }
 
@@ -143,120 +178,35 @@ QString elementText(const pugi::xml_node &element)
     for (const pugi::xml_node &child : element.children()) {
         if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata)
             return QString();
-        text += QString::fromUtf8(child.value());
+        text += CatalogXml::text(child.value());
     }
     return text;
-}
-
-bool nameIs(const pugi::xml_node &element, QStringView name)
-{
-    return Text::sameAscii(QString::fromUtf8(element.name()), name);
 }
 
 // The value elements of the ROOT format's position, in table order.
 const QStringList &rootValueNames()
 {
-    static const QStringList names = {
-        u"BestellPosition"_qs,
-        u"LinsenPosition"_qs,
-        u"Artikel"_qs,
-        u"Menge"_qs,
-        u"Termin"_qs,
-        u"Referenz"_qs,
-        u"Material"_qs,
-        u"Typ"_qs,
-        u"Farbe"_qs,
-        u"DatumZeit"_qs,
-        u"Markierung"_qs,
-        u"RL"_qs,
-        u"Bemerkungen1"_qs,
-        u"Bemerkungen2"_qs,
-        u"Bemerkungen3"_qs,
-        u"Bemerkungen4"_qs,
-        u"Bemerkungen5"_qs,
-        u"R0"_qs,
-        u"R0x"_qs,
-        u"R02"_qs,
-        u"R03"_qs,
-        u"n.E."_qs,
-        u"n.E.1"_qs,
-        u"EXZ180"_qs,
-        u"EXZ270"_qs,
-        u"xWert"_qs,
-        u"Xx"_qs,
-        u"X2"_qs,
-        u"X3"_qs,
-        u"DurchmesserTotal"_qs,
-        u"DOZ"_qs,
-        u"RadiusAnpasslinse"_qs,
-        u"Fv"_qs,
-        u"Fv1"_qs,
-        u"Fv2"_qs,
-        u"Add.SphScheitelabstand"_qs,
-        u"sphs1"_qs,
-        u"AddZylScheitelabstand"_qs,
-        u"zyls1"_qs,
-        u"Achse"_qs,
-        u"AddNaehe"_qs,
-        u"SegmentDurchmesser"_qs,
-        u"SegmentHoehe"_qs,
-        u"Prismain270"_qs,
-        u"Markierungsachse"_qs,
-        u"Mittendicke"_qs,
-        u"DickeUebergang"_qs,
-        u"DurchmOptischeZoneVFDOV"_qs,
-        u"Gravurtext"_qs,
-        u"Prioritaet"_qs,
-        u"Rueckgabe"_qs,
-        u"Stutzkante"_qs,
-        u"Ventilationsbohrung"_qs,
-        u"Erstellt"_qs,
-        u"Erfassungsdatum"_qs,
-        u"Bearbeiter"_qs,
-        u"AG"_qs,
-        u"Aenderungsdatum"_qs,
-    };
+    static const QStringList names
+        = QStringLiteral("BestellPosition LinsenPosition Artikel Menge Termin Referenz Material Typ Farbe "
+                         "DatumZeit Markierung RL Bemerkungen1 Bemerkungen2 Bemerkungen3 Bemerkungen4 "
+                         "Bemerkungen5 R0 R0x R02 R03 n.E. n.E.1 EXZ180 EXZ270 xWert Xx X2 X3 "
+                         "DurchmesserTotal DOZ RadiusAnpasslinse Fv Fv1 Fv2 Add.SphScheitelabstand sphs1 "
+                         "AddZylScheitelabstand zyls1 Achse AddNaehe SegmentDurchmesser SegmentHoehe "
+                         "Prismain270 Markierungsachse Mittendicke DickeUebergang DurchmOptischeZoneVFDOV "
+                         "Gravurtext Prioritaet Rueckgabe Stutzkante Ventilationsbohrung Erstellt "
+                         "Erfassungsdatum Bearbeiter AG Aenderungsdatum")
+              .split(u' ');
     return names;
 }
 
 QString rootValueName(const pugi::xml_node &element)
 {
-    const QString name = QString::fromUtf8(element.name());
+    const QString name = CatalogXml::text(element.name());
     for (const QString &valueName : rootValueNames()) {
         if (Text::sameAscii(name, valueName))
             return valueName;
     }
     return QString();
-}
-
-// The encoding named by the XML declaration, lower case; empty when none.
-QString declaredEncoding(const QByteArray &bytes)
-{
-    if (!bytes.startsWith("<?xml"))
-        return QString();
-    const qsizetype end = bytes.indexOf("?>");
-    if (end < 0)
-        return QString();
-    static const QRegularExpression encoding(uR"(\sencoding\s*=\s*["']([^"']*)["'])"_qs);
-    const QRegularExpressionMatch match = encoding.match(QString::fromLatin1(bytes.left(end)));
-    return match.hasMatch() ? match.captured(1).toLower() : QString();
-}
-
-// Brings the file to UTF-8 for the parser: the 8-bit encodings a Windows
-// program may have declared are converted here, everything else (UTF-8,
-// UTF-16 with its byte-order mark) is left to the parser's own detection.
-bool loadDocument(const QByteArray &bytes, pugi::xml_document &document)
-{
-    const QString encoding = declaredEncoding(bytes);
-    QByteArray utf8;
-    if (encoding == u"windows-1252" || encoding == u"cp1252")
-        utf8 = Windows1252::decode(bytes).toUtf8();
-    else if (encoding == u"iso-8859-1" || encoding == u"latin1")
-        utf8 = QString::fromLatin1(bytes).toUtf8();
-    else
-        return bool(document.load_buffer(bytes.constData(), bytes.size()));
-    return bool(
-        document.load_buffer(utf8.constData(), utf8.size(), pugi::parse_default, pugi::encoding_utf8));
 }
 
 // Splits text into lines at CR LF, LF or CR; a final line break opens no line.
@@ -308,7 +258,7 @@ int TXMLOrder::WriteOrderFile(const QString &fileName)
     m_error.clear();
 
     const qsizetype slash = fileName.lastIndexOf(u'/');
-    const QString directory = slash == 0 ? u"/"_qs : fileName.left(qMax<qsizetype>(slash, 0));
+    const QString directory = slash < 0 ? QString() : slash == 0 ? u"/"_qs : fileName.left(slash);
     if (directory.isEmpty() || !QFileInfo(directory).isDir()) {
         SetError(Numbers::format(u"Rovariory [%s] does not exist !..."_qs, { directory }));
         return DirectoryMissing;
@@ -326,45 +276,17 @@ int TXMLOrder::WriteOrderFile(const QString &fileName)
         return AddressMissing;
     }
 
-    QString line;
-    line += u"<ORDER";
-    appendAttributes(line, OrderFields, m_order);
-    line += u"><CLIENT";
-    appendAttributes(line, ClientFields, m_client);
-    line += u"><ADDRESSES><ADDRESS";
-    appendAttributes(line, AddressFields, m_address);
-    line += u"/></ADDRESSES></CLIENT>";
-    if (items.isEmpty())
-        line += u"<ORDERITEMS/>";
-    else
-        line += u"<ORDERITEMS>";
     for (qsizetype index = 0; index < items.size(); ++index) {
-        const TOrderItemTag &item = items[index];
-        if (!item.hasFilledSlot()) {
+        if (!items[index].hasFilledSlot()) {
             SetError(Numbers::format(u"Exception while creating XML-position [%d] !..."_qs, { int(index) }));
             return EmptyPosition;
         }
-        line += u"<ORDERITEM";
-        appendAttribute(line, "active", u"1"_qs);
-        appendAttributes(line, ItemFields, item);
-        line += u"><CONFIGURATION quantity=\"1\">";
-        for (const TConfigurationTag &slot : item.Configuration) {
-            if (!slot.isFilled())
-                continue;
-            line += u"<Feature";
-            appendAttribute(line, "templateID", slot.templateID);
-            appendAttribute(line, "selectedValue", slot.selectedValue);
-            line += u"/>";
-        }
-        line += u"</CONFIGURATION></ORDERITEM>";
     }
-    if (!items.isEmpty())
-        line += u"</ORDERITEMS>";
-    line += u"</ORDER>";
 
     // The new file replaces an existing one only once it is complete.
     QSaveFile file(fileName);
-    const QByteArray bytes = QByteArray(FileHead) + line.toUtf8() + "\r\n";
+    const QByteArray bytes
+        = QByteArray(FileHead) + orderElement(m_order, m_client, m_address, items).toUtf8() + "\r\n";
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         SetError(u"Exception while creating XML-Scipt !..."_qs);
         return WriteFailed;
@@ -390,9 +312,8 @@ void TXMLOrder::SetFileName(const QString &fileName)
         SetError(Numbers::format(u"The XML-Order file [%s] does not exist !..."_qs, { fileName }));
         return;
     }
-    QFile file(fileName);
     pugi::xml_document document;
-    if (!file.open(QIODevice::ReadOnly) || !loadDocument(file.readAll(), document)) {
+    if (!CatalogXml::load(fileName, document)) {
         SetError(u"Parsing error in XML script !..."_qs);
         return;
     }
@@ -402,35 +323,24 @@ void TXMLOrder::SetFileName(const QString &fileName)
     NormalizeImportedValues();
 }
 
-// Depth first in document order, without recursion so that deep files cannot
-// exhaust the stack. Only elements carry anything; the walk ends early when
-// the document element is neither ROOT nor ORDER.
-void TXMLOrder::WalkOrderNode(const pugi::xml_node &node)
+// Depth first in document order. A document element other than ROOT or ORDER
+// ends the walk at once: such a document is passed over as a whole.
+void TXMLOrder::WalkOrderNode(const pugi::xml_document &document)
 {
-    pugi::xml_node current = node.first_child();
-    while (current) {
-        if (current.type() == pugi::node_element) {
-            ParseOrderElement(current);
-            if (!m_isRoot && !m_isOrder)
-                return;
-            if (current.first_child()) {
-                current = current.first_child();
-                continue;
-            }
-        }
-        while (current != node && !current.next_sibling())
-            current = current.parent();
-        if (current == node)
-            return;
-        current = current.next_sibling();
-    }
+    CatalogXml::walk(
+        document,
+        [this](const pugi::xml_node &element) {
+            ParseOrderElement(element);
+            return m_isRoot || m_isOrder;
+        },
+        [] {});
 }
 
 void TXMLOrder::ParseOrderElement(const pugi::xml_node &element)
 {
     if (++m_elementCount == 1) {
-        m_isRoot = nameIs(element, u"ROOT");
-        m_isOrder = nameIs(element, u"ORDER");
+        m_isRoot = CatalogXml::isNamed(element.name(), "ROOT");
+        m_isOrder = CatalogXml::isNamed(element.name(), "ORDER");
     }
     if (m_isRoot)
         parseRootElement(element);
@@ -441,13 +351,13 @@ void TXMLOrder::ParseOrderElement(const pugi::xml_node &element)
 void TXMLOrder::parseRootElement(const pugi::xml_node &element)
 {
     m_format = TXMLOrderType::otProlens;
-    if (nameIs(element, u"POSITION"))
+    if (CatalogXml::isNamed(element.name(), "POSITION"))
         m_positionSeen = true;
     if (m_items.isEmpty())
         m_items.append(TOrderItemTag());
     TOrderItemTag &position = m_items.first();
 
-    const QString name = QString::fromUtf8(element.name());
+    const QString name = CatalogXml::text(element.name());
     if (name == u"Bestellnummer")
         m_order.clientOrderID = elementText(element);
     else if (name == u"Kundennummer")
@@ -486,28 +396,28 @@ bool TXMLOrder::appendRootSlot(const TConfigurationTag &slot)
 void TXMLOrder::parseOrderDocumentElement(const pugi::xml_node &element)
 {
     m_format = TXMLOrderType::otSpectaris;
-    if (nameIs(element, u"ORDER")) {
+    if (CatalogXml::isNamed(element.name(), "ORDER")) {
         readAttributes(element, OrderFields, m_order);
-    } else if (nameIs(element, u"CLIENT")) {
+    } else if (CatalogXml::isNamed(element.name(), "CLIENT")) {
         readAttributes(element, ClientFields, m_client);
-    } else if (nameIs(element, u"ADDRESS")) {
+    } else if (CatalogXml::isNamed(element.name(), "ADDRESS")) {
         readAttributes(element, AddressFields, m_address);
-    } else if (nameIs(element, u"ORDERITEM")) {
+    } else if (CatalogXml::isNamed(element.name(), "ORDERITEM")) {
         TOrderItemTag item;
         item.Active = true;
         readAttributes(element, ItemFields, item);
         m_items.append(item);
         ++m_positionCount;
         m_slotCount = 0;
-    } else if (nameIs(element, u"FEATURE")) {
+    } else if (CatalogXml::isNamed(element.name(), "FEATURE")) {
         // Features beyond the last slot, or before any position, are passed over.
         if (m_items.isEmpty() || m_slotCount >= TOrderItemTag::SlotCount)
             return;
         TConfigurationTag &slot = m_items.last().Configuration[m_slotCount++];
         if (const pugi::xml_attribute id = element.attribute("templateID"))
-            slot.templateID = QString::fromUtf8(id.value());
+            slot.templateID = CatalogXml::text(id.value());
         if (const pugi::xml_attribute value = element.attribute("selectedValue"))
-            slot.selectedValue = QString::fromUtf8(value.value());
+            slot.selectedValue = CatalogXml::text(value.value());
     }
 }
 

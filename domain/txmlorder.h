@@ -8,6 +8,7 @@
 #include <functional>
 
 namespace pugi {
+class xml_document;
 class xml_node;
 }
 
@@ -82,7 +83,7 @@ public:
 
 private:
     void resetReader();
-    void WalkOrderNode(const pugi::xml_node &node);
+    void WalkOrderNode(const pugi::xml_document &document);
     void ParseOrderElement(const pugi::xml_node &element);
     void parseRootElement(const pugi::xml_node &element);
     void parseOrderDocumentElement(const pugi::xml_node &element);

@@ -83,8 +83,8 @@ bool LensOptics::compensatesTearLens(double tearLensCylinder, double fvFl, doubl
     return d - compensationWindow < tearLensCylinder && tearLensCylinder < d + compensationWindow;
 }
 
-LensOptics::BitoricClass LensOptics::ClassifyBitoric(LensKind kind, double r0fl, double r0st, double fvFl,
-                                                     double fvSt)
+LensOptics::BitoricClass LensOptics::ClassifyBitoric(
+    LensKind kind, double r0fl, double r0st, double fvFl, double fvSt)
 {
     if (kind != LensKind::BT)
         return BitoricClass::None;
@@ -126,7 +126,7 @@ double LensOptics::doubleAngle(double x, double y, AngleUnit unit)
 LensOptics::SpheroCyl LensOptics::SpheroCyl::at(double sph, double cyl, double axis)
 {
     const double angle = DoubleAngleRad(axis);
-    return {sph, cyl, cyl * std::cos(angle), cyl * std::sin(angle)};
+    return { sph, cyl, cyl * std::cos(angle), cyl * std::sin(angle) };
 }
 
 LensOptics::Combined LensOptics::combine(const SpheroCyl &first, const SpheroCyl &second, Guard guard)

@@ -22,7 +22,12 @@ class LensOptics
 {
 public:
     // Result of ClassifyBitoric.
-    enum class BitoricClass { None = 0, BTC = 1, MAC = 2 };
+    enum class BitoricClass
+    {
+        None = 0,
+        BTC = 1,
+        MAC = 2
+    };
 
     // A plus-cylinder refraction in minus-cylinder form, in place. A zero or
     // negative cylinder leaves all three unchanged; an axis that reaches 180
@@ -61,7 +66,11 @@ public:
     static double DoubleAngleRad(double axis);
     static double AxisFromDoubleAngle(double theta);
 
-    enum class AngleUnit { Radians, Degrees };
+    enum class AngleUnit
+    {
+        Radians,
+        Degrees
+    };
     // atan(y / x) brought into [0, 2pi) (or [0, 360)): minus a half turn for
     // x < 0, plus a full turn when still negative. x must already be guarded
     // against 0; throws LensArithmeticError when y / x overflows.
@@ -78,8 +87,8 @@ public:
         double y = 0;
 
         static SpheroCyl at(double sph, double cyl, double axis);
-        static SpheroCyl at0(double sph, double cyl) { return {sph, cyl, cyl, 0}; }
-        static SpheroCyl at90(double sph, double cyl) { return {sph, cyl, -cyl, 0}; }
+        static SpheroCyl at0(double sph, double cyl) { return { sph, cyl, cyl, 0 }; }
+        static SpheroCyl at90(double sph, double cyl) { return { sph, cyl, -cyl, 0 }; }
     };
 
     // Protects the arctangent: |x| below `below` is replaced by `replacement`.
@@ -88,8 +97,8 @@ public:
         double below;
         double replacement;
     };
-    static constexpr Guard G6{1e-6, 1e-6};
-    static constexpr Guard G7{1e-7, 1e-6};
+    static constexpr Guard G6 { 1e-6, 1e-6 };
+    static constexpr Guard G7 { 1e-7, 1e-6 };
 
     // The combined minus-cylinder (Sph, Cyl, Axis in [0, 180)) and the
     // magnitude R of the summed cylinder vector (taken before the guard).

@@ -6,7 +6,8 @@
 
 // The kind of a rigid lens. Stored as one byte; values outside the named
 // ones can occur in a record and are treated as "no result".
-enum class LensKind : std::uint8_t {
+enum class LensKind : std::uint8_t
+{
     RT = 0, // back-toric lens: toric back surface, spherical front
     BT = 1, // bitoric lens, principal meridians at 0 and 90 degrees
     BTX = 2, // bitoric lens with a front cylinder oblique to the back meridians

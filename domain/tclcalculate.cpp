@@ -56,8 +56,8 @@ void TCLCalculate::Reset()
 
 bool TCLCalculate::IsCompensatedBitoric(const LensRecord &lens, double &tearLensCylinder)
 {
-    const bool applies = lens.Kind == LensKind::BT
-                         || (lens.Kind == LensKind::BTX && (lens.Axis == 0 || lens.Axis == 90));
+    const bool applies
+        = lens.Kind == LensKind::BT || (lens.Kind == LensKind::BTX && (lens.Axis == 0 || lens.Axis == 90));
     if (!applies)
         return false;
     const std::optional<double> tear = Optics::tearLensCylinder(lens.R0fl, lens.R0st);
@@ -152,11 +152,11 @@ void TCLCalculate::backSurface(SphereRestore &restore)
     double cm = 0;
     double am = 0;
     if (lens.Kind == LensKind::BTX) {
-        const auto front = Optics::combine(
-            SpheroCyl::at(measuring.FvFl, measuring.FvSt - measuring.FvFl, measuring.Axis),
-            SpheroCyl::at90(-BackCylMeasuring, BackCylMeasuring), Optics::G6);
+        const auto front
+            = Optics::combine(SpheroCyl::at(measuring.FvFl, measuring.FvSt - measuring.FvFl, measuring.Axis),
+                SpheroCyl::at90(-BackCylMeasuring, BackCylMeasuring), Optics::G6);
         const auto carried = Optics::combine(SpheroCyl::at(front.Sph, front.Cyl, front.Axis),
-                                             SpheroCyl::at90(deltaR + deltaT, -deltaT), Optics::G6);
+            SpheroCyl::at90(deltaR + deltaT, -deltaT), Optics::G6);
         sm = carried.Sph;
         cm = carried.Cyl;
         am = carried.Axis;
@@ -181,8 +181,8 @@ void TCLCalculate::backSurface(SphereRestore &restore)
         lens.Cyl = cr.Cyl;
         lens.Axis = cr.Axis;
     } else {
-        const auto combined = Optics::combine(SpheroCyl::at(cr.Sph, cr.Cyl, cr.Axis),
-                                              SpheroCyl::at(sm, cm, am), Optics::G7);
+        const auto combined
+            = Optics::combine(SpheroCyl::at(cr.Sph, cr.Cyl, cr.Axis), SpheroCyl::at(sm, cm, am), Optics::G7);
         lens.Sph = combined.Sph;
         lens.Cyl = combined.Cyl;
         lens.Axis = combined.Axis;
@@ -213,8 +213,8 @@ void TCLCalculate::backSurface(SphereRestore &restore)
     // stays below 0.37 dioptres.
     if (checkAxis) {
         const double meridian = nearVertical(lens.Axis) ? 90 : 0;
-        const double error = Optics::combine(SpheroCyl::at(0, lens.Cyl, lens.Axis),
-                                             SpheroCyl::at(0, -lens.Cyl, meridian), Optics::G6)
+        const double error = Optics::combine(
+            SpheroCyl::at(0, lens.Cyl, lens.Axis), SpheroCyl::at(0, -lens.Cyl, meridian), Optics::G6)
                                  .R;
         if (error < 0.37)
             lens.Axis = meridian;
@@ -236,8 +236,8 @@ void TCLCalculate::backSurface(SphereRestore &restore)
     }
     if (!nearMeridian(lens.Axis, 0.1)) {
         lens.Kind = LensKind::BTX;
-        const auto oblique = Optics::combine(SpheroCyl::at(lens.Sph, lens.Cyl, lens.Axis),
-                                             SpheroCyl::at0(0, BackCylFinal), Optics::G7);
+        const auto oblique = Optics::combine(
+            SpheroCyl::at(lens.Sph, lens.Cyl, lens.Axis), SpheroCyl::at0(0, BackCylFinal), Optics::G7);
         lens.Ag = oblique.Axis;
         lens.FvFl = oblique.Sph;
         lens.FvSt = oblique.Sph + oblique.Cyl;
@@ -301,13 +301,13 @@ void TCLCalculate::complete(const SphereRestore &restore)
         // The front surface: the rounded vertex powers without the back cylinder.
         const double f1 = Optics::RoundQuarter(lens.FvFl);
         const double f2 = Optics::RoundQuarter(lens.FvSt);
-        const auto front = Optics::combine(SpheroCyl::at(f1, f2 - f1, lens.Ag),
-                                           SpheroCyl::at90(-BackCylFinal, BackCylFinal), Optics::G6);
+        const auto front = Optics::combine(
+            SpheroCyl::at(f1, f2 - f1, lens.Ag), SpheroCyl::at90(-BackCylFinal, BackCylFinal), Optics::G6);
         lens.SphK = front.Sph;
         lens.CylK = front.Cyl;
         lens.AxisK = front.Axis;
-        lens.AxisCK = Optics::combine(SpheroCyl::at(0, lens.CylK, lens.AxisK), SpheroCyl::at0(0, BackCylFinal),
-                                      Optics::G6)
+        lens.AxisCK = Optics::combine(
+            SpheroCyl::at(0, lens.CylK, lens.AxisK), SpheroCyl::at0(0, BackCylFinal), Optics::G6)
                           .Axis;
     }
 
@@ -347,8 +347,8 @@ bool TCLCalculate::resultsFinite() const
 {
     const LensRecord &l = FinalLens;
     const RefractionRecord &cr = CornealRefraction;
-    for (double v : {l.Sph, l.Cyl, l.Axis, l.Ag, l.FvFl, l.FvSt, l.SphK, l.CylK, l.AxisK, l.AxisCK, cr.Sph, cr.Cyl,
-                     cr.Axis, TearCylMeasuring, TearCylFinal, BackCylMeasuring, BackCylFinal}) {
+    for (double v : { l.Sph, l.Cyl, l.Axis, l.Ag, l.FvFl, l.FvSt, l.SphK, l.CylK, l.AxisK, l.AxisCK, cr.Sph,
+             cr.Cyl, cr.Axis, TearCylMeasuring, TearCylFinal, BackCylMeasuring, BackCylFinal }) {
         if (!std::isfinite(v))
             return false;
     }

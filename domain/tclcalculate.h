@@ -16,7 +16,8 @@ class TCLCalculate
 {
 public:
     // Result codes of Calculate().
-    enum Result : int {
+    enum Result : int
+    {
         Failed = 0, // an arithmetic fault or a throwing event handler ended the run
         Completed = 1,
     };

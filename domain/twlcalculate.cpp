@@ -10,7 +10,7 @@ namespace {
 // The extended type of the x87 unit; the original intermediates were carried in it.
 using Extended = long double;
 static_assert(sizeof(Extended) >= 10 && std::numeric_limits<Extended>::digits == 64,
-              "long double must be the x87 80-bit type");
+    "long double must be the x87 80-bit type");
 
 // Stores an intermediate into its double property; false (property unchanged)
 // when the value does not fit a finite double.
@@ -48,13 +48,13 @@ struct ToleranceBand
 };
 
 constexpr ToleranceBand toleranceBands[] = {
-    {-5.75L, 2, 3, 1},
-    {-4.75L, 2, 3, 2},
-    {-3.75L, 3, 4, 3},
-    {-2.75L, 5, 6, 4},
-    {-1.75L, 7, 9, 6},
-    {-1.25L, 10, 11, 9},
-    {std::numeric_limits<Extended>::infinity(), 14, 18, 12},
+    { -5.75L, 2, 3, 1 },
+    { -4.75L, 2, 3, 2 },
+    { -3.75L, 3, 4, 3 },
+    { -2.75L, 5, 6, 4 },
+    { -1.75L, 7, 9, 6 },
+    { -1.25L, 10, 11, 9 },
+    { std::numeric_limits<Extended>::infinity(), 14, 18, 12 },
 };
 
 // The empirical soft-lens term added to a meridian's power at the cornea.
@@ -68,7 +68,7 @@ Extended softLensPower(double power)
 int TWLCalculate::Calculate()
 {
     // An infinite or undefined measurement would pass through as a plausible power.
-    for (double input : {m_iris, m_hhrFl, m_hhrSt, m_brSph, m_brCyl, m_brHsa, m_visus}) {
+    for (double input : { m_iris, m_hhrFl, m_hhrSt, m_brSph, m_brCyl, m_brHsa, m_visus }) {
         if (!std::isfinite(input))
             return ArithmeticFault;
     }

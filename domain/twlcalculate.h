@@ -12,7 +12,8 @@ class TWLCalculate
 {
 public:
     // Result codes of Calculate().
-    enum Result : int {
+    enum Result : int
+    {
         Completed = 0,
         ArithmeticFault = -1, // a zero divisor or a non-finite value ended the run
     };

@@ -37,18 +37,24 @@ struct SoftCase
 
 // The worked examples, to the precision the results are rounded to.
 const SoftCase softCases[] = {
-    {"astigmatic myope", {11.8, 7.8, 7.6, -3.00, -1.00, 12, 1.0}, 13.6, 8.2, -2.75, -0.75, 14},
-    {"plano, no vertex correction", {11.8, 7.8, 7.6, 0, 0, 12, 1.0}, 13.6, 8.2, 0.25, 0.00, 14},
-    {"second meridian plano", {11.8, 7.8, 7.6, 2.00, -2.00, 12, 1.0}, 13.6, 8.2, 2.50, -2.00, 7},
-    {"second meridian plano, low visus", {11.8, 7.8, 7.6, 2.00, -2.00, 12, 0.9}, 13.6, 8.2, 2.50, -2.00, 9},
-    {"small iris clamped, step from 11.5", {10.0, 7.8, 7.6, 0, 0, 12, 1.0}, 12.0, 8.1, 0.25, 0.00, 14},
-    {"large iris clamped, step 0.75", {14.0, 7.8, 7.6, 0, 0, 12, 1.0}, 15.5, 8.5, 0.25, 0.00, 14},
-    {"steep cornea clamped", {11.8, 6.5, 6.5, 0, 0, 12, 1.0}, 13.6, 7.5, 0.25, 0.00, 14},
-    {"halves 12.65 and 8.05", {11.0, 7.65, 7.65, 0, 0, 12, 1.0}, 12.6, 8.1, 0.25, 0.00, 14},
-    {"half 14.95, step 0.7", {13.0, 7.65, 7.65, 0, 0, 12, 1.0}, 14.9, 8.3, 0.25, 0.00, 14},
+    { "astigmatic myope", { 11.8, 7.8, 7.6, -3.00, -1.00, 12, 1.0 }, 13.6, 8.2, -2.75, -0.75, 14 },
+    { "plano, no vertex correction", { 11.8, 7.8, 7.6, 0, 0, 12, 1.0 }, 13.6, 8.2, 0.25, 0.00, 14 },
+    { "second meridian plano", { 11.8, 7.8, 7.6, 2.00, -2.00, 12, 1.0 }, 13.6, 8.2, 2.50, -2.00, 7 },
+    { "second meridian plano, low visus", { 11.8, 7.8, 7.6, 2.00, -2.00, 12, 0.9 }, 13.6, 8.2, 2.50, -2.00,
+        9 },
+    { "small iris clamped, step from 11.5", { 10.0, 7.8, 7.6, 0, 0, 12, 1.0 }, 12.0, 8.1, 0.25, 0.00, 14 },
+    { "large iris clamped, step 0.75", { 14.0, 7.8, 7.6, 0, 0, 12, 1.0 }, 15.5, 8.5, 0.25, 0.00, 14 },
+    { "steep cornea clamped", { 11.8, 6.5, 6.5, 0, 0, 12, 1.0 }, 13.6, 7.5, 0.25, 0.00, 14 },
+    { "halves 12.65 and 8.05", { 11.0, 7.65, 7.65, 0, 0, 12, 1.0 }, 12.6, 8.1, 0.25, 0.00, 14 },
+    { "half 14.95, step 0.7", { 13.0, 7.65, 7.65, 0, 0, 12, 1.0 }, 14.9, 8.3, 0.25, 0.00, 14 },
+    // Intermediates carried in double would give 7.8 and 8.2 here.
+    { "base curve 7.85 in extended", { 8.0, 7.45, 7.45, 0, 0, 12, 1.0 }, 12.0, 7.9, 0.25, 0.00, 14 },
+    { "base curve 8.15 in extended", { 8.0, 7.75, 7.75, 0, 0, 12, 1.0 }, 12.0, 8.1, 0.25, 0.00, 14 },
 };
 
-class SoftExample : public ::testing::TestWithParam<SoftCase> {};
+class SoftExample : public ::testing::TestWithParam<SoftCase>
+{
+};
 
 TEST_P(SoftExample, Results)
 {
@@ -78,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SoftExample, ::testing::ValuesIn(softCases), cas
 
 TEST(TWLCalculate, MeridiansWithinATenthOfPlanoAreNotVertexCorrected)
 {
-    TWLCalculate calc = calculator({11.8, 7.8, 7.6, -3.00, -1.00, 12, 1.0});
+    TWLCalculate calc = calculator({ 11.8, 7.8, 7.6, -3.00, -1.00, 12, 1.0 });
     ASSERT_EQ(calc.Calculate(), TWLCalculate::Completed);
     const double hs1 = calc.HS1();
     const double hs2 = calc.HS2();
@@ -102,11 +108,13 @@ TEST(TWLCalculate, MeridiansWithinATenthOfPlanoAreNotVertexCorrected)
 
 TEST(TWLCalculate, RunsAgainWithTheSameResultAndLeavesTheInputs)
 {
-    TWLCalculate calc = calculator({12.3, 7.9, 7.5, -4.75, -2.25, 14, 1.1});
+    TWLCalculate calc = calculator({ 12.3, 7.9, 7.5, -4.75, -2.25, 14, 1.1 });
     ASSERT_EQ(calc.Calculate(), TWLCalculate::Completed);
-    const double first[] = {calc.dg(), calc.R0(), calc.sph(), calc.cyl(), calc.toleranz(), calc.HS1(), calc.HS2()};
+    const double first[]
+        = { calc.dg(), calc.R0(), calc.sph(), calc.cyl(), calc.toleranz(), calc.HS1(), calc.HS2() };
     ASSERT_EQ(calc.Calculate(), TWLCalculate::Completed);
-    const double second[] = {calc.dg(), calc.R0(), calc.sph(), calc.cyl(), calc.toleranz(), calc.HS1(), calc.HS2()};
+    const double second[]
+        = { calc.dg(), calc.R0(), calc.sph(), calc.cyl(), calc.toleranz(), calc.HS1(), calc.HS2() };
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(first[i], second[i]) << i;
     EXPECT_EQ(calc.Iris(), 12.3);
@@ -120,7 +128,7 @@ TEST(TWLCalculate, RunsAgainWithTheSameResultAndLeavesTheInputs)
 // division by zero: the run ends, earlier properties keep their new values.
 TEST(TWLCalculate, ZeroReciprocalEndsTheRun)
 {
-    TWLCalculate calc = calculator({11.8, 7.8, 7.6, -3.00, -1.00, 12, 1.0});
+    TWLCalculate calc = calculator({ 11.8, 7.8, 7.6, -3.00, -1.00, 12, 1.0 });
     ASSERT_EQ(calc.Calculate(), TWLCalculate::Completed);
 
     calc.setBRSph(50);
@@ -144,7 +152,7 @@ TEST(TWLCalculate, ZeroReciprocalEndsTheRun)
 TEST(TWLCalculate, OverflowIsAFaultNotAnInfinity)
 {
     // A reciprocal just off zero gives a corneal power whose soft-lens term overflows.
-    TWLCalculate calc = calculator({11.8, 7.8, 7.6, std::nextafter(100.0, 0.0), 0, 10, 1.0});
+    TWLCalculate calc = calculator({ 11.8, 7.8, 7.6, std::nextafter(100.0, 0.0), 0, 10, 1.0 });
     EXPECT_EQ(calc.Calculate(), TWLCalculate::ArithmeticFault);
     EXPECT_TRUE(std::isfinite(calc.sph()));
 
@@ -169,17 +177,34 @@ TEST(TWLCalculate, ToleranceBandsAtTheirEdges)
 {
     const double low = 0.9, mid = 1.0, high = 1.1;
     const ToleranceCase cases[] = {
-        {-8.00L, mid, 2}, {-5.75L, mid, 2}, {-5.75L, low, 3}, {-5.75L, high, 1},
-        {std::nextafter(-5.75L, 0.0L), high, 2}, {-4.75L, low, 3}, {-4.75L, high, 2},
-        {std::nextafter(-4.75L, 0.0L), mid, 3}, {-3.75L, low, 4}, {-3.75L, high, 3},
-        {std::nextafter(-3.75L, 0.0L), mid, 5}, {-2.75L, low, 6}, {-2.75L, high, 4},
-        {std::nextafter(-2.75L, 0.0L), mid, 7}, {-1.75L, low, 9}, {-1.75L, high, 6},
-        {std::nextafter(-1.75L, 0.0L), mid, 10}, {-1.25L, low, 11}, {-1.25L, high, 9},
-        {std::nextafter(-1.25L, 0.0L), mid, 14}, {0.0L, low, 18}, {0.5L, high, 12},
+        { -8.00L, mid, 2 },
+        { -5.75L, mid, 2 },
+        { -5.75L, low, 3 },
+        { -5.75L, high, 1 },
+        { std::nextafter(-5.75L, 0.0L), high, 2 },
+        { -4.75L, low, 3 },
+        { -4.75L, high, 2 },
+        { std::nextafter(-4.75L, 0.0L), mid, 3 },
+        { -3.75L, low, 4 },
+        { -3.75L, high, 3 },
+        { std::nextafter(-3.75L, 0.0L), mid, 5 },
+        { -2.75L, low, 6 },
+        { -2.75L, high, 4 },
+        { std::nextafter(-2.75L, 0.0L), mid, 7 },
+        { -1.75L, low, 9 },
+        { -1.75L, high, 6 },
+        { std::nextafter(-1.75L, 0.0L), mid, 10 },
+        { -1.25L, low, 11 },
+        { -1.25L, high, 9 },
+        { std::nextafter(-1.25L, 0.0L), mid, 14 },
+        { 0.0L, low, 18 },
+        { 0.5L, high, 12 },
         // The acuity limits are extended constants: a double 0.99 lies below
         // them, a double 1.01 above.
-        {-1.5L, 0.99, 11}, {-1.5L, 1.01, 9}, {-1.5L, std::nextafter(0.99, 1.0), 10},
-        {-1.5L, std::nextafter(1.01, 1.0), 10},
+        { -1.5L, 0.99, 11 },
+        { -1.5L, 1.01, 9 },
+        { -1.5L, std::nextafter(0.99, 1.0), 10 },
+        { -1.5L, std::nextafter(1.01, 1.0), 10 },
     };
     for (const ToleranceCase &c : cases)
         EXPECT_EQ(TWLCalculate::axisTolerance(c.cylinder, c.visus), c.toleranz)
@@ -195,11 +220,25 @@ TEST(TWLCalculate, RoundToStep)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const StepCase cases[] = {
-        {-0.625, 0.25, -0.75}, {0.375, 0.25, 0.5}, {0.374, 0.25, 0.25}, {0.125, 0.25, 0.25},
-        {-0.124, 0.25, 0.0}, {13.55, 0.1, 13.5}, {12.65, 0.1, 12.6}, {14.95, 0.1, 14.9},
-        {8.15, 0.1, 8.1}, {8.25, 0.1, 8.2}, {8.05, 0.1, 8.1}, {-8.05, 0.1, -8.1},
-        {7.5, 0.1, 7.5}, {3.7, 1, 3.7}, {-3.7, 2.5, -3.7}, {-0.01, 0.25, 0.0},
-        {-2.5, 0, -2.5}, {-2.5, -0.25, -2.5}, {1e300, 0.1, 1e300},
+        { -0.625, 0.25, -0.75 },
+        { 0.375, 0.25, 0.5 },
+        { 0.374, 0.25, 0.25 },
+        { 0.125, 0.25, 0.25 },
+        { -0.124, 0.25, 0.0 },
+        { 13.55, 0.1, 13.5 },
+        { 12.65, 0.1, 12.6 },
+        { 14.95, 0.1, 14.9 },
+        { 8.15, 0.1, 8.1 },
+        { 8.25, 0.1, 8.2 },
+        { 8.05, 0.1, 8.1 },
+        { -8.05, 0.1, -8.1 },
+        { 7.5, 0.1, 7.5 },
+        { 1.05, 0.1, 1.0 },
+        { 1.55, 0.1,
+            1.5 }, // 1.1 and 1.6 in double arithmetic {3.7, 1, 3.7}, {-3.7, 2.5, -3.7}, {-0.01, 0.25, 0.0},
+        { -2.5, 0, -2.5 },
+        { -2.5, -0.25, -2.5 },
+        { 1e300, 0.1, 1e300 },
     };
     for (const StepCase &c : cases) {
         const double rounded = TWLCalculate::RoundToStep(c.value, c.step);

@@ -313,6 +313,33 @@ int OrbaDatabase::markOrdersSent(QStringList ids, const QString &medium)
     return 0;
 }
 
+bool OrbaDatabase::duplicateOrderItem(qint64 id, const QString &user, qint64 *newId)
+{
+    // Everything that describes the lens is copied; creator, time and order state start afresh.
+    static const QStringList fresh { QStringLiteral("ID"), QStringLiteral("ImUser"), QStringLiteral("ImDate"),
+        QStringLiteral("Aktiv"), QStringLiteral("orderItemStatus"), QStringLiteral("Bestellmedium"),
+        QStringLiteral("generationDate") };
+    QStringList copied;
+    for (const QString &c : orderItemColumns())
+        if (Text::indexOfIgnoreCase(fresh, c) < 0)
+            copied << quoted(c);
+    const QString list = copied.join(QLatin1String(", "));
+    QSqlQuery query(connection());
+    query.prepare(QLatin1String("INSERT INTO OrderItems (") + list
+        + QLatin1String(", ImUser, ImDate) SELECT ") + list
+        + QLatin1String(", ?, ? FROM OrderItems WHERE ID = ?"));
+    query.addBindValue(user);
+    query.addBindValue(dateTimeText(m_clock()));
+    query.addBindValue(id);
+    if (!query.exec())
+        return fail(QStringLiteral("duplicate"), query.lastError().text());
+    if (query.numRowsAffected() != 1)
+        return fail(QStringLiteral("duplicate"), QStringLiteral("position %1 not found").arg(id));
+    if (newId)
+        *newId = query.lastInsertId().toLongLong();
+    return true;
+}
+
 bool OrbaDatabase::setOrderItemActive(qint64 id, bool active)
 {
     return exec(QStringLiteral("UPDATE OrderItems SET Aktiv = ? WHERE ID = ?"), { active ? 1 : 0, id });
@@ -382,14 +409,16 @@ QStringList OrbaDatabase::rowsOfColumn(const QString &statement, const QVariantL
     return rows;
 }
 
-ClientData OrbaDatabase::client() const
+std::optional<ClientData> OrbaDatabase::client() const
 {
     ClientData c;
     QSqlQuery query(connection());
-    if (!query.exec(
+    if (!isOpen()
+        || !query.exec(
             QStringLiteral("SELECT clientName, clientid, street, zip, city, isoCountryCode, phone, fax, "
-                           "responsemail FROM client ORDER BY rowid LIMIT 1"))
-        || !query.next())
+                           "responsemail FROM client ORDER BY rowid LIMIT 1")))
+        return std::nullopt;
+    if (!query.next())
         return c;
     c.clientName = query.value(0).toString();
     c.clientId = query.value(1).toString();

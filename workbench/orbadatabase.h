@@ -132,13 +132,17 @@ public:
     QStringList orderItemLines(qint64 id) const;
 
     // ---- master data ----
-    ClientData client() const;
+    // The first row of `client`; an empty value without a row, nothing when the table
+    // cannot be read.
+    std::optional<ClientData> client() const;
     bool saveClient(const ClientData &data);
     SupplierData supplier() const;
 
     QStringList fitters() const; // in table order
     bool addFitter(const QString &name);
     bool deleteFitter(qint64 id); // the row key `ID` of anpassd
+    // Copies a position into a new open, active one created by `user` now; its new ID.
+    bool duplicateOrderItem(qint64 id, const QString &user, qint64 *newId = nullptr);
 
     QStringList referenceNames() const;
     bool addReferenceName(const QString &name);

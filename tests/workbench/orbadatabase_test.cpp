@@ -190,17 +190,18 @@ TEST_F(OrbaDatabaseTest, MarksPositionsSentInOneTransaction)
 
 TEST_F(OrbaDatabaseTest, KeepsMasterDataFittersAndCommissions)
 {
-    EXPECT_FALSE(db.client().isComplete());
+    ASSERT_TRUE(db.client());
+    EXPECT_FALSE(db.client()->isComplete());
     ClientData c { QStringLiteral("Augenoptik \"Blick\" O'Neill"), QStringLiteral("K-1"),
         QStringLiteral("Hauptstraße 1"), QStringLiteral("79098"), QStringLiteral("Freiburg"),
         QStringLiteral("DE"), QStringLiteral("0761 1"), QStringLiteral("0761 2"),
         QStringLiteral("info@blick.de") };
     ASSERT_TRUE(db.saveClient(c));
-    EXPECT_EQ(db.client(), c);
+    EXPECT_EQ(*db.client(), c);
     c.city = QStringLiteral("Zürich");
     c.isoCountryCode = QStringLiteral("CH");
     ASSERT_TRUE(db.saveClient(c));
-    EXPECT_EQ(db.client(), c);
+    EXPECT_EQ(*db.client(), c);
     QSqlQuery count(db.connection());
     ASSERT_TRUE(count.exec(QStringLiteral("SELECT COUNT(*) FROM client")) && count.next());
     EXPECT_EQ(count.value(0).toInt(), 1);

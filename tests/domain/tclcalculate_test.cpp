@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <stdexcept>
-#include <string>
 #include <vector>
 
 namespace {
@@ -78,37 +76,30 @@ const RigidCase rigidCases[] = {
         -3.50, -0.50, 0, -3.50, -7.00, 0 },
     { "toric final lens compensates", { lens(LensKind::SPH, 7.80, 7.80, -3.00), 7.80, 7.40, refraction(0) },
         LensKind::BTC, -2.25, -0.75, 90, -3.00, -5.25, 0 },
+    // A carried cylinder of about -0.17 at 90 is dropped; half of it goes
+    // into the vertex powers, not into the reported sphere.
+    { "small cylinder at 90 dropped", { lens(LensKind::SPH, 7.80, 7.80, -3.00), 7.80, 7.70, refraction(0) },
+        LensKind::RT, -2.75, 0, 90, -3.00, -3.75, 0 },
+    // About -0.19 at 0, dropped without any sphere change.
+    { "small cylinder at 0 dropped", { lens(LensKind::RT, 7.80, 7.40, -3.00), 7.80, 7.50, refraction(0) },
+        LensKind::RT, -3.00, 0, 0, -3.00, -5.25, 0 },
 };
 
-class RigidExample : public ::testing::TestWithParam<RigidCase>
+TEST(TCLCalculate, WorkedExamples)
 {
-};
-
-TEST_P(RigidExample, Results)
-{
-    const RigidCase &c = GetParam();
-    const TCLCalculate calc = calculated(c.fitting);
-    const LensRecord &f = calc.FinalLens;
-    EXPECT_EQ(lensKindName(f.Kind), lensKindName(c.kind));
-    EXPECT_EQ(f.Sph, c.sph);
-    EXPECT_EQ(f.Cyl, c.cyl);
-    EXPECT_NEAR(f.Axis, c.axis, 1e-9);
-    EXPECT_EQ(f.FvFl, c.fvFl);
-    EXPECT_EQ(f.FvSt, c.fvSt);
-    EXPECT_NEAR(f.Ag, c.ag, 1e-9);
-}
-
-std::string caseName(const ::testing::TestParamInfo<RigidCase> &info)
-{
-    std::string name = info.param.name;
-    for (char &c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
+    for (const RigidCase &c : rigidCases) {
+        SCOPED_TRACE(c.name);
+        const TCLCalculate calc = calculated(c.fitting);
+        const LensRecord &f = calc.FinalLens;
+        EXPECT_EQ(lensKindName(f.Kind), lensKindName(c.kind));
+        EXPECT_EQ(f.Sph, c.sph);
+        EXPECT_EQ(f.Cyl, c.cyl);
+        EXPECT_NEAR(f.Axis, c.axis, 1e-9);
+        EXPECT_EQ(f.FvFl, c.fvFl);
+        EXPECT_EQ(f.FvSt, c.fvSt);
+        EXPECT_NEAR(f.Ag, c.ag, 1e-9);
     }
-    return name;
 }
-
-INSTANTIATE_TEST_SUITE_P(Table, RigidExample, ::testing::ValuesIn(rigidCases), caseName);
 
 TEST(TCLCalculate, ObliqueCylinderGivesBTXWithFrontSurface)
 {
@@ -155,29 +146,6 @@ TEST(TCLCalculate, FrontToricMeasuringLensCrossesBothCylinders)
     EXPECT_EQ(f.FvSt, -2.00);
     EXPECT_EQ(f.Ag, f.Axis);
     EXPECT_EQ(calc.MeasuringLens.Axis, 35);
-}
-
-TEST(TCLCalculate, SmallDroppedCylinderNearNinetyMovesOnlyTheVertexPowers)
-{
-    // Spherical measuring lens, final lens 7.80/7.70: a carried cylinder of
-    // about -0.17 at 90 is dropped; half of it goes into the vertex powers.
-    const TCLCalculate nearVertical
-        = calculated({ lens(LensKind::SPH, 7.80, 7.80, -3.00), 7.80, 7.70, refraction(0, 0, 0, 0, 12) });
-    EXPECT_EQ(nearVertical.FinalLens.Kind, LensKind::RT);
-    EXPECT_EQ(nearVertical.FinalLens.Cyl, 0);
-    EXPECT_EQ(nearVertical.FinalLens.Axis, 90);
-    EXPECT_EQ(nearVertical.FinalLens.Sph, -2.75);
-    EXPECT_EQ(nearVertical.FinalLens.FvFl, -3.00);
-
-    // Back-toric measuring lens 7.80/7.40, final 7.80/7.50: about -0.19 at 0,
-    // dropped without any sphere change.
-    const TCLCalculate nearHorizontal
-        = calculated({ lens(LensKind::RT, 7.80, 7.40, -3.00), 7.80, 7.50, refraction(0, 0, 0, 0, 12) });
-    EXPECT_EQ(nearHorizontal.FinalLens.Kind, LensKind::RT);
-    EXPECT_EQ(nearHorizontal.FinalLens.Cyl, 0);
-    EXPECT_EQ(nearHorizontal.FinalLens.Axis, 0);
-    EXPECT_EQ(nearHorizontal.FinalLens.Sph, -3.00);
-    EXPECT_EQ(nearHorizontal.FinalLens.FvFl, -3.00);
 }
 
 TEST(TCLCalculate, KindsWithoutComputationEndAfterThePreparation)

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <limits>
-#include <string>
 
 namespace {
 
@@ -52,35 +50,21 @@ const SoftCase softCases[] = {
     { "base curve 8.15 in extended", { 8.0, 7.75, 7.75, 0, 0, 12, 1.0 }, 12.0, 8.1, 0.25, 0.00, 14 },
 };
 
-class SoftExample : public ::testing::TestWithParam<SoftCase>
+TEST(TWLCalculate, WorkedExamples)
 {
-};
-
-TEST_P(SoftExample, Results)
-{
-    const SoftCase &c = GetParam();
-    TWLCalculate calc = calculator(c.in);
-    ASSERT_EQ(calc.Calculate(), TWLCalculate::Completed);
-    EXPECT_DOUBLE_EQ(calc.dg(), c.dg);
-    EXPECT_DOUBLE_EQ(calc.R0(), c.r0);
-    EXPECT_DOUBLE_EQ(calc.sph(), c.sph);
-    EXPECT_DOUBLE_EQ(calc.cyl(), c.cyl);
-    EXPECT_EQ(calc.toleranz(), c.toleranz);
-    EXPECT_EQ(calc.axis(), 0);
-    EXPECT_FALSE(calc.cyl() == 0 && std::signbit(calc.cyl())) << "-0 prints as -0.00";
-}
-
-std::string caseName(const ::testing::TestParamInfo<SoftCase> &info)
-{
-    std::string name = info.param.name;
-    for (char &c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
+    for (const SoftCase &c : softCases) {
+        SCOPED_TRACE(c.name);
+        TWLCalculate calc = calculator(c.in);
+        ASSERT_EQ(calc.Calculate(), TWLCalculate::Completed);
+        EXPECT_DOUBLE_EQ(calc.dg(), c.dg);
+        EXPECT_DOUBLE_EQ(calc.R0(), c.r0);
+        EXPECT_DOUBLE_EQ(calc.sph(), c.sph);
+        EXPECT_DOUBLE_EQ(calc.cyl(), c.cyl);
+        EXPECT_EQ(calc.toleranz(), c.toleranz);
+        EXPECT_EQ(calc.axis(), 0);
+        EXPECT_FALSE(calc.cyl() == 0 && std::signbit(calc.cyl())) << "-0 prints as -0.00";
     }
-    return name;
 }
-
-INSTANTIATE_TEST_SUITE_P(Table, SoftExample, ::testing::ValuesIn(softCases), caseName);
 
 TEST(TWLCalculate, MeridiansWithinATenthOfPlanoAreNotVertexCorrected)
 {

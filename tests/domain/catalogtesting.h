@@ -2,12 +2,21 @@
 
 #include "catalogconfig.h"
 #include "catalogreader.h"
+#include "catalogwriter.h"
 #include "txmlcatalog.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+
+// Failures show a model as the catalog text the writer makes of it.
+inline void PrintTo(const CatalogModel &model, std::ostream *out)
+{
+    *out << CatalogWriter::text(model, {}).toStdString();
+}
 
 // Writes small catalog and definition files into a temporary folder and
 // counts the catalog's messages.

@@ -100,7 +100,10 @@ bool OrderItemsModel::setData(const QModelIndex &index, const QVariant &value, i
     if (index.column() == columnOf(QStringLiteral("Aktiv"))) {
         if (role != Qt::CheckStateRole)
             return false;
+        // The base class writes only cells that say they are editable.
+        m_writingCheck = true;
         ok = QSqlTableModel::setData(index, value.toInt() == Qt::Checked ? 1 : 0, Qt::EditRole);
+        m_writingCheck = false;
     } else if (role == Qt::EditRole && isEditableColumn(index.column())) {
         ok = QSqlTableModel::setData(index, value.toString(), role);
     } else {
@@ -121,7 +124,7 @@ Qt::ItemFlags OrderItemsModel::flags(const QModelIndex &index) const
     if (index.column() == numberColumn())
         return base;
     if (index.column() == columnOf(QStringLiteral("Aktiv")))
-        return base | Qt::ItemIsUserCheckable;
+        return base | Qt::ItemIsUserCheckable | (m_writingCheck ? Qt::ItemIsEditable : Qt::NoItemFlags);
     return isEditableColumn(index.column()) ? base | Qt::ItemIsEditable : base;
 }
 

@@ -46,4 +46,5 @@ private:
     bool isEditableColumn(int column) const;
 
     bool m_done = false;
+    bool m_writingCheck = false;
 };

@@ -20,6 +20,9 @@ NavigationTree::NavigationTree(QWidget *parent)
     setIndentation(19);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
+    // Long node texts scroll instead of being cut.
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
     QFont f(QStringLiteral("Tahoma"), 8);
     f.setBold(true);
     setFont(f);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
 #include <QSqlError>
@@ -61,7 +62,8 @@ OrderListPage::OrderListPage(QWidget *parent)
     m_statusBox->addItems({ tr("unerledigte Bestellungen"), tr("erledigte Bestellungen") });
     m_statusBox->setCurrentIndex(-1);
     m_statusBox->setEditText(QStringLiteral("unerledigte  Bestellungen "));
-    m_statusBox->setMinimumWidth(180);
+    m_statusBox->setMinimumWidth(m_statusBox->fontMetrics().horizontalAdvance(m_statusBox->itemText(0)) + 48);
+    m_statusBox->lineEdit()->setCursorPosition(0);
     connect(m_statusBox, &QComboBox::activated, this, [this](int index) {
         if (index == 0 || index == 1)
             showPositions(index == 1);
@@ -170,7 +172,9 @@ void OrderListPage::layoutColumns()
             continue;
         m_grid->setColumnHidden(logical, false);
         header->moveSection(header->visualIndex(logical), visual++);
-        m_grid->setColumnWidth(logical, gc.width);
+        // Never narrower than the title, whatever font the desktop uses.
+        const int titleWidth = header->fontMetrics().horizontalAdvance(QString::fromUtf8(gc.title)) + 16;
+        m_grid->setColumnWidth(logical, qMax(gc.width, titleWidth));
     }
 }
 

@@ -17,13 +17,6 @@
 
 namespace {
 
-QString quoted(const QString &identifier)
-{
-    QString q = identifier;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 QString uniqueConnectionName(const QString &base)
 {
     static std::atomic<int> counter { 0 };
@@ -254,7 +247,7 @@ bool OrbaDatabase::insertOrderItem(
         QStringList assignments;
         QVariantList bound;
         for (const QString &column : names) {
-            assignments << quoted(column) + QLatin1String(" = ?");
+            assignments << OrbaSchema::quoted(column) + QLatin1String(" = ?");
             bound << values.value(column);
         }
         bound << id;
@@ -322,7 +315,7 @@ bool OrbaDatabase::duplicateOrderItem(qint64 id, const QString &user, qint64 *ne
     QStringList copied;
     for (const QString &c : orderItemColumns())
         if (Text::indexOfIgnoreCase(fresh, c) < 0)
-            copied << quoted(c);
+            copied << OrbaSchema::quoted(c);
     const QString list = copied.join(QLatin1String(", "));
     QSqlQuery query(connection());
     query.prepare(QLatin1String("INSERT INTO OrderItems (") + list
@@ -361,7 +354,8 @@ bool OrbaDatabase::setOrderItemText(qint64 id, const QString &column, const QStr
     const QString name = orderItemColumn(column);
     if (name.isEmpty() || isProtectedColumn(name))
         return fail(QStringLiteral("update"), QStringLiteral("no such column %1").arg(column));
-    return exec(QLatin1String("UPDATE OrderItems SET ") + quoted(name) + QLatin1String(" = ? WHERE ID = ?"),
+    return exec(QLatin1String("UPDATE OrderItems SET ") + OrbaSchema::quoted(name)
+            + QLatin1String(" = ? WHERE ID = ?"),
         { value, id });
 }
 
@@ -371,7 +365,8 @@ QString OrbaDatabase::orderItemText(qint64 id, const QString &column) const
     if (name.isEmpty())
         return {};
     const QStringList rows = rowsOfColumn(
-        QLatin1String("SELECT ") + quoted(name) + QLatin1String(" FROM OrderItems WHERE ID = ?"), { id });
+        QLatin1String("SELECT ") + OrbaSchema::quoted(name) + QLatin1String(" FROM OrderItems WHERE ID = ?"),
+        { id });
     return rows.value(0);
 }
 

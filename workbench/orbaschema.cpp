@@ -2,12 +2,6 @@
 
 namespace {
 
-QString quoted(const QString &identifier)
-{
-    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\""))
-        + QLatin1Char('"');
-}
-
 // Criteria of the material assistant: family, category and texts. Within one family and
 // category the row order decides the Crit column (base + position from 1).
 struct CriteriaGroup
@@ -125,7 +119,7 @@ OrbaSchema::Step version1()
         QStringLiteral("deliveryDate TEXT"),
     };
     for (const QString &c : OrbaSchema::orderItemParameterColumns())
-        columns << quoted(c) + QLatin1String(" TEXT");
+        columns << OrbaSchema::quoted(c) + QLatin1String(" TEXT");
     add(QLatin1String("CREATE TABLE OrderItems (") + columns.join(QLatin1String(", ")) + QLatin1Char(')'));
     add(QStringLiteral("CREATE INDEX OrderItemsByStatus ON OrderItems (orderItemStatus, ID)"));
 
@@ -275,6 +269,12 @@ QStringList OrbaSchema::orderItemParameterColumns()
         QStringLiteral("VentilationPosition"),
         QStringLiteral("OPTIONS"),
     };
+}
+
+QString OrbaSchema::quoted(const QString &identifier)
+{
+    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\""))
+        + QLatin1Char('"');
 }
 
 QList<OrbaSchema::Step> OrbaSchema::steps()

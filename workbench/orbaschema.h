@@ -20,6 +20,9 @@ public:
 
     static QList<Step> steps();
 
+    // An SQL identifier in double quotes, inner quotes doubled.
+    static QString quoted(const QString &identifier);
+
     // The parameter and option columns of OrderItems: every line name a position can carry.
     static QStringList orderItemParameterColumns();
 

@@ -2,6 +2,7 @@
 #include "databasefixture.h"
 #include "navigationtree.h"
 #include "pageindex.h"
+#include "pagenavigator.h"
 #include "settingspage.h"
 #include "txmlcatalog.h"
 
@@ -9,36 +10,6 @@
 #include <QFile>
 
 namespace {
-
-// The main window as the tree click sees it: a real settings page on the real database,
-// the tree, and a record of every call.
-class FakeHost : public NavigationHost
-{
-public:
-    FakeHost(SettingsPage &settings, NavigationTree &tree)
-        : m_settings(settings)
-        , m_tree(tree)
-    { }
-    int loadClientData() override { return m_settings.loadClientData(); }
-    void showPage(int index) override { calls << QStringLiteral("page %1").arg(index); }
-    void selectTreeNodes(const QString &text) override { m_tree.selectNodes(text); }
-    void collapseTreeNodeAt(int position) override
-    {
-        calls << QStringLiteral("collapse %1").arg(position);
-        m_tree.collapseNodeAt(position);
-    }
-    void removeParamPanels() override { calls << QStringLiteral("panels"); }
-    void resetOrderEntry() override { calls << QStringLiteral("entry"); }
-    void chooseArticle(const QString &name) override { calls << QStringLiteral("article ") + name; }
-    void resetSoftLensWizard() override { calls << QStringLiteral("soft"); }
-    void resetRigidLensWizard() override { calls << QStringLiteral("rigid"); }
-
-    QStringList calls;
-
-private:
-    SettingsPage &m_settings;
-    NavigationTree &m_tree;
-};
 
 class NavigationTest : public DatabaseFixture
 {
@@ -185,14 +156,21 @@ TEST_F(NavigationTest, ArticleClickPassesTheMasterDataGate)
     while (article->childCount() > 0)
         article = article->child(0);
     tree.expandAll();
-    FakeHost host(settings, tree);
+    // The main window's hooks, recorded; tree and settings page are the real ones.
+    QStringList calls;
+    auto record = [&calls](const QString &what) { return [&calls, what] { calls << what; }; };
+    PageNavigator host(tree, settings,
+        { [&calls](int page) { calls << QStringLiteral("page %1").arg(page); },
+            record(QStringLiteral("panels")), record(QStringLiteral("entry")),
+            [&calls](const QString &name) { calls << QStringLiteral("article ") + name; },
+            record(QStringLiteral("soft")), record(QStringLiteral("rigid")) });
 
     // Incomplete: message, settings page, EINSTELLUNGEN selected, catalog root collapsed,
     // wizards and the catalog choice left alone.
     settings.setClientData({ QStringLiteral("getippt, nicht gespeichert") });
     runTreeClick(host, article);
     EXPECT_EQ(messages.texts(), QStringList { "Bitte vervollständigen Sie zuerst Ihre Stammdaten!" });
-    EXPECT_EQ(host.calls, (QStringList { "page 0", "panels", "entry", "page 1", "collapse 1" }));
+    EXPECT_EQ(calls, (QStringList { "page 0", "panels", "entry", "page 1" }));
     EXPECT_EQ(tree.currentItem()->text(0), QStringLiteral("EINSTELLUNGEN"));
     EXPECT_FALSE(tree.allNodes().at(1)->isExpanded());
     EXPECT_FALSE(tree.allNodes().at(2)->isExpanded());
@@ -202,17 +180,17 @@ TEST_F(NavigationTest, ArticleClickPassesTheMasterDataGate)
     ClientData c;
     c.clientName = QStringLiteral("Augenoptik Süd");
     ASSERT_TRUE(db.saveClient(c));
-    host.calls.clear();
+    calls.clear();
     messages.messages.clear();
     runTreeClick(host, article);
     EXPECT_TRUE(messages.messages.isEmpty());
-    EXPECT_EQ(host.calls,
-        (QStringList { "page 0", "panels", "entry", "article " + article->text(0), "soft", "rigid" }));
+    EXPECT_EQ(
+        calls, (QStringList { "page 0", "panels", "entry", "article " + article->text(0), "soft", "rigid" }));
 
     // A folder (it has children) needs no master data.
-    host.calls.clear();
+    calls.clear();
     runTreeClick(host, article->parent());
-    EXPECT_EQ(host.calls, (QStringList { "page 0", "panels", "entry", "soft", "rigid" }));
+    EXPECT_EQ(calls, (QStringList { "page 0", "panels", "entry", "soft", "rigid" }));
 }
 
 TEST_F(NavigationTest, SelectingANodeShowsThePageOfTheSameCaption)

@@ -83,9 +83,7 @@ bool OrbaDatabase::open(const QString &filePath)
         return fail(QStringLiteral("open"), text);
     }
     if (!migrate()) {
-        const QString text = m_error;
-        close();
-        m_error = text;
+        close(); // keeps errorText()
         return false;
     }
     return true;

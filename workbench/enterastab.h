@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+// Makes Enter move the focus to the next control of one window, as Tab does.
+// Buttons keep their own Enter, and so do controls that take Enter themselves
+// (multi-line text, or any widget with the property "takesEnter" set).
+class EnterAsTab : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit EnterAsTab(QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    static bool takesEnter(const QWidget *widget);
+    QPointer<QWidget> m_window;
+};

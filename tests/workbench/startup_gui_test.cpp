@@ -136,6 +136,23 @@ TEST_F(Startup, UnusableDatabaseStillRunsTheCatalogSteps)
     EXPECT_TRUE(logText().contains(QStringLiteral("]SYSTEM: >ORBA FINISHED! ")));
 }
 
+TEST_F(Startup, UnreadableCatalogIsReportedOnceAndStartGoesOn)
+{
+    QFile broken(QDir(m_working.path()).filePath(QStringLiteral("Catalog.XML")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("<Catalog version=\"1\"><Articles>");
+    broken.close();
+    copyData(QStringLiteral("datafields.xml"));
+
+    TMainForm form(m_paths);
+    ASSERT_EQ(m_messages.messages.size(), 1);
+    EXPECT_EQ(m_messages.messages.first().icon, MessageService::Icon::Error);
+    EXPECT_TRUE(logText().contains(QStringLiteral("]SYSTEM: >ORBA START ")));
+    EXPECT_TRUE(form.database().isOpen()) << "the steps after the catalog still run";
+    EXPECT_FALSE(form.XCatalog().dataFields().isEmpty());
+    form.close();
+}
+
 TEST_F(Startup, UnwritableLogIsReportedAndStartGoesOn)
 {
     ASSERT_TRUE(QDir(m_working.path()).mkdir(QStringLiteral("ORBA.TXT")));

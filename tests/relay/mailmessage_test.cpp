@@ -1,0 +1,75 @@
+#include "mailmessage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The shape of the workbench's order mail: multipart, an XML attachment, a read-receipt
+// request, no body text.
+const QByteArray kOrderMail = "From: fitter@practice.example\r\n"
+                              "To: orders@maker.example\r\n"
+                              "Subject: ORBA-ZAZODA BESTELLUNG\r\n"
+                              "Date: Fri, 11 Dec 2026 10:00:00 +0100\r\n"
+                              "Disposition-Notification-To: fitter@practice.example\r\n"
+                              "X-Custom: kept\r\n"
+                              "MIME-Version: 1.0\r\n"
+                              "Content-Type: multipart/mixed; boundary=\"b1\"\r\n"
+                              "\r\n"
+                              "--b1\r\n"
+                              "Content-Type: application/octet-stream; name=\"2026-12-11-10-00-00.XML\"\r\n"
+                              "Content-Transfer-Encoding: base64\r\n"
+                              "Content-Disposition: attachment; filename=\"2026-12-11-10-00-00.XML\"\r\n"
+                              "\r\n"
+                              "PD94bWwgdmVyc2lvbj0iMS4wIj8+DQo8T1JERVIvPg0K\r\n"
+                              "--b1--\r\n";
+
+} // namespace
+
+TEST(MailMessage, ReadsTheAddressingHeaders)
+{
+    const auto message = MailMessage::parse(kOrderMail);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->fromAddress(), "fitter@practice.example");
+    EXPECT_EQ(message->toAddresses(), QStringList { "orders@maker.example" });
+    EXPECT_EQ(message->subject(), "ORBA-ZAZODA BESTELLUNG");
+}
+
+TEST(MailMessage, RebuildSetsAddressingAndKeepsEverythingElse)
+{
+    auto message = MailMessage::parse(kOrderMail);
+    ASSERT_TRUE(message);
+    message->setAddressing("sender@practice.example", { "orders@maker.example", "copy@maker.example" },
+                           QString::fromUtf8("Bestellung f\u00fcr Kunde"));
+    const QByteArray out = message->toBytes();
+
+    // Every line ends in CR LF, no bare LF anywhere.
+    EXPECT_EQ(out.count("\n"), out.count("\r\n"));
+    EXPECT_TRUE(out.contains("From: sender@practice.example\r\n")) << out.constData();
+    EXPECT_TRUE(out.contains("Sender: sender@practice.example\r\n"));
+    EXPECT_TRUE(out.contains("To: orders@maker.example, copy@maker.example\r\n"));
+    EXPECT_TRUE(out.contains("Date: Fri, 11 Dec 2026 10:00:00 +0100\r\n"));
+    EXPECT_TRUE(out.contains("Disposition-Notification-To: fitter@practice.example\r\n"));
+    EXPECT_TRUE(out.contains("X-Custom: kept\r\n"));
+    EXPECT_TRUE(out.contains("filename=\"2026-12-11-10-00-00.XML\""));
+    EXPECT_TRUE(out.contains("PD94bWwgdmVyc2lvbj0iMS4wIj8+DQo8T1JERVIvPg0K\r\n"));
+    EXPECT_FALSE(out.contains("fitter@practice.example\r\nTo"));
+
+    // Read back: the headers say what was set, the subject is encoded and decoded again.
+    const auto again = MailMessage::parse(out);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->fromAddress(), "sender@practice.example");
+    EXPECT_EQ(again->header("Sender"), "sender@practice.example");
+    EXPECT_EQ(again->toAddresses(), QStringList({ "orders@maker.example", "copy@maker.example" }));
+    EXPECT_EQ(again->subject(), QString::fromUtf8("Bestellung f\u00fcr Kunde"));
+    EXPECT_FALSE(out.contains("f\xc3\xbcr")); // non-ASCII only as an encoded word
+}
+
+TEST(MailMessage, APlainMessageWithoutBodyStaysPlain)
+{
+    auto message = MailMessage::parse("From: a@b.example\r\nTo: c@d.example\r\nSubject: x\r\n\r\n");
+    ASSERT_TRUE(message);
+    message->setAddressing("a@b.example", { "c@d.example" }, "x");
+    const QByteArray out = message->toBytes();
+    EXPECT_TRUE(out.contains("Subject: x\r\n"));
+    EXPECT_FALSE(out.contains("multipart"));
+}

@@ -1,0 +1,164 @@
+#include "relayserver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <semaphore>
+#include <thread>
+
+namespace {
+
+// A blocking SMTP client for a thread of its own (the server needs the main loop).
+struct Client
+{
+    QTcpSocket socket;
+
+    bool connect(quint16 port)
+    {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        return socket.waitForConnected(5000);
+    }
+    // One whole reply, multi-line replies joined; empty when the server closed.
+    QByteArray reply()
+    {
+        QByteArray all;
+        for (;;) {
+            while (!socket.canReadLine()) {
+                if (!socket.waitForReadyRead(10000))
+                    return all;
+            }
+            const QByteArray line = socket.readLine();
+            all += line;
+            if (line.size() < 4 || line[3] != '-')
+                return all;
+        }
+    }
+    QByteArray say(const QByteArray &line)
+    {
+        socket.write(line + "\r\n");
+        socket.waitForBytesWritten(5000);
+        return reply();
+    }
+};
+
+// Spins the main loop until the client thread's work is done.
+template<typename F>
+auto runClient(F work)
+{
+    auto future = std::async(std::launch::async, work);
+    QElapsedTimer timer;
+    timer.start();
+    while (future.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return future.get();
+}
+
+struct RelayServerTest : ::testing::Test
+{
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "relay_test";
+        static char *argv[] = { name, nullptr };
+        static QCoreApplication app(argc, argv);
+    }
+};
+
+TEST_F(RelayServerTest, OneClientAtATimeAndTheAnswerWaitsForTheDelivery)
+{
+    std::binary_semaphore started(0), release(0);
+    std::atomic<bool> outcome = true;
+    QList<ReceivedMessage> received;
+    RelayServer server(
+        [&](const ReceivedMessage &m) {
+            received.append(m);
+            started.release();
+            release.acquire();
+            if (m.data.contains("throw"))
+                throw std::runtime_error("internal");
+            return outcome.load();
+        },
+        {});
+    QString error;
+    ASSERT_TRUE(server.listen({ QHostAddress(QHostAddress::LocalHost) }, 0, &error)) << error.toStdString();
+    const quint16 port = server.port();
+
+    const auto result = runClient([&] {
+        QStringList seen;
+        Client first;
+        if (!first.connect(port))
+            return QStringList { "no connection" };
+        seen << first.reply();
+        first.say("EHLO test");
+        first.say("MAIL FROM:<a@b.example>");
+        first.say("RCPT TO:<c@d.example>");
+        first.say("DATA");
+        first.socket.write("Subject: one\r\n\r\nbody\r\n.\r\n");
+        first.socket.waitForBytesWritten(5000);
+        started.try_acquire_for(std::chrono::seconds(10)); // the delivery runs now
+
+        Client second;
+        second.connect(port);
+        seen << second.reply();
+        seen << (second.socket.waitForDisconnected(5000) ? "closed" : "open");
+
+        release.release();
+        seen << first.reply();
+
+        // An internal error becomes a 451 line, never raw text.
+        first.say("MAIL FROM:<a@b.example>");
+        first.say("RCPT TO:<c@d.example>");
+        first.say("DATA");
+        first.socket.write("throw\r\n.\r\n");
+        first.socket.waitForBytesWritten(5000);
+        started.try_acquire_for(std::chrono::seconds(10));
+        release.release();
+        seen << first.reply();
+        seen << first.say("QUIT");
+        return seen;
+    });
+    EXPECT_EQ(result, QStringList({ "220 Welcome to TESMIR 0.04.c\r\n",
+                                    "421 Too many connections. Try again later.\r\n", "closed", "250 Ok\r\n",
+                                    "451 4.4.0 Could not send mail to remote server - please try again later.\r\n",
+                                    "221 2.0.0 Bye\r\n" }));
+    ASSERT_EQ(received.size(), 2);
+    EXPECT_EQ(received[0].data, "Subject: one\r\n\r\nbody\r\n");
+    EXPECT_TRUE(server.stop(1000));
+}
+
+TEST_F(RelayServerTest, SilentClientsAreDisconnectedAndTheNextOneIsServed)
+{
+    RelayServer::Options options;
+    options.idleTimeoutMs = 200;
+    RelayServer server([](const ReceivedMessage &) { return true; }, options);
+    ASSERT_TRUE(server.listen({ QHostAddress(QHostAddress::LocalHost) }, 0, nullptr));
+    const quint16 port = server.port();
+    const auto result = runClient([&] {
+        Client idle;
+        idle.connect(port);
+        QStringList seen { idle.reply(), idle.reply() };
+        Client next;
+        next.connect(port);
+        seen << next.reply();
+        return seen;
+    });
+    EXPECT_EQ(result, QStringList({ "220 Welcome to TESMIR 0.04.c\r\n", "421 4.4.2 Idle timeout, closing connection\r\n",
+                                    "220 Welcome to TESMIR 0.04.c\r\n" }));
+}
+
+TEST_F(RelayServerTest, ReportsWhyItCannotListen)
+{
+    RelayServer first([](const ReceivedMessage &) { return true; }, {});
+    ASSERT_TRUE(first.listen({ QHostAddress(QHostAddress::LocalHost) }, 0, nullptr));
+    RelayServer second([](const ReceivedMessage &) { return true; }, {});
+    QString error;
+    EXPECT_FALSE(second.listen({ QHostAddress(QHostAddress::LocalHost) }, first.port(), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot listen on 127.0.0.1 port %1: ").arg(first.port())))
+        << error.toStdString();
+}
+
+} // namespace

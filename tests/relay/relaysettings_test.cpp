@@ -1,0 +1,74 @@
+#include "instancelock.h"
+#include "relaysettings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString writeIni(const QTemporaryDir &dir, const QByteArray &text, QFile::Permissions permissions)
+{
+    const QString path = dir.filePath("TESMIR.ini");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(text);
+    file.close();
+    file.setPermissions(permissions);
+    return path;
+}
+
+} // namespace
+
+TEST(RelaySettings, ReadsTheFallbackAccountWithSafeDefaults)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(RelaySettings::load(dir.filePath("TESMIR.ini")).fallback.isConfigured());
+
+    const auto owner = QFile::ReadOwner | QFile::WriteOwner;
+    RelaySettings s = RelaySettings::load(writeIni(dir,
+                                                   "[Fallback]\nHost=smtp.provider.example\nUser=relay@maker.example\n"
+                                                   "Password=\"p;a=s s\"\nCaFile=ca.pem\n",
+                                                   owner));
+    EXPECT_TRUE(s.fallback.isConfigured());
+    EXPECT_EQ(s.fallback.host, "smtp.provider.example");
+    EXPECT_EQ(s.fallback.port, 25);
+    EXPECT_EQ(s.fallback.password, "p;a=s s");
+    EXPECT_EQ(s.fallback.security, SmtpSecurity::StartTls);
+    EXPECT_EQ(s.fallback.caFile, dir.filePath("ca.pem"));
+    EXPECT_FALSE(s.readableByOthers);
+    EXPECT_TRUE(s.problem.isEmpty());
+
+    const struct
+    {
+        const char *line;
+        SmtpSecurity security;
+        const char *problem;
+    } cases[] = {
+        { "Security=TLS", SmtpSecurity::Tls, "" },
+        { "Security=none", SmtpSecurity::None, "" },
+        { "Security=maybe", SmtpSecurity::StartTls, "Security" },
+        { "Port=99999", SmtpSecurity::StartTls, "Port" },
+    };
+    for (const auto &c : cases) {
+        s = RelaySettings::load(writeIni(dir, QByteArray("[Fallback]\nHost=h.example\n") + c.line + "\n",
+                                         owner | QFile::ReadOther));
+        EXPECT_EQ(s.fallback.security, c.security) << c.line;
+        EXPECT_EQ(s.problem, c.problem) << c.line;
+        EXPECT_TRUE(s.readableByOthers);
+    }
+}
+
+TEST(InstanceLock, OnlyOneHolderUntilItIsReleased)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Velmo TESMIR.lock");
+    auto first = std::make_unique<InstanceLock>(path);
+    ASSERT_TRUE(first->acquire());
+    InstanceLock second(path);
+    EXPECT_FALSE(second.acquire());
+    first.reset();
+    EXPECT_TRUE(second.acquire());
+    EXPECT_TRUE(InstanceLock::defaultPath().endsWith("/Velmo TESMIR.lock"));
+}

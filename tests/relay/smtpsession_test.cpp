@@ -1,0 +1,150 @@
+#include "smtpsession.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Recorder : public SmtpPeer
+{
+public:
+    void reply(const QByteArray &lines) override { replies += lines; }
+    void close() override { closed = true; }
+    void deliver(const ReceivedMessage &message) override { delivered.append(message); }
+
+    QByteArray take() { return std::exchange(replies, {}); }
+
+    QByteArray replies;
+    bool closed = false;
+    QList<ReceivedMessage> delivered;
+};
+
+struct Fixture : ::testing::Test
+{
+    Recorder peer;
+    SmtpSession session { peer, QStringLiteral("relay.test") };
+
+    void SetUp() override
+    {
+        session.start();
+        ASSERT_EQ(peer.take(), "220 Welcome to TESMIR 0.04.c\r\n");
+    }
+    QByteArray say(const QByteArray &line)
+    {
+        session.receive(line + "\r\n");
+        return peer.take();
+    }
+    // Runs a conversation up to DATA.
+    void envelope(const QByteArray &to = "<maker@orders.example>")
+    {
+        ASSERT_TRUE(say("EHLO client").startsWith("250-relay.test\r\n"));
+        ASSERT_EQ(say("MAIL FROM:<fitter@practice.example>"), "250 2.1.0 Ok\r\n");
+        ASSERT_EQ(say("RCPT TO:" + to), "250 2.1.5 Ok\r\n");
+        ASSERT_EQ(say("DATA"), "354 Start mail input; end with <CRLF>.<CRLF>\r\n");
+    }
+};
+
+TEST_F(Fixture, CommandRepliesFollowTheConversation)
+{
+    struct Step
+    {
+        const char *line;
+        const char *reply;
+    };
+    const Step steps[] = {
+        { "MAIL FROM:<a@b.example>", "503 5.5.1 Send HELO or EHLO first\r\n" },
+        { "HELO", "501 5.5.4 Syntax: HELO hostname\r\n" },
+        { "HELO client", "250 relay.test\r\n" },
+        { "RCPT TO:<x@y.example>", "503 5.5.1 Need MAIL command\r\n" },
+        { "DATA", "503 5.5.1 Need MAIL command\r\n" },
+        { "XYZZY", "500 5.5.2 Syntax Error\r\n" },
+        { "MAIL TO:<a@b.example>", "501 5.5.4 Syntax: MAIL FROM:<address>\r\n" },
+        { "MAIL FROM:<a b@c.example>", "501 5.1.7 Bad sender address syntax\r\n" },
+        { "mail from:<a@b.example> SIZE=100", "250 2.1.0 Ok\r\n" },
+        { "MAIL FROM:<a@b.example>", "503 5.5.1 Sender already given\r\n" },
+        { "DATA", "503 5.5.1 Need RCPT command\r\n" },
+        { "RCPT TO:<nobody>", "500 5.1.1 Invalid address\r\n" },
+        { "RCPT TO:<a@b@c.example>", "500 5.1.1 Invalid address\r\n" },
+        { "RCPT TO:<@x.example>", "500 5.1.1 Invalid address\r\n" },
+        { "RCPT TO:<a@bad_domain.example>", "500 5.1.1 Invalid address\r\n" },
+        { "RCPT TO:<a@-bad.example>", "500 5.1.1 Invalid address\r\n" },
+        { "RCPT TO:<a@b.example", "500 5.1.1 Invalid address\r\n" },
+        { "RCPT TO:<orders@maker.example>", "250 2.1.5 Ok\r\n" },
+        { "RCPT TO: orders2@maker.example", "250 2.1.5 Ok\r\n" },
+        { "NOOP", "250 2.0.0 Ok\r\n" },
+        { "RSET", "250 2.0.0 Ok\r\n" },
+        { "DATA", "503 5.5.1 Need MAIL command\r\n" },
+        { "VRFY someone", "252 2.5.2 Cannot VRFY user, but will accept message and attempt delivery\r\n" },
+        { "QUIT", "221 2.0.0 Bye\r\n" },
+    };
+    for (const Step &step : steps)
+        EXPECT_EQ(say(step.line), step.reply) << step.line;
+    EXPECT_TRUE(peer.closed);
+    EXPECT_EQ(session.state(), SmtpSession::State::Closed);
+    EXPECT_TRUE(say("NOOP").isEmpty());
+}
+
+TEST_F(Fixture, StoresTheMessageAsSentAndAnswersOnlyAfterTheDelivery)
+{
+    envelope();
+    // Lines arrive split across reads; dots are unstuffed; no trace line is added.
+    session.receive("Subject: Order\r\n\r\n..leading dot\r\nline");
+    session.receive(" two\r\n.\r");
+    EXPECT_TRUE(peer.delivered.isEmpty());
+    session.receive("\nNOOP\r\n"); // pipelined: waits for the answer to the message
+    ASSERT_EQ(peer.delivered.size(), 1);
+    EXPECT_TRUE(peer.take().isEmpty());
+    EXPECT_EQ(session.state(), SmtpSession::State::Delivering);
+
+    const ReceivedMessage &m = peer.delivered.first();
+    EXPECT_EQ(m.sender, "fitter@practice.example");
+    EXPECT_EQ(m.recipients, QStringList { "maker@orders.example" });
+    EXPECT_EQ(m.data, "Subject: Order\r\n\r\n.leading dot\r\nline two\r\n");
+
+    session.deliveryFinished(true);
+    EXPECT_EQ(peer.take(), "250 Ok\r\n250 2.0.0 Ok\r\n");
+
+    // The next message on the same connection, this time not delivered.
+    ASSERT_EQ(say("MAIL FROM:<>"), "250 2.1.0 Ok\r\n");
+    ASSERT_EQ(say("RCPT TO:<maker@orders.example>"), "250 2.1.5 Ok\r\n");
+    ASSERT_EQ(say("DATA").left(3), "354");
+    session.receive("x\r\n.\r\n");
+    ASSERT_EQ(peer.delivered.size(), 2);
+    EXPECT_TRUE(peer.delivered[1].sender.isEmpty());
+    session.deliveryFinished(false);
+    EXPECT_EQ(peer.take(), SmtpSession::kDeliveryFailed);
+}
+
+TEST(SmtpSessionLimits, LongLinesBigMessagesManyRecipientsAndIdleClients)
+{
+    Recorder peer;
+    SmtpSession::Limits limits;
+    limits.maxMessageSize = 64;
+    limits.maxRecipients = 2;
+    SmtpSession session(peer, QStringLiteral("relay.test"), limits);
+    session.start();
+    peer.take();
+
+    // A command line over 512 octets, even one that arrives without its line end.
+    session.receive("NOOP " + QByteArray(600, 'x') + "\r\n");
+    EXPECT_EQ(peer.take(), "500 5.5.2 Line too long\r\n");
+    session.receive(QByteArray(600, 'y'));
+    session.receive(QByteArray(600, 'y') + "\r\nNOOP\r\n");
+    EXPECT_EQ(peer.take(), "500 5.5.2 Line too long\r\n250 2.0.0 Ok\r\n");
+
+    session.receive("HELO c\r\nMAIL FROM:<a@b.example>\r\n");
+    peer.take();
+    session.receive("RCPT TO:<r1@x.example>\r\nRCPT TO:<r2@x.example>\r\nRCPT TO:<r3@x.example>\r\n");
+    EXPECT_EQ(peer.take(), "250 2.1.5 Ok\r\n250 2.1.5 Ok\r\n452 4.5.3 Too many recipients\r\n");
+
+    session.receive("DATA\r\n");
+    peer.take();
+    session.receive(QByteArray(50, 'z') + "\r\n" + QByteArray(50, 'z') + "\r\n.\r\n");
+    EXPECT_EQ(peer.take(), "552 5.3.4 Message size exceeds fixed maximum message size\r\n");
+    EXPECT_TRUE(peer.delivered.isEmpty());
+
+    session.idleTimeout();
+    EXPECT_EQ(peer.take(), "421 4.4.2 Idle timeout, closing connection\r\n");
+    EXPECT_TRUE(peer.closed);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 // The main window's frame: pages, activation, Enter as Tab, run-time edits and
 // the database operations it offers the pages.
+#include "orbaapplication.h"
 #include "recordingmessageservice.h"
 #include "tmainform.h"
 #include "tvelmoedit.h"
@@ -16,8 +17,11 @@
 #include <QSqlRecord>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -209,11 +213,20 @@ TEST_F(MainFormTest, PositionsThroughTheWindowsDatabase)
     form.close();
 }
 
+TEST(OrbaApplicationTest, AnExceptionInAHandlerIsShownAndTheProgramGoesOn)
+{
+    RecordingMessageService messages;
+    QObject receiver;
+    QTimer::singleShot(0, &receiver, [] { throw std::runtime_error("Division durch Null"); });
+    settle();
+    EXPECT_EQ(messages.texts(), QStringList { QStringLiteral("Division durch Null") });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    OrbaApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

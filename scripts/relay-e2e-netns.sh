@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs one end-to-end case of the relay: the real TESMIR inside a private network and
+# mount namespace, where loopback is the only network and /etc/resolv.conf is the test's.
+# Usage: relay-e2e-netns.sh <path to TESMIR> <case>
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+if [ "$(id -u)" -ne 0 ]; then
+  echo "SKIPPED: the relay's end-to-end tests must run as root (network namespace, port 25)."
+  exit 77
+fi
+if [ ! -x "$1" ]; then
+  echo "FAILED: no program at $1; build TESMIR first."
+  exit 1
+fi
+# unshare keeps mounts private to the new namespace; nothing leaks into the host.
+exec unshare --mount --net --propagation private -- \
+  /usr/bin/python3 "$here/../tests/relay/e2e/relay_e2e.py" "$@"

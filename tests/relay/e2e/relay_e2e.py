@@ -1,0 +1,473 @@
+"""End-to-end cases of the TESMIR relay.
+
+Runs inside a fresh network and mount namespace (see scripts/relay-e2e-netns.sh): only
+loopback exists, /etc/resolv.conf is replaced by the case's own, dnsmasq answers MX
+records on 127.0.0.1:53, aiosmtpd plays the mail exchangers (127.0.0.2 and up) and the
+fallback server (STARTTLS + AUTH LOGIN, 127.0.0.5). The relay runs from a private program
+folder so its log, stored message and settings stay inside the test.
+
+Usage: relay_e2e.py <path to TESMIR> <case>
+"""
+
+import asyncio
+import email
+import logging
+import os
+import shutil
+import signal
+import socket
+import stat
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from email.message import EmailMessage
+
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult, LoginPassword
+
+FALLBACK_USER = "relay@maker.test"
+FALLBACK_PASSWORD = "fallback-secret"
+SENDER = "fitter@practice.test"
+LOG_SENT = " Mail successfully sent and available for pickup by "
+
+
+# aiosmtpd fills its deprecated login_data itself and warns about it; that says nothing about the relay.
+logging.getLogger("mail.log").setLevel(logging.ERROR)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_until(predicate, seconds, what):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if predicate():
+            return
+        time.sleep(0.05)
+    raise Failure("timed out waiting for " + what)
+
+
+class Recorder:
+    """An exchanger's handler: keeps what it received; may refuse or dawdle."""
+
+    def __init__(self, refuse=False, delay=0.0):
+        self.refuse = refuse
+        self.delay = delay
+        self.messages = []
+        self.data_started = threading.Event()
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if self.refuse:
+            return "550 5.7.1 Relaying denied"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        self.data_started.set()
+        if self.delay:
+            await asyncio.sleep(self.delay)
+        self.messages.append({
+            "from": envelope.mail_from,
+            "to": list(envelope.rcpt_tos),
+            "content": envelope.original_content or envelope.content,
+            "tls": session.ssl is not None,
+            "login": session.auth_data,
+        })
+        return "250 OK"
+
+
+def authenticator(server, session, envelope, mechanism, auth_data):
+    ok = (mechanism == "LOGIN" and isinstance(auth_data, LoginPassword)
+          and auth_data.login == FALLBACK_USER.encode() and auth_data.password == FALLBACK_PASSWORD.encode())
+    return AuthResult(success=ok, auth_data=auth_data if ok else None)
+
+
+class SilentDns:
+    """A DNS server that reads every query and never answers."""
+
+    def __init__(self, address):
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.sock.bind((address, 53))
+        self.sock.settimeout(0.2)
+        self.running = True
+        self.thread = threading.Thread(target=self.swallow, daemon=True)
+        self.thread.start()
+
+    def swallow(self):
+        while self.running:
+            try:
+                self.sock.recvfrom(4096)
+            except OSError:
+                pass
+
+    def stop(self):
+        self.running = False
+        self.thread.join(2)
+        self.sock.close()
+
+
+class World:
+    """The namespace's network, servers and relay for one case."""
+
+    def __init__(self, tesmir):
+        self.tesmir = tesmir
+        self.root = tempfile.mkdtemp(prefix="relay-e2e-")
+        self.app = os.path.join(self.root, "app")
+        os.mkdir(self.app)
+        self.runtime = os.path.join(self.root, "run")
+        os.mkdir(self.runtime, 0o700)
+        self.controllers = []
+        self.processes = []
+        self.silent = None
+        self.exchangers = {}
+
+        subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
+        # The real program file, seen from a private program folder.
+        target = os.path.join(self.app, "TESMIR")
+        open(target, "w").close()
+        subprocess.run(["mount", "--bind", tesmir, target], check=True)
+
+    # --- set-up -----------------------------------------------------------------------
+
+    def resolv_conf(self, servers):
+        path = os.path.join(self.root, "resolv.conf")
+        with open(path, "w") as f:
+            f.write("# test resolver\n")
+            for s in servers:
+                f.write("nameserver %s\n" % s)
+        subprocess.run(["mount", "--bind", path, "/etc/resolv.conf"], check=True)
+
+    def dns(self):
+        args = ["dnsmasq", "--keep-in-foreground", "--conf-file=/dev/null", "--no-resolv", "--no-hosts",
+                "--no-poll", "--user=root", "--pid-file=", "--listen-address=127.0.0.1", "--bind-interfaces",
+                "--port=53", "--local=/test/",
+                "--mx-host=maker.test,mx2.maker.test,20", "--mx-host=maker.test,mx1.maker.test,10",
+                "--host-record=mx1.maker.test,127.0.0.2", "--host-record=mx2.maker.test,127.0.0.3",
+                "--mx-host=refuse.test,mx.refuse.test,10", "--host-record=mx.refuse.test,127.0.0.4",
+                "--host-record=smtp.fallback.test,127.0.0.5", "--host-record=nomx.test,127.0.0.6"]
+        self.processes.append(subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        wait_until(lambda: self.resolves("mx1.maker.test"), 10, "dnsmasq")
+
+    def resolves(self, name):
+        try:
+            out = subprocess.run(["getent", "hosts", name], capture_output=True, text=True, timeout=5)
+            return "127.0.0.2" in out.stdout
+        except subprocess.TimeoutExpired:
+            return False
+
+    def silent_dns(self, address):
+        self.silent = SilentDns(address)
+
+    def tls_context(self, name):
+        import ssl
+        key = os.path.join(self.root, name + ".key")
+        cert = os.path.join(self.root, name + ".pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+                        "-days", "1", "-subj", "/CN=" + name, "-addext", "subjectAltName=DNS:" + name],
+                       check=True, capture_output=True)
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(cert, key)
+        return context, cert
+
+    def exchanger(self, name, address, **kwargs):
+        handler = Recorder(**{k: v for k, v in kwargs.items() if k in ("refuse", "delay")})
+        options = {k: v for k, v in kwargs.items() if k not in ("refuse", "delay")}
+        controller = Controller(handler, hostname=address, port=25, ready_timeout=10, **options)
+        controller.start()
+        self.controllers.append(controller)
+        self.exchangers[name] = handler
+        return handler
+
+    def standard_servers(self):
+        context, _ = self.tls_context("mx1.maker.test")
+        self.exchanger("mx1", "127.0.0.2", tls_context=context)  # STARTTLS offered, self-signed
+        self.exchanger("mx2", "127.0.0.3")
+        self.exchanger("refuse", "127.0.0.4", refuse=True)
+        context, cert = self.tls_context("smtp.fallback.test")
+        shutil.copy(cert, os.path.join(self.app, "fallback-ca.pem"))
+        self.exchanger("fallback", "127.0.0.5", tls_context=context, require_starttls=True, auth_required=True,
+                       auth_require_tls=True, authenticator=authenticator)
+        ini = os.path.join(self.app, "TESMIR.ini")
+        with open(ini, "w") as f:
+            f.write("[Fallback]\nHost=smtp.fallback.test\nPort=25\nUser=%s\nPassword=%s\n"
+                    "Security=starttls\nCaFile=fallback-ca.pem\n" % (FALLBACK_USER, FALLBACK_PASSWORD))
+        os.chmod(ini, 0o600)
+
+    # --- the relay --------------------------------------------------------------------
+
+    def start_relay(self, wait=True):
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=self.runtime)
+        with open(os.path.join(self.root, "tesmir.err"), "ab") as err:
+            process = subprocess.Popen([os.path.join(self.app, "TESMIR")], env=env, cwd=self.root,
+                                       stdout=subprocess.DEVNULL, stderr=err)
+        self.processes.append(process)
+        if wait:
+            wait_until(lambda: self.log_has(" TESMIR start") and self.relay_answers(), 15, "TESMIR to listen")
+        return process
+
+    def relay_answers(self):
+        try:
+            with socket.create_connection(("127.0.0.1", 25), timeout=2) as s:
+                greeting = s.recv(200)
+                s.sendall(b"QUIT\r\n")
+                s.recv(200)
+            time.sleep(0.2)  # let the relay see the connection go before the next client
+            return greeting.startswith(b"220 Welcome to TESMIR 0.04.c")
+        except OSError:
+            return False
+
+    def log(self):
+        try:
+            with open(os.path.join(self.app, "TESMIR.LOG"), "rb") as f:
+                return f.read().decode("utf-8", "replace")
+        except FileNotFoundError:
+            return ""
+
+    def log_has(self, text):
+        return text in self.log()
+
+    def stored(self):
+        with open(os.path.join(self.app, "TESMIR.eml"), "rb") as f:
+            return f.read()
+
+    # --- the client -------------------------------------------------------------------
+
+    def order_mail(self, to):
+        message = EmailMessage()
+        message["From"] = SENDER
+        message["To"] = to
+        message["Subject"] = "ORBA-ZAZODA BESTELLUNG"
+        message["Disposition-Notification-To"] = SENDER
+        message.set_content("")
+        message.add_attachment(b'<?xml version="1.0"?>\r\n<!-- Bestelldatei  -->\r\n<ORDER/>\r\n',
+                               maintype="application", subtype="octet-stream", filename="2026-12-11-10-00-00.XML")
+        text = message.as_bytes(policy=email.policy.SMTP)
+        # A line with a leading dot shows the transfer's dot-stuffing being undone.
+        return text + b".leading dot\r\n"
+
+    def send(self, to, timeout=60):
+        """swaks as the workbench: returns (final reply line, seconds, whole transcript)."""
+        path = os.path.join(self.root, "mail.eml")
+        with open(path, "wb") as f:
+            f.write(self.order_mail(to))
+        started = time.monotonic()
+        out = subprocess.run(["swaks", "--server", "127.0.0.1", "--port", "25", "--ehlo", "workbench.test",
+                              "--from", SENDER, "--to", to, "--data", "@" + path, "--timeout", str(timeout)],
+                             capture_output=True, text=True, timeout=timeout + 30)
+        took = time.monotonic() - started
+        transcript = out.stdout + out.stderr
+        replies = [line for line in transcript.splitlines() if line.startswith(("<-", "<**"))]
+        # The answer to the end of data is the last reply before QUIT's.
+        final = replies[-2] if len(replies) >= 2 else ""
+        return final[4:].strip(), took, transcript
+
+    # --- tear-down --------------------------------------------------------------------
+
+    def close(self):
+        for p in reversed(self.processes):
+            if p.poll() is None:
+                p.send_signal(signal.SIGTERM)
+                try:
+                    p.wait(15)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait(5)
+        for c in self.controllers:
+            try:
+                c.stop()
+            except Exception:
+                pass
+        if self.silent:
+            self.silent.stop()
+        subprocess.run(["umount", os.path.join(self.app, "TESMIR")], check=False)
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+OK_REPLY = "250 Ok"
+NOT_SENT_REPLY = "451 4.4.0 Could not send mail to remote server - please try again later."
+
+
+def nothing_delivered(world):
+    return all(not h.messages for h in world.exchangers.values())
+
+
+# --- the cases --------------------------------------------------------------------------
+
+def case_delivery(w):
+    w.resolv_conf(["127.0.0.1"])
+    w.dns()
+    w.standard_servers()
+    w.start_relay()
+    reply, _, transcript = w.send("orders@maker.test")
+    check(reply == OK_REPLY, "answer to the order mail: %r\n%s" % (reply, transcript))
+    mx1 = w.exchangers["mx1"]
+    check(len(mx1.messages) == 1, "the lowest preference (mx1) got %d messages" % len(mx1.messages))
+    check(not w.exchangers["mx2"].messages and not w.exchangers["fallback"].messages, "a second copy went out")
+    got = mx1.messages[0]
+    check(got["tls"], "STARTTLS offered by the exchanger was not used")
+    check(got["login"] is None, "a login was sent to an exchanger")
+    check(got["from"] == SENDER and got["to"] == ["orders@maker.test"], "envelope %r" % got)
+    parsed = email.message_from_bytes(got["content"])
+    check(parsed["From"] == SENDER and parsed["Sender"] == SENDER, "From/Sender: %r" % parsed.items())
+    check(parsed["To"] == "orders@maker.test" and parsed["Subject"] == "ORBA-ZAZODA BESTELLUNG", "To/Subject")
+    check(parsed["Disposition-Notification-To"] == SENDER, "read-receipt request lost")
+    names = [part.get_filename() for part in parsed.walk() if part.get_filename()]
+    check(names == ["2026-12-11-10-00-00.XML"], "attachment: %r" % names)
+    check(b"<ORDER/>" in b"".join(p.get_payload(decode=True) or b"" for p in parsed.walk() if p.get_filename()),
+          "attachment content")
+    stored = w.stored()
+    check(stored.startswith(b"From: " + SENDER.encode()), "TESMIR.eml does not begin with the client's header")
+    check(b"Received:" not in stored, "TESMIR.eml holds a trace line")
+    check(b"\r\n.leading dot\r\n" in stored, "dot-stuffing not undone: %r" % stored[-40:])
+    mode = stat.S_IMODE(os.stat(os.path.join(w.app, "TESMIR.eml")).st_mode)
+    check(mode == 0o600, "TESMIR.eml mode %o" % mode)
+    check(w.log_has("SYSTEM>" + LOG_SENT + "orders@maker.test"), "success not logged:\n" + w.log())
+
+
+def case_fallback(w):
+    w.resolv_conf(["127.0.0.1"])
+    w.dns()
+    w.standard_servers()
+    w.start_relay()
+    reply, _, transcript = w.send("orders@refuse.test")
+    check(reply == OK_REPLY, "answer: %r\n%s" % (reply, transcript))
+    fallback = w.exchangers["fallback"].messages
+    check(len(fallback) == 1, "the fallback got %d messages" % len(fallback))
+    check(fallback[0]["tls"], "the fallback was used without TLS")
+    check(fallback[0]["login"] is not None and fallback[0]["login"].login == FALLBACK_USER.encode(),
+          "no login at the fallback")
+    check(not w.exchangers["refuse"].messages, "the refusing exchanger stored the message")
+    log = w.log()
+    check("550" in log and "ERROR>" in log, "the exchanger's refusal is not logged:\n" + log)
+    check(LOG_SENT + "orders@refuse.test" in log, "success not logged:\n" + log)
+    check(FALLBACK_PASSWORD not in log, "the fallback password is in the log")
+    # The next direct delivery logs in nowhere.
+    reply, _, _ = w.send("orders@maker.test")
+    check(reply == OK_REPLY and w.exchangers["mx1"].messages[0]["login"] is None, "login leaked to mx1")
+
+
+def case_no_mx(w):
+    w.resolv_conf(["127.0.0.1"])
+    w.dns()
+    w.standard_servers()
+    w.start_relay()
+    reply, _, transcript = w.send("orders@nomx.test")
+    check(reply == NOT_SENT_REPLY, "domain without MX: %r\n%s" % (reply, transcript))
+    check(w.log_has("ERROR> There is no response from the DNS server !"), "no-records line missing:\n" + w.log())
+    reply, _, transcript = w.send("orders@nxdomain.test")
+    check(reply == NOT_SENT_REPLY, "domain that does not exist: %r\n%s" % (reply, transcript))
+    check(w.log_has("ERROR> Error resolving domain:Domain name not found"), "NXDOMAIN line missing:\n" + w.log())
+    check(nothing_delivered(w), "something was sent")
+
+
+def case_silent_dns(w):
+    w.resolv_conf(["127.0.0.1", "127.0.0.9"])
+    w.dns()
+    w.silent_dns("127.0.0.9")
+    w.standard_servers()
+    w.start_relay()
+    reply, took, transcript = w.send("orders@maker.test")
+    check(reply == OK_REPLY, "answer: %r\n%s" % (reply, transcript))
+    check(4.5 <= took < 15, "the answer took %.1f s, not about 5 s" % took)
+    check(len(w.exchangers["mx1"].messages) == 1, "mx1 did not get the message")
+    check(w.log_has("ERROR> Error resolving domain:Timeout while contacting DNS server"),
+          "the silent server's time-out is not logged:\n" + w.log())
+
+
+def case_busy(w):
+    w.resolv_conf(["127.0.0.1"])
+    w.dns()
+    w.exchanger("mx1", "127.0.0.2", delay=3.0)
+    w.start_relay()
+    result = {}
+    sender = threading.Thread(target=lambda: result.update(answer=w.send("orders@maker.test")))
+    sender.start()
+    check(w.exchangers["mx1"].data_started.wait(20), "the delivery never reached mx1")
+    with socket.create_connection(("127.0.0.1", 25), timeout=5) as s:
+        s.settimeout(5)
+        data = b""
+        while True:
+            chunk = s.recv(200)
+            if not chunk:
+                break
+            data += chunk
+    check(data == b"421 Too many connections. Try again later.\r\n", "second client got %r" % data)
+    sender.join(60)
+    check(result.get("answer", ("",))[0] == OK_REPLY, "the first client's answer: %r" % (result,))
+
+
+def case_second_instance(w):
+    w.resolv_conf(["127.0.0.1"])
+    first = w.start_relay()
+    before = w.log()
+    started = time.monotonic()
+    second = w.start_relay(wait=False)
+    try:
+        rc = second.wait(5)
+    except subprocess.TimeoutExpired:
+        raise Failure("the second TESMIR keeps running")
+    check(rc == 0 and time.monotonic() - started < 5, "second instance rc=%s" % rc)
+    check(w.log() == before, "the second instance wrote to the log")
+    check(first.poll() is None and w.relay_answers(), "the first instance is gone")
+
+
+def case_no_dns(w):
+    w.resolv_conf([])
+    w.dns()
+    w.standard_servers()
+    w.start_relay()
+    check(w.log_has("ERROR: >no DNS-Server found! Internetconnection  impossible!"), "start-up line:\n" + w.log())
+    reply, _, transcript = w.send("orders@maker.test")
+    check("354 " in transcript, "the message was not accepted:\n" + transcript)
+    check(reply == NOT_SENT_REPLY, "answer: %r" % reply)
+    check(nothing_delivered(w), "something was sent")
+
+
+def case_sigterm(w):
+    w.resolv_conf(["127.0.0.1"])
+    relay = w.start_relay()
+    relay.send_signal(signal.SIGTERM)
+    try:
+        rc = relay.wait(10)
+    except subprocess.TimeoutExpired:
+        raise Failure("TESMIR did not end on SIGTERM")
+    check(rc == 0, "exit code %s" % rc)
+    last = w.log().rstrip("\r\n").split("\r\n")[-1]
+    check(last.endswith("SYSTEM> TESMIR closed!"), "last log line: %r" % last)
+
+
+CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
+        print("usage: relay_e2e.py <TESMIR> <%s>" % "|".join(CASES))
+        return 2
+    world = World(os.path.abspath(sys.argv[1]))
+    try:
+        CASES[sys.argv[2]](world)
+    except Failure as failure:
+        print("FAILED %s: %s" % (sys.argv[2], failure))
+        print("--- TESMIR.LOG ---\n" + world.log())
+        try:
+            with open(os.path.join(world.root, "tesmir.err"), errors="replace") as err:
+                print("--- TESMIR's error output ---\n" + err.read())
+        except FileNotFoundError:
+            pass
+        return 1
+    finally:
+        world.close()
+    print("passed: " + sys.argv[2])
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -3,9 +3,15 @@
 #include "catalogconfig.h"
 #include "enterastab.h"
 #include "fileversion.h"
+#include "fitterspage.h"
+#include "infopage.h"
 #include "logfile.h"
 #include "messageservice.h"
+#include "navigationtree.h"
 #include "numbers.h"
+#include "orderlistpage.h"
+#include "pagenavigator.h"
+#include "settingspage.h"
 #include "text.h"
 #include "tvelmoedit.h"
 #include "wallpaper.h"
@@ -80,6 +86,9 @@ void TMainForm::releaseSharedQuery()
 {
     // The shared data set's query must end before the connection it runs on.
     m_sharedQuery->setQuery(QSqlQuery());
+    // So must the pages' own data sets.
+    m_fittersPage->setDatabase(nullptr);
+    m_orderListPage->setDatabase(nullptr);
 }
 
 template <typename Steps> void TMainForm::guarded(Steps steps)
@@ -126,11 +135,8 @@ void TMainForm::buildLayout()
     sidePalette.setColor(QPalette::Base, kSideBarBlue);
     sideBar->setPalette(sidePalette);
     sideBar->setAutoFillBackground(true);
-    m_tree = new QTreeWidget;
-    m_tree->setObjectName(QStringLiteral("Main_TreeView"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setFrameShape(QFrame::NoFrame);
-    m_tree->setPalette(sidePalette);
+    m_tree = new NavigationTree;
+    m_tree->buildDefault();
     sideBar->setWidget(m_tree);
 
     auto *mainPanel = new QWidget(splitter);
@@ -152,11 +158,39 @@ void TMainForm::buildLayout()
         "FORMSTABILECL", "WEICHECL", "STARTSCREEN", "INFO" };
     const QStringList captions = PageIndex::captions();
     for (int index = 0; index < PageIndex::Count; ++index) {
-        auto *page = new QWidget;
+        QWidget *page = nullptr;
+        switch (index) {
+        case PageIndex::Einstellungen:
+            page = m_settingsPage = new SettingsPage;
+            break;
+        case PageIndex::ANPASSER:
+            page = m_fittersPage = new FittersPage;
+            break;
+        case PageIndex::Bestellliste:
+            page = m_orderListPage = new OrderListPage;
+            break;
+        case PageIndex::INFO:
+            page = m_infoPage = new InfoPage;
+            break;
+        default:
+            page = new QWidget;
+            break;
+        }
         page->setObjectName(QString::fromLatin1(names[index]));
         page->setWindowTitle(captions.at(index));
         m_pages->addWidget(page);
     }
+    // The tree opens the pages; a leaf passes the master-data gate first.
+    m_infoPage->setCatalog(&m_catalog);
+    m_navigator = std::make_unique<PageNavigator>(*m_tree, *m_settingsPage,
+        PageNavigator::Hooks { [this](int index) { showPage(index); }, {}, {}, {}, {},
+            [this] { ResetRGPWizard(); } });
+    connect(m_tree, &NavigationTree::nodeClicked, this, [this](QTreeWidgetItem *item) {
+        guarded([this, item] { runTreeClick(*m_navigator, item); });
+    });
+    connect(m_tree, &NavigationTree::pageByCaption, this, [this](int index) { showPage(index); });
+    connect(m_fittersPage, &FittersPage::fittersChanged, this, [this] { RefreshFitterPickList(); });
+
     QWidget *rigid = page(PageIndex::FORMSTABILECL);
     QWidget *start = page(PageIndex::STARTSCREEN);
 
@@ -254,7 +288,11 @@ void TMainForm::FormCreate()
             loadMenuTree(m_menuFileName);
 
         ConnectDatabase();
-        if (!m_database.isOpen() || !m_database.client().value_or(ClientData {}).isComplete())
+        m_settingsPage->setDatabase(&m_database);
+        m_fittersPage->setDatabase(&m_database);
+        m_fittersPage->setLog(m_logUsable ? m_log.get() : nullptr);
+        m_orderListPage->setDatabase(&m_database);
+        if (m_settingsPage->loadClientData() != 0)
             log(kSystem, QStringLiteral("ClientData imperfect!"));
 
         m_runtimeFieldsCreated = false;
@@ -285,7 +323,12 @@ void TMainForm::setUpLog()
 
 void TMainForm::loadMenuTree(const QString &fileName)
 {
-    Q_UNUSED(fileName) // the navigation tree's owner fills this in
+    // A broken menu file keeps the nodes read so far; creation goes on.
+    QString error;
+    if (!m_tree->loadMenuFile(fileName, &m_catalog.navigation(), m_unvalidTypes, &error)) {
+        log(kError, error);
+        MessageService::instance().show(MessageService::Icon::Error, error);
+    }
 }
 
 // ---- showing and activation ----
@@ -387,8 +430,14 @@ void TMainForm::createRuntimeFields()
     m_runtimeFieldsCreated = true;
 }
 
+void TMainForm::RefreshFitterPickList()
+{
+    m_orderListPage->refreshFitterPickList();
+}
+
 void TMainForm::fillWizardDatabaseLists()
 {
+    RefreshFitterPickList();
     m_fitters = m_database.fitters();
     m_rgpMaterials.clear();
     for (const MaterialRow &material : m_database.materials(1))
@@ -437,7 +486,8 @@ bool TMainForm::ConnectDatabase()
 
 QString TMainForm::clientNumber() const
 {
-    const QString id = m_database.isOpen() ? m_database.client().value_or(ClientData {}).clientId : QString();
+    // The settings page's client-number edit, as loaded or typed.
+    const QString id = m_settingsPage->clientId();
     return id.isNull() ? QStringLiteral("") : id; // stored as text, never as NULL
 }
 

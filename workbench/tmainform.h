@@ -15,7 +15,12 @@ class LogFile;
 class QLabel;
 class QSqlQueryModel;
 class QStackedWidget;
-class QTreeWidget;
+class FittersPage;
+class InfoPage;
+class NavigationTree;
+class OrderListPage;
+class PageNavigator;
+class SettingsPage;
 class Wallpaper;
 
 // Where the main window finds its files: the data files (catalog, field
@@ -98,6 +103,17 @@ public:
     // The client number the next position is stored with.
     QString clientNumber() const;
 
+    // ---- the pages of the master data, fitters, order list and information ----
+    NavigationTree *Main_TreeView() const { return m_tree; }
+    SettingsPage *settingsPage() const { return m_settingsPage; }
+    FittersPage *fittersPage() const { return m_fittersPage; }
+    OrderListPage *orderListPage() const { return m_orderListPage; }
+    InfoPage *infoPage() const { return m_infoPage; }
+    // The tree click's and the master-data gate's view of the window (passMasterDataGate).
+    PageNavigator &navigator() const { return *m_navigator; }
+    // Merges the fitters of the database into the order list's "Anpasser" pick list.
+    void RefreshFitterPickList();
+
     // Resets of the pages that later parts fill; nothing to reset yet.
     void ResetRGPWizard();
 
@@ -152,7 +168,12 @@ private:
 
     QSqlQueryModel *m_sharedQuery = nullptr;
     QStackedWidget *m_pages = nullptr;
-    QTreeWidget *m_tree = nullptr;
+    NavigationTree *m_tree = nullptr;
+    SettingsPage *m_settingsPage = nullptr;
+    FittersPage *m_fittersPage = nullptr;
+    OrderListPage *m_orderListPage = nullptr;
+    InfoPage *m_infoPage = nullptr;
+    std::unique_ptr<PageNavigator> m_navigator;
     QWidget *m_rgpWizardPage3 = nullptr;
     QLabel *m_statusPanel = nullptr;
     EnterAsTab *m_enterAsTab = nullptr;

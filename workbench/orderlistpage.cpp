@@ -9,9 +9,9 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QShortcut>
 #include <QSqlError>
 #include <QStyle>
 #include <QTableView>
@@ -112,8 +112,7 @@ OrderListPage::OrderListPage(QWidget *parent)
             m_menu->popup(m_grid->viewport()->mapToGlobal(pos));
     });
 
-    auto *del = new QShortcut(QKeySequence::Delete, m_grid, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(del, &QShortcut::activated, this, &OrderListPage::deletePosition);
+    m_grid->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -176,6 +175,18 @@ void OrderListPage::layoutColumns()
         const int titleWidth = header->fontMetrics().horizontalAdvance(QString::fromUtf8(gc.title)) + 16;
         m_grid->setColumnWidth(logical, qMax(gc.width, titleWidth));
     }
+}
+
+bool OrderListPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // The Delete key deletes the current position after the question (an open cell editor
+    // receives its keys itself).
+    if (watched == m_grid && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        deletePosition();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void OrderListPage::showEvent(QShowEvent *event)

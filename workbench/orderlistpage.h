@@ -67,6 +67,7 @@ signals:
     void detailsRequested(qint64 id);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -218,8 +219,12 @@ TEST_F(OrderListTest, DeletesDuplicatesAndAsksForDetails)
     page.deletePosition();
     EXPECT_EQ(listedIds(model()), (QList<qint64> { a, b, c }));
     EXPECT_EQ(messages.texts(), QStringList { "Wollen Sie den Datensatz wirklich löschen?" });
+    // The Delete key asks too.
     messages.answers = { true };
-    page.deletePosition();
+    page.grid()->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(page.grid(), &press);
+    EXPECT_EQ(messages.texts().size(), 2);
     EXPECT_EQ(listedIds(model()), (QList<qint64> { a, c }));
 
     ASSERT_TRUE(page.selectId(c));

@@ -98,9 +98,13 @@ TEST_F(SettingsTest, FittersAreAddedDeletedAndMergedIntoThePickList)
     EXPECT_TRUE(f.readAll().contains("SYSTEM: >add fitter M\xc3\xbcller to list."));
 
     auto *grid = page.findChild<QTableView *>(QStringLiteral("AnpassGrid"));
+    // Renamed in place in the grid.
+    const QModelIndex third = grid->model()->index(2, 1);
+    ASSERT_TRUE(grid->model()->setData(third, QStringLiteral("Meier-Lüdenscheidt")));
+    EXPECT_EQ(db.fitters().at(2), QStringLiteral("Meier-Lüdenscheidt"));
     grid->setCurrentIndex(grid->model()->index(0, 1));
     page.findChild<QToolButton *>(QStringLiteral("DeleteBtn"))->click();
-    EXPECT_EQ(db.fitters(), (QStringList { "meier", "MEIER", "O'Hara \"Jo\"" }));
+    EXPECT_EQ(db.fitters(), (QStringList { "meier", "Meier-Lüdenscheidt", "O'Hara \"Jo\"" }));
     EXPECT_TRUE(pick.items().contains(QStringLiteral("Müller")))
         << "deleted fitters stay until the next start";
     EXPECT_TRUE(messages.messages.isEmpty());

@@ -1,5 +1,6 @@
 #include "catalogdefinitionreader.h"
 
+#include "catalogsharing.h"
 #include "catalogxml.h"
 #include "numbers.h"
 #include "text.h"
@@ -217,12 +218,28 @@ void copyFieldLayout(CatalogModel &model)
     }
     if (definitions.isEmpty())
         return;
+    // Catalog ids repeat: each distinct id is normalised once.
+    QHash<QString, const TDataFields *> byId;
+    auto definitionOf = [&](const QString &id) {
+        auto it = byId.constFind(id);
+        if (it == byId.cend())
+            it = byId.insert(id, definitions.value(Text::upperAscii(Text::trim(id))));
+        return it.value();
+    };
+    auto differs = [](const TDataFields &field, const TDataFields &definition) {
+        return field.X != definition.X || field.Y != definition.Y || field.Width != definition.Width
+            || field.Col != definition.Col || field.Row != definition.Row || field.Caption != definition.Caption;
+    };
     for (TContactLensType &lensType : model.LensTypes) {
-        for (TVariation &variation : lensType.Variations) {
-            for (TDataFields &field : variation.Fields) {
-                const TDataFields *definition = definitions.value(Text::upperAscii(Text::trim(field.Id)));
-                if (!definition)
+        for (qsizetype v = 0; v < lensType.Variations.size(); ++v) {
+            const TDataArray &fields = std::as_const(lensType.Variations)[v].Fields;
+            for (qsizetype f = 0; f < fields.size(); ++f) {
+                const TDataFields *definition = definitionOf(fields[f].Id);
+                // Lists shared between lens types are written to only when
+                // something changes.
+                if (!definition || !differs(fields[f], *definition))
                     continue;
+                TDataFields &field = lensType.Variations[v].Fields[f];
                 field.X = definition->X;
                 field.Y = definition->Y;
                 field.Width = definition->Width;
@@ -232,6 +249,7 @@ void copyFieldLayout(CatalogModel &model)
             }
         }
     }
+    CatalogSharing().share(model.LensTypes);
 }
 
 } // namespace

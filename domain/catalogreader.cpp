@@ -1,6 +1,7 @@
 #include "catalogreader.h"
 
 #include "catalogconfig.h"
+#include "catalogsharing.h"
 #include "catalogtemplates.h"
 #include "catalogxml.h"
 #include "numbers.h"
@@ -21,17 +22,33 @@ TypeFilter::TypeFilter(const QStringList &entries)
 {
     for (const QString &entry : entries) {
         const QString normalized = Text::upperAscii(Text::trim(entry));
-        if (!normalized.isEmpty())
-            m_entries.append(normalized);
+        if (normalized.isEmpty())
+            continue;
+        m_empty = false;
+        const char16_t first = normalized.front().unicode();
+        if (first < m_byFirstAscii.size())
+            m_byFirstAscii[first].append(normalized);
+        else
+            m_otherEntries.append(normalized);
     }
 }
 
 bool TypeFilter::passes(const QString &name) const
 {
-    if (m_entries.isEmpty())
+    if (m_empty)
         return true;
     const QString normalized = Text::upperAscii(Text::trim(name));
-    return std::none_of(m_entries.cbegin(), m_entries.cend(),
+    const QStringView text(normalized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= m_byFirstAscii.size())
+            continue;
+        for (const QString &entry : m_byFirstAscii[c]) {
+            if (text.sliced(i).startsWith(entry))
+                return false;
+        }
+    }
+    return std::none_of(m_otherEntries.cbegin(), m_otherEntries.cend(),
                         [&](const QString &entry) { return normalized.contains(entry); });
 }
 
@@ -69,32 +86,77 @@ Element elementOf(const char *name)
         const char *upperName;
         Element element;
     };
-    static constexpr Known known[] = {
-        { "FEATUREVALUE", Element::FeatureValue },
-        { "FEATUREENUMITEM", Element::FeatureEnumItem },
-        { "FEATUREENUM", Element::FeatureEnum },
-        { "FEATURES", Element::Features },
-        { "ARTICLE", Element::Article },
-        { "NAVIGATIONITEM", Element::NavigationItem },
-        { "NAVIGATIONFOLDER", Element::NavigationFolder },
-        { "DELIVERYRANGE", Element::DeliveryRange },
-        { "DELIVERYRANGES", Element::DeliveryRanges },
-        { "RELATIONSHIP", Element::Relationship },
-        { "RELATIONSHIPS", Element::Relationships },
-        { "LABELEDVALUE", Element::LabeledValue },
-        { "FEATURETEMPLATEEX", Element::FeatureTemplateEx },
-        { "FEATURETEMPLATES", Element::FeatureTemplates },
-        { "TEMPLATES", Element::Templates },
-        { "NAVIGATION", Element::Navigation },
-        { "ADDRESS", Element::Address },
-        { "SUPPLIER", Element::Supplier },
-        { "CATALOG", Element::Catalog },
+    // Grouped by the upper-cased first letter, most frequent first.
+    static constexpr Known a[] = { { "ARTICLE", Element::Article }, { "ADDRESS", Element::Address } };
+    static constexpr Known c[] = { { "CATALOG", Element::Catalog } };
+    static constexpr Known d[] = { { "DELIVERYRANGE", Element::DeliveryRange },
+                                   { "DELIVERYRANGES", Element::DeliveryRanges } };
+    static constexpr Known f[] = {
+        { "FEATUREVALUE", Element::FeatureValue },         { "FEATUREENUMITEM", Element::FeatureEnumItem },
+        { "FEATUREENUM", Element::FeatureEnum },           { "FEATURES", Element::Features },
+        { "FEATURETEMPLATEEX", Element::FeatureTemplateEx }, { "FEATURETEMPLATES", Element::FeatureTemplates },
     };
-    for (const Known &k : known) {
-        if (CatalogXml::isNamed(name, k.upperName))
-            return k.element;
+    static constexpr Known l[] = { { "LABELEDVALUE", Element::LabeledValue } };
+    static constexpr Known n[] = { { "NAVIGATIONITEM", Element::NavigationItem },
+                                   { "NAVIGATIONFOLDER", Element::NavigationFolder },
+                                   { "NAVIGATION", Element::Navigation } };
+    static constexpr Known r[] = { { "RELATIONSHIP", Element::Relationship },
+                                   { "RELATIONSHIPS", Element::Relationships } };
+    static constexpr Known s[] = { { "SUPPLIER", Element::Supplier } };
+    static constexpr Known t[] = { { "TEMPLATES", Element::Templates } };
+
+    auto match = [name](const auto &candidates) {
+        for (const Known &k : candidates) {
+            if (CatalogXml::isNamed(name, k.upperName))
+                return k.element;
+        }
+        return Element::Other;
+    };
+    switch (name[0] & ~0x20) {
+    case 'A':
+        return match(a);
+    case 'C':
+        return match(c);
+    case 'D':
+        return match(d);
+    case 'F':
+        return match(f);
+    case 'L':
+        return match(l);
+    case 'N':
+        return match(n);
+    case 'R':
+        return match(r);
+    case 'S':
+        return match(s);
+    case 'T':
+        return match(t);
+    default:
+        return Element::Other;
     }
-    return Element::Other;
+}
+
+// The template ids of FEATUREENUM and FEATURETEMPLATEEX that the reader acts on.
+enum class Template { Other, ArticleType, ClType, ClGeom, TransactionCode, ListFeature, Material, Color, ClLensType };
+
+Template templateOf(const QString &upperId)
+{
+    static const QHash<QString, Template> known {
+        { QStringLiteral("ARTICLETYPE"), Template::ArticleType },
+        { QStringLiteral("CLTYPE"), Template::ClType },
+        { QStringLiteral("CLGEOM"), Template::ClGeom },
+        { QStringLiteral("TRANSACTIONCODE"), Template::TransactionCode },
+        { QStringLiteral("OVALOPTICZONE"), Template::ListFeature },
+        { QStringLiteral("NAHWIRKUNGSZONE"), Template::ListFeature },
+        { QStringLiteral("NEARPROFILE"), Template::ListFeature },
+        { QStringLiteral("BASECURVETYPE"), Template::ListFeature },
+        { QStringLiteral("CORNEOSKLERALPROFILS"), Template::ListFeature },
+        { QStringLiteral("PROTYPE"), Template::ListFeature },
+        { QStringLiteral("MATERIAL"), Template::Material },
+        { QStringLiteral("COLOR"), Template::Color },
+        { QStringLiteral("CLLENSTYPE"), Template::ClLensType },
+    };
+    return known.value(upperId, Template::Other);
 }
 
 // One QString per distinct text of a load, so that the many fields, variations
@@ -102,27 +164,27 @@ Element elementOf(const char *name)
 class Interner
 {
 public:
-    const QString &asWritten(const char *utf8) { return lookup(m_asWritten, utf8, false); }
-    const QString &upper(const char *utf8) { return lookup(m_upper, utf8, true); }
+    const QString &asWritten(const char *utf8) { return m_asWritten.lookup(utf8, false); }
+    const QString &upper(const char *utf8) { return m_upper.lookup(utf8, true); }
 
 private:
-    struct Hash
+    class Map
     {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-    };
-    using Map = std::unordered_map<std::string, QString, Hash, std::equal_to<>>;
-
-    static const QString &lookup(Map &map, const char *utf8, bool upper)
-    {
-        const std::string_view key(utf8);
-        auto it = map.find(key);
-        if (it == map.end()) {
-            const QString value = CatalogXml::text(utf8);
-            it = map.emplace(std::string(key), upper ? Text::upperAscii(value) : value).first;
+    public:
+        const QString &lookup(const char *utf8, bool upper)
+        {
+            const std::string_view key(utf8);
+            auto it = m_map.find(key);
+            if (it == m_map.end()) {
+                const QString value = CatalogXml::text(utf8);
+                it = m_map.emplace(std::string(key), upper ? Text::upperAscii(value) : value).first;
+            }
+            return it->second;
         }
-        return it->second;
-    }
+
+    private:
+        std::unordered_map<std::string, QString, CatalogXml::Utf8Hash, std::equal_to<>> m_map;
+    };
 
     Map m_asWritten;
     Map m_upper;
@@ -143,6 +205,9 @@ public:
     // Handles one element; false when it fails.
     bool element(const pugi::xml_node &node);
 
+    // Shares the lists of the lens type the current article created with
+    // equal lists of earlier ones.
+    void finishArticle();
     void includeArticleNames();
     void sortTypesAndVariations();
 
@@ -157,6 +222,11 @@ private:
     bool navigationFolder(const pugi::xml_node &node);
     bool navigationItem(const pugi::xml_node &node);
 
+    void setTemplate(const char *id)
+    {
+        m_templateId = m_strings.upper(id);
+        m_template = templateOf(m_templateId);
+    }
     TContactLensType *currentLensType()
     {
         return m_currentLensType < 0 ? nullptr : &m_model.LensTypes[m_currentLensType];
@@ -174,6 +244,7 @@ private:
     const TypeFilter m_filter;
     const QStringList m_excludedCodes;
     Interner m_strings;
+    CatalogSharing m_sharing;
 
     // Article context, reset at each ARTICLE.
     bool m_inArticle = false;
@@ -189,6 +260,7 @@ private:
     QString m_articleId;
     QString m_articleDescr;
     QString m_templateId; // upper case
+    Template m_template = Template::Other;
     QString m_deliveryTypeId; // upper case
     QStringList m_optionalArticles;
     qsizetype m_currentLensType = -1; // the lens type this article created
@@ -232,7 +304,7 @@ bool Reader::element(const pugi::xml_node &node)
         break;
     case Element::FeatureTemplateEx:
         if (const pugi::xml_attribute id = node.attribute("templateID"))
-            m_templateId = m_strings.upper(id.value());
+            setTemplate(id.value());
         m_templateExSeen = true;
         break;
     case Element::Catalog:
@@ -299,13 +371,21 @@ bool Reader::element(const pugi::xml_node &node)
     return true;
 }
 
+void Reader::finishArticle()
+{
+    if (TContactLensType *lensType = currentLensType())
+        m_sharing.share(*lensType);
+}
+
 bool Reader::article(const pugi::xml_node &node)
 {
+    finishArticle();
     m_relationshipsSeen = m_featuresSeen = m_enumSeen = m_rangesSeen = m_rangeSeen = false;
     m_templatesSeen = m_featureTemplatesSeen = m_templateExSeen = false;
     m_templateId.clear();
+    m_template = Template::Other;
     m_deliveryTypeId.clear();
-    m_optionalArticles.clear();
+    m_optionalArticles = QStringList();
     m_currentLensType = -1;
     m_articleId = CatalogXml::attribute(node, "id");
     m_articleName = CatalogXml::attribute(node, "name");
@@ -320,7 +400,7 @@ void Reader::featureEnum(const pugi::xml_node &node)
 {
     m_enumSeen = true;
     if (const pugi::xml_attribute id = node.attribute("templateID"))
-        m_templateId = m_strings.upper(id.value());
+        setTemplate(id.value());
     if (const pugi::xml_attribute type = node.attribute("deliveryTypeID"))
         m_deliveryTypeId = m_strings.upper(type.value());
 }
@@ -332,7 +412,7 @@ void Reader::relationship(const pugi::xml_node &node)
     const pugi::xml_attribute kind = node.attribute("templateID");
     if (!kind || std::string_view(kind.value()) != "optionalArticle")
         return;
-    m_optionalArticles.append(CatalogXml::attribute(node, "articleID").left(maxCodeLength));
+    m_optionalArticles.append(m_strings.asWritten(node.attribute("articleID").value()).left(maxCodeLength));
 }
 
 TVariation &Reader::variationOf(TContactLensType &lensType, const QString &deliveryTypeId)
@@ -341,27 +421,34 @@ TVariation &Reader::variationOf(TContactLensType &lensType, const QString &deliv
         if (variation.DeliveryTypeID == deliveryTypeId)
             return variation;
     }
-    lensType.Variations.append(TVariation { deliveryTypeId, {} });
-    return lensType.Variations.last();
+    TVariation &variation = lensType.Variations.emplace_back();
+    variation.DeliveryTypeID = deliveryTypeId;
+    variation.Fields.reserve(8);
+    return variation;
 }
 
 void Reader::articleEnumItem(const pugi::xml_node &node)
 {
     if (!m_inArticle || !m_featuresSeen || !m_enumSeen)
         return;
-    const pugi::xml_attribute valueAttribute = node.attribute("value");
-    const QString &value = m_strings.upper(valueAttribute.value());
-
-    if (m_templateId == u"ARTICLETYPE") {
-        if (value != u"CONTACTLENSES")
+    switch (m_template) {
+    case Template::ArticleType: {
+        if (!CatalogXml::isNamed(node.attribute("value").value(), "CONTACTLENSES"))
             return;
-        TContactLensType lensType;
+        TContactLensType &lensType = m_model.LensTypes.emplace_back();
         lensType.Name = m_articleName;
         lensType.Id = m_articleId;
         lensType.Descr = m_articleDescr;
-        m_model.LensTypes.append(lensType);
         m_currentLensType = m_model.LensTypes.size() - 1;
         m_lensIds.insert(m_articleId);
+        return;
+    }
+    case Template::ClType:
+    case Template::ClGeom:
+    case Template::TransactionCode:
+    case Template::ListFeature:
+        break;
+    default:
         return;
     }
 
@@ -369,34 +456,38 @@ void Reader::articleEnumItem(const pugi::xml_node &node)
     TContactLensType *lensType = currentLensType();
     if (!lensType)
         return;
-    if (m_templateId == u"CLTYPE") {
+    const pugi::xml_attribute valueAttribute = node.attribute("value");
+    const QString &value = m_strings.upper(valueAttribute.value());
+    switch (m_template) {
+    case Template::ClType:
         lensType->CLType = value;
-    } else if (m_templateId == u"CLGEOM") {
-        lensType->CLGeom += value + u';';
-    } else if (m_templateId == u"TRANSACTIONCODE") {
+        break;
+    case Template::ClGeom:
+        lensType->CLGeom = m_strings.upper((lensType->CLGeom + value + u';').toUtf8().constData());
+        break;
+    case Template::TransactionCode:
         if (value.contains(u"WITHRETURN"))
             lensType->WithReturn = true;
         if (value.contains(u"WITHOUTRETURN"))
             lensType->WithoutReturn = true;
-    } else if (m_templateId == u"OVALOPTICZONE" || m_templateId == u"NAHWIRKUNGSZONE"
-               || m_templateId == u"NEARPROFILE" || m_templateId == u"BASECURVETYPE"
-               || m_templateId == u"CORNEOSKLERALPROFILS" || m_templateId == u"PROTYPE") {
+        break;
+    default: {
         TVariation &variation = variationOf(*lensType, m_deliveryTypeId);
         auto field = std::find_if(variation.Fields.begin(), variation.Fields.end(),
                                   [&](const TDataFields &f) { return f.Id == m_templateId; });
         if (field == variation.Fields.end()) {
-            TDataFields added;
+            TDataFields &added = variation.Fields.emplace_back();
             added.Id = m_templateId;
             const CatalogTemplates::Row *row = CatalogTemplates::find(m_templateId);
             added.DatField = row ? row->datField : m_templateId;
             added.Kind = QStringLiteral("LIST");
-            variation.Fields.append(added);
             field = variation.Fields.end() - 1;
         }
         if (valueAttribute) {
             const QString &item = m_strings.asWritten(valueAttribute.value());
             field->ListItems.append(TDatListItem { item, item });
         }
+    }
     }
 }
 
@@ -411,14 +502,14 @@ void Reader::rangeEnumItem(const pugi::xml_node &node)
         lensType->OptionalArticles = m_optionalArticles;
 
     const char *value = node.attribute("value").value();
-    if (m_templateId == u"MATERIAL") {
+    if (m_template == Template::Material) {
         lensType->Materials.append(TMaterialType { m_strings.asWritten(value), {} });
-    } else if (m_templateId == u"COLOR") {
+    } else if (m_template == Template::Color) {
         // A colour before any material has nothing to belong to.
         if (lensType->Materials.isEmpty())
             return;
         QString name = m_strings.asWritten(value);
-        const bool standard = Text::upperAscii(name).contains(u"STAND");
+        const bool standard = CatalogXml::containsUpper(value, "STAND");
         if (standard) {
             const qsizetype blank = name.indexOf(u' ');
             if (blank >= 0)
@@ -444,34 +535,45 @@ bool Reader::featureValue(const pugi::xml_node &node)
     TContactLensType *lensType = currentLensType();
     if (!lensType)
         return true;
-    const pugi::xml_attribute deliveryType = node.attribute("deliveryTypeID");
+    // One pass over the attributes: this is the catalog's most frequent element.
+    const char *deliveryType = nullptr;
+    const char *templateId = "";
+    const char *bounds[3] = {}; // rangeMin, rangeMax, rangeStep
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        const std::string_view name(a.name());
+        if (name == "deliveryTypeID")
+            deliveryType = a.value();
+        else if (name == "templateID")
+            templateId = a.value();
+        else if (name == "rangeMin")
+            bounds[0] = a.value();
+        else if (name == "rangeMax")
+            bounds[1] = a.value();
+        else if (name == "rangeStep")
+            bounds[2] = a.value();
+    }
     if (!deliveryType)
         return false;
-    const CatalogTemplates::Row *row = CatalogTemplates::find(std::string_view(node.attribute("templateID").value()));
+    const CatalogTemplates::Row *row = CatalogTemplates::find(std::string_view(templateId));
 
     // A range is taken whole or not at all: a field with half its bounds
     // would accept values the maker does not deliver.
     TDataFields field;
     if (row) {
-        const std::pair<const char *, double *> bounds[] = {
-            { "rangeMin", &field.MinValue },
-            { "rangeMax", &field.MaxValue },
-            { "rangeStep", &field.RoundTo },
-        };
-        for (const auto &[name, target] : bounds) {
-            const pugi::xml_attribute attribute = node.attribute(name);
-            if (!attribute)
+        double *targets[3] = { &field.MinValue, &field.MaxValue, &field.RoundTo };
+        for (int i = 0; i < 3; ++i) {
+            if (!bounds[i])
                 continue;
-            const auto number = Numbers::parse(CatalogXml::text(attribute.value()));
+            const auto number = CatalogXml::number(bounds[i]);
             if (!number)
                 return false;
-            *target = *number;
+            *targets[i] = *number;
         }
         field.Id = row->templateId;
         field.DatField = row->datField;
         field.Kind = QStringLiteral("EDIT");
     }
-    TVariation &variation = variationOf(*lensType, m_strings.asWritten(deliveryType.value()));
+    TVariation &variation = variationOf(*lensType, m_strings.asWritten(deliveryType));
     if (row)
         variation.Fields.append(field);
     return true;
@@ -479,7 +581,7 @@ bool Reader::featureValue(const pugi::xml_node &node)
 
 void Reader::labeledValue(const pugi::xml_node &node)
 {
-    if (!m_templatesSeen || !m_featureTemplatesSeen || !m_templateExSeen || m_templateId != u"CLLENSTYPE")
+    if (!m_templatesSeen || !m_featureTemplatesSeen || !m_templateExSeen || m_template != Template::ClLensType)
         return;
     m_reporter.loadMsg(QStringLiteral("Loading lens type table ..."));
     const QString value = CatalogXml::attribute(node, "value");
@@ -620,6 +722,8 @@ std::optional<int> load(const QString &fileName, const Settings &settings, const
     for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling())
         ++lines;
 
+    reader.finishArticle();
+    model.LensTypes.squeeze();
     if (!model.Navigation.Folders.isEmpty())
         reader.includeArticleNames();
     if (!model.LensTypes.isEmpty())

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -42,7 +43,11 @@ public:
     bool passes(const QString &name) const;
 
 private:
-    QStringList m_entries;
+    // Entries by their first character, so that a name is searched only for
+    // the entries that can start at each of its positions.
+    std::array<QStringList, 128> m_byFirstAscii;
+    QStringList m_otherEntries;
+    bool m_empty = true;
 };
 
 } // namespace CatalogReader

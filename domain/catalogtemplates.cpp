@@ -1,5 +1,7 @@
 #include "catalogtemplates.h"
 
+#include "catalogxml.h"
+
 #include <QList>
 
 #include <unordered_map>
@@ -52,10 +54,12 @@ const QList<Row> &rows()
     return table;
 }
 
-const std::unordered_map<std::string, const Row *> &byUtf8()
+using Index = std::unordered_map<std::string, const Row *, CatalogXml::Utf8Hash, std::equal_to<>>;
+
+const Index &byUtf8()
 {
     static const auto index = [] {
-        std::unordered_map<std::string, const Row *> map;
+        Index map;
         for (const Row &row : rows())
             map.emplace(row.templateId.toStdString(), &row);
         return map;
@@ -68,7 +72,7 @@ const std::unordered_map<std::string, const Row *> &byUtf8()
 const Row *find(std::string_view templateId)
 {
     const auto &index = byUtf8();
-    const auto it = index.find(std::string(templateId));
+    const auto it = index.find(templateId);
     return it == index.end() ? nullptr : it->second;
 }
 

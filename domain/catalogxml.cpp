@@ -1,11 +1,13 @@
 #include "catalogxml.h"
 
+#include "numbers.h"
 #include "windows1252.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QRegularExpression>
 
+#include <charconv>
 #include <memory>
 
 namespace CatalogXml {
@@ -116,6 +118,55 @@ bool load(const QString &fileName, pugi::xml_document &document)
             return false;
     }
     return elements == 1;
+}
+
+std::optional<double> number(const char *utf8)
+{
+    // Nearly every number of a catalog is a plain "-12.25": read those
+    // straight from the document; anything else takes the full parser.
+    const QChar separator = Numbers::decimalSeparator();
+    char plain[32];
+    size_t length = 0;
+    bool digits = false;
+    bool fraction = false;
+    for (const char *c = utf8; *c; ++c) {
+        if (length + 1 == sizeof plain)
+            return Numbers::parse(text(utf8));
+        if (*c >= '0' && *c <= '9') {
+            digits = true;
+            plain[length++] = *c;
+        } else if (*c == '-' && length == 0) {
+            plain[length++] = *c;
+        } else if (QLatin1Char(*c) == separator && !fraction && digits) {
+            fraction = true;
+            digits = false;
+            plain[length++] = '.';
+        } else {
+            return Numbers::parse(text(utf8));
+        }
+    }
+    double value = 0;
+    if (!digits || std::from_chars(plain, plain + length, value).ec != std::errc())
+        return Numbers::parse(text(utf8));
+    return value;
+}
+
+bool containsUpper(const char *utf8, std::string_view upperWord)
+{
+    const size_t length = std::strlen(utf8);
+    for (size_t start = 0; start + upperWord.size() <= length; ++start) {
+        size_t i = 0;
+        for (; i < upperWord.size(); ++i) {
+            char c = utf8[start + i];
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+            if (c != upperWord[i])
+                break;
+        }
+        if (i == upperWord.size())
+            return true;
+    }
+    return false;
 }
 
 } // namespace CatalogXml

@@ -5,7 +5,9 @@
 #include <pugixml.hpp>
 
 #include <cstring>
-#include <vector>
+#include <functional>
+#include <optional>
+#include <string_view>
 
 // The XML layer under the catalog and definition readers: loading a file into
 // a document, walking it, and reading names and attributes with the readers'
@@ -17,6 +19,14 @@ namespace CatalogXml {
 // the predefined ones. Files declared as ISO-8859-1 or windows-1252 are decoded
 // here. False when the file cannot be read or is not well-formed.
 bool load(const QString &fileName, pugi::xml_document &document);
+
+// Hashes UTF-8 keys of unordered maps so that they can be looked up by a
+// string_view into the document, without building a std::string.
+struct Utf8Hash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
 
 // True when the element name, with a to z upper-cased, equals upperName.
 inline bool isNamed(const char *name, const char *upperName)
@@ -42,34 +52,47 @@ inline QString attribute(const pugi::xml_node &node, const char *name)
     return text(node.attribute(name).value());
 }
 
-// Walks the document in document order, each node before its children, without
-// recursion. Elements go to handle(element), which returns false when the
-// element fails; then failed() is called and the element's descendants are
-// skipped. Comments, processing instructions and other non-content nodes are
-// passed over with their descendants.
+// The attribute's text as a decimal number with the process-wide separator.
+std::optional<double> number(const char *utf8);
+
+// True when the text contains the upper-case ASCII word, with a to z of the
+// text folded to upper case.
+bool containsUpper(const char *utf8, std::string_view upperWord);
+
+// Walks the document in document order, each node before its children,
+// without recursion and without a stack. Elements go to handle(element),
+// which returns false when the element fails; then failed() is called and the
+// element's descendants are skipped. Comments, processing instructions and
+// other non-content nodes are passed over with their descendants.
 template<typename Handle, typename Failed>
 void walk(const pugi::xml_document &document, Handle handle, Failed failed)
 {
-    std::vector<pugi::xml_node> pending { document };
-    while (!pending.empty()) {
-        const pugi::xml_node node = pending.back();
-        pending.pop_back();
+    const pugi::xml_node root = document;
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        bool enter = false;
         switch (node.type()) {
         case pugi::node_element:
-            if (!handle(node)) {
+            enter = handle(node);
+            if (!enter)
                 failed();
-                continue;
-            }
             break;
-        case pugi::node_document:
         case pugi::node_pcdata:
         case pugi::node_cdata:
+            enter = true;
             break;
         default:
+            break;
+        }
+        if (enter && node.first_child()) {
+            node = node.first_child();
             continue;
         }
-        for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
-            pending.push_back(child);
+        while (!node.next_sibling() && node != root)
+            node = node.parent();
+        if (node == root)
+            break;
+        node = node.next_sibling();
     }
 }
 

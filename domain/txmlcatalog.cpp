@@ -8,6 +8,7 @@
 #include "text.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -121,7 +122,10 @@ void TXMLCatalog::fillTypeList(QStringList &list, const QString &clType, const Q
         if (!entry.isEmpty())
             excludedUpper.append(Text::upperAscii(entry));
     }
-    QStringList normalizedSeen;
+    // What the list holds, for lookups that stay fast on long lists: the
+    // names case-folded and normalised.
+    QSet<QString> folded;
+    QSet<QString> normalizedSeen;
 
     for (TContactLensType &lensType : m_model.LensTypes) {
         if (!wantedType.isEmpty() && Text::upperAscii(lensType.CLType) != wantedType)
@@ -147,10 +151,12 @@ void TXMLCatalog::fillTypeList(QStringList &list, const QString &clType, const Q
             continue;
 
         const QString normalized = normalizedTypeName(typeName);
-        if (Text::indexOfIgnoreCase(list, typeName) >= 0 || normalizedSeen.contains(normalized))
+        const QString caseFolded = typeName.toCaseFolded();
+        if (folded.contains(caseFolded) || normalizedSeen.contains(normalized))
             continue;
         list.append(typeName);
-        normalizedSeen.append(normalized);
+        folded.insert(caseFolded);
+        normalizedSeen.insert(normalized);
     }
 }
 

@@ -14,7 +14,7 @@ const QString kError = QStringLiteral("ERROR");
 } // namespace
 
 Delivery::Delivery(MxLookup &lookup, SmtpSender &smtp, RelayEvents &events, FallbackAccount fallback,
-                   MessageStore store, quint16 exchangerPort, Clock clock)
+    MessageStore store, quint16 exchangerPort, Clock clock)
     : m_lookup(lookup)
     , m_smtp(smtp)
     , m_events(events)
@@ -22,8 +22,7 @@ Delivery::Delivery(MxLookup &lookup, SmtpSender &smtp, RelayEvents &events, Fall
     , m_store(std::move(store))
     , m_exchangerPort(exchangerPort)
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
-{
-}
+{ }
 
 bool Delivery::deliver(const ReceivedMessage &received)
 {
@@ -68,8 +67,8 @@ bool Delivery::deliverGroup(const RecipientGroup &group, const QString &sender, 
     return false;
 }
 
-bool Delivery::sendViaHost(const QString &host, const RecipientGroup &group, const QString &sender,
-                           const QByteArray &data)
+bool Delivery::sendViaHost(
+    const QString &host, const RecipientGroup &group, const QString &sender, const QByteArray &data)
 {
     // A fresh target each time: the fallback's login never reaches an exchanger.
     const SmtpTarget target { host, m_exchangerPort, SmtpSecurity::StartTlsIfOffered, {}, {}, {} };
@@ -83,7 +82,8 @@ bool Delivery::sendViaHost(const QString &host, const RecipientGroup &group, con
     return delivered;
 }
 
-bool Delivery::sendViaFallbackServer(const RecipientGroup &group, const QString &sender, const QByteArray &data)
+bool Delivery::sendViaFallbackServer(
+    const RecipientGroup &group, const QString &sender, const QByteArray &data)
 {
     SmtpResult result { SmtpResult::Step::Connect, QStringLiteral("No fallback server configured") };
     if (m_fallback.isConfigured())
@@ -101,7 +101,7 @@ bool Delivery::sendViaFallbackServer(const RecipientGroup &group, const QString 
     case SmtpResult::Step::Send:
         m_events.notice(QLatin1String(kNotSent));
         m_events.balloon({ QLatin1String(kNotSent), m_clock().toString(QLatin1String(LogFile::kTimeFormat)),
-                           RelayEvents::Icon::Info, 3000 });
+            RelayEvents::Icon::Info, 3000 });
         break;
     }
     m_events.log(kError, QStringLiteral(" Fallback server: ") + result.error);

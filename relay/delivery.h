@@ -21,8 +21,8 @@ class Delivery
 public:
     using Clock = std::function<QDateTime()>;
 
-    Delivery(MxLookup &lookup, SmtpSender &smtp, RelayEvents &events, FallbackAccount fallback, MessageStore store,
-             quint16 exchangerPort = 25, Clock clock = {});
+    Delivery(MxLookup &lookup, SmtpSender &smtp, RelayEvents &events, FallbackAccount fallback,
+        MessageStore store, quint16 exchangerPort = 25, Clock clock = {});
 
     // True only when every recipient domain was delivered, directly or by the fallback.
     bool deliver(const ReceivedMessage &message);
@@ -32,7 +32,8 @@ public:
 
 private:
     bool deliverGroup(const RecipientGroup &group, const QString &sender, const QByteArray &data);
-    bool sendViaHost(const QString &host, const RecipientGroup &group, const QString &sender, const QByteArray &data);
+    bool sendViaHost(
+        const QString &host, const RecipientGroup &group, const QString &sender, const QByteArray &data);
     bool sendViaFallbackServer(const RecipientGroup &group, const QString &sender, const QByteArray &data);
     void sentBalloon(const RecipientGroup &group);
 

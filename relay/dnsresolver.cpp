@@ -127,7 +127,8 @@ MxAnswer CaresResolver::queryMx(const QString &server, const QString &domain)
             continue;
         }
         for (nfds_t i = 0; i < count; ++i) {
-            const ares_socket_t readable = (fds[i].revents & (POLLIN | POLLERR | POLLHUP)) ? fds[i].fd : ARES_SOCKET_BAD;
+            const ares_socket_t readable
+                = (fds[i].revents & (POLLIN | POLLERR | POLLHUP)) ? fds[i].fd : ARES_SOCKET_BAD;
             const ares_socket_t writable = (fds[i].revents & POLLOUT) ? fds[i].fd : ARES_SOCKET_BAD;
             if (readable != ARES_SOCKET_BAD || writable != ARES_SOCKET_BAD)
                 ares_process_fd(channel, readable, writable);

@@ -13,7 +13,12 @@ struct MxRecord
 // The outcome of one MX query to one DNS server.
 struct MxAnswer
 {
-    enum class Status { Records, NoRecords, Failed };
+    enum class Status
+    {
+        Records,
+        NoRecords,
+        Failed
+    };
     Status status = Status::Failed;
     QString error; // for Failed: the resolver's own description
     QList<MxRecord> records;

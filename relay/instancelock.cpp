@@ -9,8 +9,7 @@
 
 InstanceLock::InstanceLock(QString path)
     : m_path(std::move(path))
-{
-}
+{ }
 
 InstanceLock::~InstanceLock()
 {

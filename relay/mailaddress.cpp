@@ -28,7 +28,8 @@ bool isValidLabel(QStringView label)
         return false;
     for (QChar c : label) {
         const ushort u = c.unicode();
-        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-';
+        const bool ok
+            = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-';
         if (!ok)
             return false;
     }
@@ -73,8 +74,8 @@ QList<RecipientGroup> groupByDomain(const QStringList &recipients)
         if (!MailAddress::isValid(recipient))
             continue;
         const QString domain = MailAddress::domainOf(recipient);
-        auto it = std::find_if(groups.begin(), groups.end(),
-                               [&](const RecipientGroup &g) { return g.domain == domain; });
+        auto it = std::find_if(
+            groups.begin(), groups.end(), [&](const RecipientGroup &g) { return g.domain == domain; });
         if (it == groups.end())
             groups.append({ domain, { recipient } });
         else if (!it->recipients.contains(recipient))

@@ -13,13 +13,11 @@ void initGMime()
     std::call_once(once, [] { g_mime_init(); });
 }
 
-template<typename T>
-struct Unref
+template <typename T> struct Unref
 {
     void operator()(T *object) const { g_object_unref(object); }
 };
-template<typename T>
-using GPtr = std::unique_ptr<T, Unref<T>>;
+template <typename T> using GPtr = std::unique_ptr<T, Unref<T>>;
 
 void setMailboxes(InternetAddressList *list, const QStringList &addresses)
 {
@@ -35,13 +33,11 @@ void setMailboxes(InternetAddressList *list, const QStringList &addresses)
 
 MailMessage::MailMessage(GMimeMessage *message)
     : m_message(message)
-{
-}
+{ }
 
 MailMessage::MailMessage(MailMessage &&other) noexcept
     : m_message(std::exchange(other.m_message, nullptr))
-{
-}
+{ }
 
 MailMessage &MailMessage::operator=(MailMessage &&other) noexcept
 {
@@ -58,8 +54,8 @@ MailMessage::~MailMessage()
 std::optional<MailMessage> MailMessage::parse(const QByteArray &raw)
 {
     initGMime();
-    GPtr<GMimeStream> stream(
-        g_mime_stream_mem_new_with_buffer(reinterpret_cast<const char *>(raw.constData()), size_t(raw.size())));
+    GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(
+        reinterpret_cast<const char *>(raw.constData()), size_t(raw.size())));
     GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
     GMimeMessage *message = g_mime_parser_construct_message(parser.get(), nullptr);
     if (!message)
@@ -85,7 +81,8 @@ QStringList MailMessage::toAddresses() const
     for (int i = 0; to && i < internet_address_list_length(to); ++i) {
         InternetAddress *address = internet_address_list_get_address(to, i);
         if (INTERNET_ADDRESS_IS_MAILBOX(address))
-            result.append(QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address))));
+            result.append(
+                QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address))));
     }
     return result;
 }

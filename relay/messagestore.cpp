@@ -4,13 +4,13 @@
 
 MessageStore::MessageStore(QString path)
     : m_path(std::move(path))
-{
-}
+{ }
 
 bool MessageStore::store(const QByteArray &message, QString *error) const
 {
     QSaveFile file(m_path);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+    const bool ok = file.open(QIODevice::WriteOnly)
+        && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         && file.write(message) == message.size() && file.commit();
     if (!ok && error)
         *error = file.errorString();

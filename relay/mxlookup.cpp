@@ -7,8 +7,7 @@ MxLookup::MxLookup(DnsResolver &resolver, QStringList servers, RelayEvents &even
     : m_resolver(resolver)
     , m_servers(std::move(servers))
     , m_events(events)
-{
-}
+{ }
 
 bool MxLookup::lookup(const QString &domain, MailExchangerList &list)
 {
@@ -18,7 +17,8 @@ bool MxLookup::lookup(const QString &domain, MailExchangerList &list)
         const MxAnswer answer = m_resolver.queryMx(server, domain);
         switch (answer.status) {
         case MxAnswer::Status::NoRecords:
-            m_events.log(QStringLiteral("ERROR"), QStringLiteral(" There is no response from the DNS server !"));
+            m_events.log(
+                QStringLiteral("ERROR"), QStringLiteral(" There is no response from the DNS server !"));
             break;
         case MxAnswer::Status::Failed:
             m_events.log(QStringLiteral("ERROR"), QStringLiteral(" Error resolving domain:") + answer.error);

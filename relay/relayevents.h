@@ -8,7 +8,11 @@
 class RelayEvents
 {
 public:
-    enum class Icon { Info, Error };
+    enum class Icon
+    {
+        Info,
+        Error
+    };
     struct Balloon
     {
         QString title;

@@ -13,7 +13,8 @@ class SmtpConnection : public QObject, private SmtpPeer
 {
     Q_OBJECT
 public:
-    SmtpConnection(QTcpSocket *socket, RelayServer::DeliverFunction deliver, const RelayServer::Options &options)
+    SmtpConnection(
+        QTcpSocket *socket, RelayServer::DeliverFunction deliver, const RelayServer::Options &options)
         : m_socket(socket)
         , m_deliver(std::move(deliver))
         , m_session(*this, options.hostName, options.limits)
@@ -109,8 +110,7 @@ RelayServer::RelayServer(DeliverFunction deliver, Options options, QObject *pare
     : QObject(parent)
     , m_deliver(std::move(deliver))
     , m_options(std::move(options))
-{
-}
+{ }
 
 RelayServer::~RelayServer()
 {

@@ -37,25 +37,26 @@ bool RelayService::start(QString *error)
     const RelaySettings settings = RelaySettings::load(folder.filePath(RelaySettings::fileName()));
     if (settings.readableByOthers)
         log(QStringLiteral("ERROR"),
-            QStringLiteral(" TESMIR.ini can be read by other users; it may hold the fallback password (chmod 600 TESMIR.ini)"));
+            QStringLiteral(" TESMIR.ini can be read by other users; it may hold the fallback password (chmod "
+                           "600 TESMIR.ini)"));
     if (!settings.problem.isEmpty())
         log(QStringLiteral("ERROR"),
             QStringLiteral(" TESMIR.ini: the value of [Fallback] %1 is not understood; the default applies")
                 .arg(settings.problem));
 
     m_resolver = std::make_unique<CaresResolver>(m_config.dnsPort, m_config.dnsTimeoutMs);
-    m_smtp = std::make_unique<CurlSmtpClient>(m_config.hostName, m_config.connectTimeoutMs, m_config.replyTimeoutMs);
+    m_smtp = std::make_unique<CurlSmtpClient>(
+        m_config.hostName, m_config.connectTimeoutMs, m_config.replyTimeoutMs);
     // The lookup gets its servers below, once the server listens; until then it knows none.
     m_lookup = std::make_unique<MxLookup>(*m_resolver, QStringList(), *this);
     m_delivery = std::make_unique<Delivery>(*m_lookup, *m_smtp, *this, settings.fallback,
-                                            MessageStore(folder.filePath(QStringLiteral("TESMIR.eml"))),
-                                            m_config.exchangerPort);
+        MessageStore(folder.filePath(QStringLiteral("TESMIR.eml"))), m_config.exchangerPort);
 
     RelayServer::Options options;
     options.hostName = m_config.hostName;
     options.idleTimeoutMs = m_config.idleTimeoutMs;
-    m_server = new RelayServer([this](const ReceivedMessage &message) { return m_delivery->deliver(message); },
-                               options, this);
+    m_server = new RelayServer(
+        [this](const ReceivedMessage &message) { return m_delivery->deliver(message); }, options, this);
     QString reason;
     if (!m_server->listen(m_config.listenAddresses, m_config.port, &reason)) {
         log(QStringLiteral("ERROR"), u' ' + reason);
@@ -67,9 +68,10 @@ bool RelayService::start(QString *error)
     const QStringList servers = readDnsServers(m_config.resolvConf);
     m_lookup->setServers(servers);
     if (servers.isEmpty()) {
-        log(QStringLiteral("ERROR: "), QStringLiteral("no DNS-Server found! Internetconnection  impossible!"));
+        log(QStringLiteral("ERROR: "),
+            QStringLiteral("no DNS-Server found! Internetconnection  impossible!"));
         balloon({ QStringLiteral("no DNS-Server found! Internetconnection impossible! "),
-                  QStringLiteral("Call VELMO Support!"), Icon::Error, 9000 });
+            QStringLiteral("Call VELMO Support!"), Icon::Error, 9000 });
     }
     return true;
 }

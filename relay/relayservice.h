@@ -21,7 +21,7 @@ struct RelayConfig
 {
     QString programFolder;
     QList<QHostAddress> listenAddresses { QHostAddress(QHostAddress::LocalHost),
-                                          QHostAddress(QHostAddress::LocalHostIPv6) };
+        QHostAddress(QHostAddress::LocalHostIPv6) };
     quint16 port = 25;
     QString resolvConf = QStringLiteral("/etc/resolv.conf");
     quint16 dnsPort = 53;

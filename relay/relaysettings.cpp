@@ -25,7 +25,8 @@ RelaySettings RelaySettings::load(const QString &path)
     f.user = ini.value(QStringLiteral("User")).toString();
     f.password = ini.value(QStringLiteral("Password")).toString();
 
-    const QString security = ini.value(QStringLiteral("Security"), QStringLiteral("starttls")).toString().toLower();
+    const QString security
+        = ini.value(QStringLiteral("Security"), QStringLiteral("starttls")).toString().toLower();
     if (security == QLatin1String("tls"))
         f.security = SmtpSecurity::Tls;
     else if (security == QLatin1String("none"))

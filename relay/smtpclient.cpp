@@ -105,8 +105,8 @@ CurlSmtpClient::CurlSmtpClient(QString heloName, int connectTimeoutMs, int reply
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-SmtpResult CurlSmtpClient::send(const SmtpTarget &target, const QString &sender, const QStringList &recipients,
-                                const QByteArray &message)
+SmtpResult CurlSmtpClient::send(
+    const SmtpTarget &target, const QString &sender, const QStringList &recipients, const QByteArray &message)
 {
     // Only names and addresses go into the URL, never anything that could change it.
     const QHostAddress literal(target.host);
@@ -119,9 +119,11 @@ SmtpResult CurlSmtpClient::send(const SmtpTarget &target, const QString &sender,
     Handle h;
     if (!h.curl)
         return { SmtpResult::Step::Connect, QStringLiteral("Out of memory") };
-    const QString scheme = target.security == SmtpSecurity::Tls ? QStringLiteral("smtps") : QStringLiteral("smtp");
+    const QString scheme
+        = target.security == SmtpSecurity::Tls ? QStringLiteral("smtps") : QStringLiteral("smtp");
     const QByteArray url
-        = (scheme + QStringLiteral("://") + host + u':' + QString::number(target.port) + u'/' + m_heloName).toUtf8();
+        = (scheme + QStringLiteral("://") + host + u':' + QString::number(target.port) + u'/' + m_heloName)
+              .toUtf8();
 
     Transfer t;
     t.message = &message;

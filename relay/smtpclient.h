@@ -7,7 +7,8 @@
 #include <atomic>
 
 // How an outgoing conversation is protected.
-enum class SmtpSecurity {
+enum class SmtpSecurity
+{
     None, // plain text
     StartTlsIfOffered, // STARTTLS when the server offers it, certificate not checked
     StartTls, // STARTTLS required, certificate verified
@@ -27,7 +28,13 @@ struct SmtpTarget
 struct SmtpResult
 {
     // The step of the conversation that failed; None when the message went out.
-    enum class Step { None, Connect, Login, Send };
+    enum class Step
+    {
+        None,
+        Connect,
+        Login,
+        Send
+    };
     Step failed = Step::None;
     QString error;
 
@@ -40,7 +47,7 @@ class SmtpSender
 public:
     virtual ~SmtpSender() = default;
     virtual SmtpResult send(const SmtpTarget &target, const QString &sender, const QStringList &recipients,
-                            const QByteArray &message)
+        const QByteArray &message)
         = 0;
 };
 
@@ -51,7 +58,7 @@ class CurlSmtpClient : public SmtpSender
 public:
     CurlSmtpClient(QString heloName, int connectTimeoutMs = 30000, int replyTimeoutMs = 120000);
     SmtpResult send(const SmtpTarget &target, const QString &sender, const QStringList &recipients,
-                    const QByteArray &message) override;
+        const QByteArray &message) override;
     // Ends a conversation in progress at its next step (shut-down).
     void cancel() { m_cancelled = true; }
 

@@ -49,15 +49,13 @@ bool takePrefix(QByteArray &argument, const char *prefix)
 
 SmtpSession::SmtpSession(SmtpPeer &peer, QString hostName)
     : SmtpSession(peer, std::move(hostName), Limits {})
-{
-}
+{ }
 
 SmtpSession::SmtpSession(SmtpPeer &peer, QString hostName, Limits limits)
     : m_peer(peer)
     , m_hostName(std::move(hostName))
     , m_limits(limits)
-{
-}
+{ }
 
 void SmtpSession::start()
 {
@@ -156,8 +154,8 @@ void SmtpSession::onEhlo(const QByteArray &argument)
     }
     resetTransaction();
     m_greeted = true;
-    m_peer.reply("250-" + m_hostName.toUtf8() + "\r\n" + "250-SIZE " + QByteArray::number(m_limits.maxMessageSize)
-                 + "\r\n250-8BITMIME\r\n250 ENHANCEDSTATUSCODES\r\n");
+    m_peer.reply("250-" + m_hostName.toUtf8() + "\r\n" + "250-SIZE "
+        + QByteArray::number(m_limits.maxMessageSize) + "\r\n250-8BITMIME\r\n250 ENHANCEDSTATUSCODES\r\n");
 }
 
 void SmtpSession::onMail(const QByteArray &argument)

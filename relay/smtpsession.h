@@ -44,7 +44,13 @@ public:
         int maxRecipients = 100;
     };
 
-    enum class State { Command, Data, Delivering, Closed };
+    enum class State
+    {
+        Command,
+        Data,
+        Delivering,
+        Closed
+    };
 
     SmtpSession(SmtpPeer &peer, QString hostName);
     SmtpSession(SmtpPeer &peer, QString hostName, Limits limits);

@@ -90,7 +90,7 @@ void send(benchmark::State &state, quint16 port)
     const SmtpTarget target { QStringLiteral("127.0.0.1"), port, SmtpSecurity::None, {}, {}, {} };
     for (auto _ : state) {
         const SmtpResult result = client.send(target, QStringLiteral("fitter@practice.example"),
-                                              { QStringLiteral("orders@maker.example") }, g_setup->mail);
+            { QStringLiteral("orders@maker.example") }, g_setup->mail);
         if (!result.ok()) {
             state.SkipWithError(result.error.toUtf8().constData());
             break;
@@ -121,8 +121,8 @@ int main(int argc, char **argv)
     g_setup = &setup;
     setup.sinkPort = freePort();
     setup.sink.start(QStringLiteral("/usr/bin/python3"),
-                     { "-m", "aiosmtpd", "-n", "-c", "aiosmtpd.handlers.Sink", "-l",
-                       QStringLiteral("127.0.0.1:%1").arg(setup.sinkPort) });
+        { "-m", "aiosmtpd", "-n", "-c", "aiosmtpd.handlers.Sink", "-l",
+            QStringLiteral("127.0.0.1:%1").arg(setup.sinkPort) });
     if (!setup.sink.waitForStarted() || !waitForPort(setup.sinkPort)) {
         std::fprintf(stderr, "relay_bench: cannot start the aiosmtpd sink (python3-aiosmtpd)\n");
         return 1;
@@ -133,7 +133,8 @@ int main(int argc, char **argv)
     Quiet events;
     MxLookup lookup(resolver, { QStringLiteral("127.0.0.1") }, events);
     CurlSmtpClient outgoing(QStringLiteral("relay.example"));
-    Delivery delivery(lookup, outgoing, events, {}, MessageStore(folder.filePath("TESMIR.eml")), setup.sinkPort);
+    Delivery delivery(
+        lookup, outgoing, events, {}, MessageStore(folder.filePath("TESMIR.eml")), setup.sinkPort);
 
     // The relay's server runs its own event loop, as in the program.
     QThread relayThread;
@@ -149,7 +150,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    QMetaObject::invokeMethod(&server, [&] { server.stop(5000); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &server, [&] { server.stop(5000); }, Qt::BlockingQueuedConnection);
     relayThread.quit();
     relayThread.wait();
     setup.sink.terminate();

@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
     QString error;
     if (!relay.start(&error)) {
         // Port 25 needs root or CAP_NET_BIND_SERVICE; the relay stays in the tray.
-        tray.showError(error);
+        tray.showNotice(error);
     }
     const int result = QApplication::exec();
     if (!stoppedInTime)

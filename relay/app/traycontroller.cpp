@@ -64,8 +64,3 @@ void TrayController::showNotice(const QString &text)
     box->setModal(false);
     box->show();
 }
-
-void TrayController::showError(const QString &text)
-{
-    showNotice(text);
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -18,7 +17,6 @@ public:
     void showBalloon(const QString &title, const QString &text, int icon, int milliseconds);
     // A notice never blocks: the relay goes on while it is open.
     void showNotice(const QString &text);
-    void showError(const QString &text);
 
 signals:
     void quitRequested();

@@ -36,7 +36,7 @@ struct FakeSmtp : SmtpSender
     QByteArray lastMessage;
 
     SmtpResult send(const SmtpTarget &target, const QString &, const QStringList &rcpts,
-                    const QByteArray &message) override
+        const QByteArray &message) override
     {
         targets.append(target);
         recipients.append(rcpts);
@@ -56,7 +56,10 @@ struct FakeSmtp : SmtpSender
 struct Journal : RelayEvents
 {
     QStringList lines;
-    void log(const QString &title, const QString &text) override { lines.append("log " + title + "|" + text); }
+    void log(const QString &title, const QString &text) override
+    {
+        lines.append("log " + title + "|" + text);
+    }
     void balloon(const Balloon &b) override
     {
         lines.append(QStringLiteral("balloon %1|%2|%3").arg(b.title, b.text).arg(b.milliseconds));
@@ -91,10 +94,10 @@ protected:
     {
         MxLookup lookup(resolver, servers, journal);
         Delivery delivery(lookup, smtp, journal, fallback, MessageStore(dir.filePath("TESMIR.eml")), 2525,
-                          [] { return QDateTime(QDate(2026, 12, 11), QTime(10, 0, 5)); });
+            [] { return QDateTime(QDate(2026, 12, 11), QTime(10, 0, 5)); });
         ReceivedMessage message { "fitter@practice.example", recipients,
-                                  "From: fitter@practice.example\r\nTo: orders@maker.example\r\n"
-                                  "Subject: ORBA-ZAZODA BESTELLUNG\r\n\r\nbody\r\n" };
+            "From: fitter@practice.example\r\nTo: orders@maker.example\r\n"
+            "Subject: ORBA-ZAZODA BESTELLUNG\r\n\r\nbody\r\n" };
         return delivery.deliver(message);
     }
 
@@ -125,7 +128,9 @@ TEST_F(DeliveryTest, FirstHostTakesTheMessage)
     QFile stored(dir.filePath("TESMIR.eml"));
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_TRUE(stored.readAll().startsWith("From: fitter@practice.example\r\n"));
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(stored.fileName()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
@@ -163,7 +168,8 @@ TEST_F(DeliveryTest, FallbackStopsAtItsFirstFailedStep)
     } cases[] = {
         { SmtpResult::Step::Connect, { "notice Connection failed by TESMIR Server!" } },
         { SmtpResult::Step::Login, { "notice Login failed!" } },
-        { SmtpResult::Step::Send, { "notice " + notSent, "balloon " + notSent + "|11.12.2026 10:00:05|3000" } },
+        { SmtpResult::Step::Send,
+            { "notice " + notSent, "balloon " + notSent + "|11.12.2026 10:00:05|3000" } },
     };
     for (const auto &c : cases) {
         smtp = {};
@@ -173,8 +179,9 @@ TEST_F(DeliveryTest, FallbackStopsAtItsFirstFailedStep)
         smtp.results["smtp.fallback.example"] = fail(c.step, "fallback trouble");
         EXPECT_FALSE(deliver());
         // Each exchanger is tried; each failure runs the fallback once; no success balloon.
-        EXPECT_EQ(smtp.hosts(), QStringList({ "mx1.maker.example", "smtp.fallback.example", "mx2.maker.example",
-                                              "smtp.fallback.example" }));
+        EXPECT_EQ(smtp.hosts(),
+            QStringList({ "mx1.maker.example", "smtp.fallback.example", "mx2.maker.example",
+                "smtp.fallback.example" }));
         QStringList expected;
         for (int i = 0; i < 2; ++i)
             expected << c.seen << "log ERROR| Fallback server: fallback trouble"
@@ -207,8 +214,9 @@ TEST_F(DeliveryTest, LookupAsksEveryServerAndMergesTheirAnswers)
     EXPECT_EQ(resolver.queries.first(), "10.0.0.1 maker.example");
     // mx1 reported twice is tried once, at its best place.
     EXPECT_EQ(smtp.hosts(), QStringList({ "MX1.maker.example", "mx2.maker.example" }));
-    EXPECT_EQ(journal.lines.mid(0, 2), QStringList({ "log ERROR| There is no response from the DNS server !",
-                                                     "log ERROR| Error resolving domain:Timeout" }));
+    EXPECT_EQ(journal.lines.mid(0, 2),
+        QStringList({ "log ERROR| There is no response from the DNS server !",
+            "log ERROR| Error resolving domain:Timeout" }));
 }
 
 TEST_F(DeliveryTest, NothingIsSentWhenTheLookupGivesNothing)
@@ -230,9 +238,11 @@ TEST_F(DeliveryTest, EachRecipientDomainIsDeliveredAndAllMustSucceed)
     resolver.answers["10.0.0.1"] = mx({ { 10, "mx.shared.example" } });
     EXPECT_TRUE(deliver({ "orders@maker.example", "fitter@practice.example", "copy@maker.example" }));
     EXPECT_EQ(resolver.queries, QStringList({ "10.0.0.1 maker.example", "10.0.0.1 practice.example" }));
-    EXPECT_EQ(smtp.recipients, QList<QStringList>({ { "orders@maker.example", "copy@maker.example" },
-                                                    { "fitter@practice.example" } }));
-    EXPECT_TRUE(smtp.lastMessage.contains("To: orders@maker.example, fitter@practice.example, copy@maker.example"));
+    EXPECT_EQ(smtp.recipients,
+        QList<QStringList>(
+            { { "orders@maker.example", "copy@maker.example" }, { "fitter@practice.example" } }));
+    EXPECT_TRUE(
+        smtp.lastMessage.contains("To: orders@maker.example, fitter@practice.example, copy@maker.example"));
 
     smtp = {};
     resolver.queries.clear();

@@ -39,7 +39,7 @@ TEST(MailMessage, RebuildSetsAddressingAndKeepsEverythingElse)
     auto message = MailMessage::parse(kOrderMail);
     ASSERT_TRUE(message);
     message->setAddressing("sender@practice.example", { "orders@maker.example", "copy@maker.example" },
-                           QString::fromUtf8("Bestellung f\u00fcr Kunde"));
+        QString::fromUtf8("Bestellung f\u00fcr Kunde"));
     const QByteArray out = message->toBytes();
 
     // Every line ends in CR LF, no bare LF anywhere.

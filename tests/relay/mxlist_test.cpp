@@ -28,8 +28,8 @@ TEST(MailExchangerList, OrdersByPreferenceThenNameAndTriesEachHostOnce)
     list.add(0, "");
     list.add(1, "bad host");
     list.add(10, "B.example");
-    EXPECT_EQ(list.hosts(),
-              QStringList({ "c.example", "a.example", "b.example", "near.example", "far.example" }));
+    EXPECT_EQ(
+        list.hosts(), QStringList({ "c.example", "a.example", "b.example", "near.example", "far.example" }));
 
     list.clear();
     list.add(0, ".");

@@ -46,13 +46,13 @@ struct Client
 };
 
 // Spins the main loop until the client thread's work is done.
-template<typename F>
-auto runClient(F work)
+template <typename F> auto runClient(F work)
 {
     auto future = std::async(std::launch::async, work);
     QElapsedTimer timer;
     timer.start();
-    while (future.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready && timer.elapsed() < 30000)
+    while (
+        future.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready && timer.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return future.get();
 }
@@ -121,10 +121,11 @@ TEST_F(RelayServerTest, OneClientAtATimeAndTheAnswerWaitsForTheDelivery)
         seen << first.say("QUIT");
         return seen;
     });
-    EXPECT_EQ(result, QStringList({ "220 Welcome to TESMIR 0.04.c\r\n",
-                                    "421 Too many connections. Try again later.\r\n", "closed", "250 Ok\r\n",
-                                    "451 4.4.0 Could not send mail to remote server - please try again later.\r\n",
-                                    "221 2.0.0 Bye\r\n" }));
+    EXPECT_EQ(result,
+        QStringList(
+            { "220 Welcome to TESMIR 0.04.c\r\n", "421 Too many connections. Try again later.\r\n", "closed",
+                "250 Ok\r\n", "451 4.4.0 Could not send mail to remote server - please try again later.\r\n",
+                "221 2.0.0 Bye\r\n" }));
     ASSERT_EQ(received.size(), 2);
     EXPECT_EQ(received[0].data, "Subject: one\r\n\r\nbody\r\n");
     EXPECT_TRUE(server.stop(1000));
@@ -146,8 +147,9 @@ TEST_F(RelayServerTest, SilentClientsAreDisconnectedAndTheNextOneIsServed)
         seen << next.reply();
         return seen;
     });
-    EXPECT_EQ(result, QStringList({ "220 Welcome to TESMIR 0.04.c\r\n", "421 4.4.2 Idle timeout, closing connection\r\n",
-                                    "220 Welcome to TESMIR 0.04.c\r\n" }));
+    EXPECT_EQ(result,
+        QStringList({ "220 Welcome to TESMIR 0.04.c\r\n", "421 4.4.2 Idle timeout, closing connection\r\n",
+            "220 Welcome to TESMIR 0.04.c\r\n" }));
 }
 
 TEST_F(RelayServerTest, ReportsWhyItCannotListen)

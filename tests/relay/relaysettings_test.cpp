@@ -28,9 +28,9 @@ TEST(RelaySettings, ReadsTheFallbackAccountWithSafeDefaults)
 
     const auto owner = QFile::ReadOwner | QFile::WriteOwner;
     RelaySettings s = RelaySettings::load(writeIni(dir,
-                                                   "[Fallback]\nHost=smtp.provider.example\nUser=relay@maker.example\n"
-                                                   "Password=\"p;a=s s\"\nCaFile=ca.pem\n",
-                                                   owner));
+        "[Fallback]\nHost=smtp.provider.example\nUser=relay@maker.example\n"
+        "Password=\"p;a=s s\"\nCaFile=ca.pem\n",
+        owner));
     EXPECT_TRUE(s.fallback.isConfigured());
     EXPECT_EQ(s.fallback.host, "smtp.provider.example");
     EXPECT_EQ(s.fallback.port, 25);
@@ -52,8 +52,8 @@ TEST(RelaySettings, ReadsTheFallbackAccountWithSafeDefaults)
         { "Port=99999", SmtpSecurity::StartTls, "Port" },
     };
     for (const auto &c : cases) {
-        s = RelaySettings::load(writeIni(dir, QByteArray("[Fallback]\nHost=h.example\n") + c.line + "\n",
-                                         owner | QFile::ReadOther));
+        s = RelaySettings::load(writeIni(
+            dir, QByteArray("[Fallback]\nHost=h.example\n") + c.line + "\n", owner | QFile::ReadOther));
         EXPECT_EQ(s.fallback.security, c.security) << c.line;
         EXPECT_EQ(s.problem, c.problem) << c.line;
         EXPECT_TRUE(s.readableByOthers);

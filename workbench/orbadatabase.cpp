@@ -231,9 +231,10 @@ bool OrbaDatabase::insertOrderItem(
 
     QSqlQuery insert(db);
     insert.prepare(QStringLiteral("INSERT INTO OrderItems (ImUser, ImDate, ClientId) VALUES (?, ?, ?)"));
-    insert.addBindValue(user);
+    // A null text would bind as NULL; the columns hold text, possibly empty.
+    insert.addBindValue(user.isNull() ? QLatin1String("") : user);
     insert.addBindValue(dateTimeText(m_clock()));
-    insert.addBindValue(clientId);
+    insert.addBindValue(clientId.isNull() ? QLatin1String("") : clientId);
     if (!insert.exec()) {
         const QString text = insert.lastError().text();
         db.rollback();

@@ -153,6 +153,26 @@ TEST_F(OrbaDatabaseTest, InsertsPositionFromLines)
     EXPECT_LT(second, third);
 }
 
+TEST_F(OrbaDatabaseTest, TwoWorkbenchesShareOneFile)
+{
+    OrbaDatabase other;
+    ASSERT_TRUE(other.open(path)) << other.errorText().toStdString();
+    qint64 mine = -1, theirs = -1;
+    ASSERT_TRUE(db.insertOrderItem({ QStringLiteral("TYP=A") }, QStringLiteral("anna"), QString(), &mine));
+    ASSERT_TRUE(
+        other.insertOrderItem({ QStringLiteral("TYP=B") }, QStringLiteral("anna"), QString(), &theirs));
+    EXPECT_NE(mine, theirs);
+    EXPECT_EQ(db.orderItemText(mine, QStringLiteral("Typ")), QStringLiteral("A"));
+    EXPECT_EQ(db.orderItemText(theirs, QStringLiteral("Typ")), QStringLiteral("B"));
+
+    // A reader in the middle of its list does not block the other's marking.
+    QSqlQuery reading(other.connection());
+    ASSERT_TRUE(reading.exec(OrbaDatabase::filterStatement(false)) && reading.next());
+    EXPECT_EQ(db.markOrdersSent({ QString::number(mine) }, QStringLiteral("EMail")), 0);
+    reading.finish();
+    EXPECT_EQ(other.orderItemText(mine, QStringLiteral("Bestellmedium")), QStringLiteral("EMail"));
+}
+
 TEST_F(OrbaDatabaseTest, MarksPositionsSentInOneTransaction)
 {
     const qint64 a = insert({ QStringLiteral("TYP=A") });

@@ -29,6 +29,9 @@ void onAnswer(void *arg, int status, int /*timeouts*/, unsigned char *buffer, in
     auto *state = static_cast<QueryState *>(arg);
     state->done = true;
     MxAnswer &answer = state->answer;
+    ares_mx_reply *replies = nullptr;
+    if (status == ARES_SUCCESS)
+        status = ares_parse_mx_reply(buffer, length, &replies);
     if (status == ARES_ENODATA) {
         answer.status = MxAnswer::Status::NoRecords;
         return;
@@ -36,17 +39,6 @@ void onAnswer(void *arg, int status, int /*timeouts*/, unsigned char *buffer, in
     if (status != ARES_SUCCESS) {
         answer.status = MxAnswer::Status::Failed;
         answer.error = QString::fromUtf8(ares_strerror(status));
-        return;
-    }
-    ares_mx_reply *replies = nullptr;
-    const int parsed = ares_parse_mx_reply(buffer, length, &replies);
-    if (parsed == ARES_ENODATA) {
-        answer.status = MxAnswer::Status::NoRecords;
-        return;
-    }
-    if (parsed != ARES_SUCCESS) {
-        answer.status = MxAnswer::Status::Failed;
-        answer.error = QString::fromUtf8(ares_strerror(parsed));
         return;
     }
     for (const ares_mx_reply *r = replies; r; r = r->next)

@@ -4,6 +4,8 @@
 
 namespace {
 
+const char *const kTooBig = "552 5.3.4 Message size exceeds fixed maximum message size\r\n";
+
 // The path of "MAIL FROM:<path> params" or "RCPT TO:<path> params", without brackets;
 // a path given without brackets ends at the first blank. Source routes are dropped.
 QByteArray pathOf(QByteArray argument)
@@ -180,6 +182,12 @@ void SmtpSession::onMail(const QByteArray &argument)
         send("501 5.1.7 Bad sender address syntax\r\n");
         return;
     }
+    // A client that declares its size (RFC 1870) learns at once that it is too big.
+    const qsizetype sizeAt = rest.toUpper().indexOf(" SIZE=");
+    if (sizeAt >= 0 && rest.mid(sizeAt + 6).split(' ').first().toLongLong() > m_limits.maxMessageSize) {
+        send(kTooBig);
+        return;
+    }
     m_message.sender = sender;
     m_hasSender = true;
     send("250 2.1.0 Ok\r\n");
@@ -252,7 +260,7 @@ void SmtpSession::endOfData()
     if (m_tooBig) {
         resetTransaction();
         m_state = State::Command;
-        send("552 5.3.4 Message size exceeds fixed maximum message size\r\n");
+        send(kTooBig);
         return;
     }
     m_state = State::Delivering;

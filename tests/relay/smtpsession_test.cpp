@@ -59,6 +59,8 @@ TEST_F(Fixture, CommandRepliesFollowTheConversation)
         { "XYZZY", "500 5.5.2 Syntax Error\r\n" },
         { "MAIL TO:<a@b.example>", "501 5.5.4 Syntax: MAIL FROM:<address>\r\n" },
         { "MAIL FROM:<a b@c.example>", "501 5.1.7 Bad sender address syntax\r\n" },
+        { "MAIL FROM:<a@b.example> SIZE=52428801",
+            "552 5.3.4 Message size exceeds fixed maximum message size\r\n" },
         { "mail from:<a@b.example> SIZE=100", "250 2.1.0 Ok\r\n" },
         { "MAIL FROM:<a@b.example>", "503 5.5.1 Sender already given\r\n" },
         { "DATA", "503 5.5.1 Need RCPT command\r\n" },

@@ -201,6 +201,13 @@ class World:
                     "Security=starttls\nCaFile=fallback-ca.pem\n" % (FALLBACK_USER, FALLBACK_PASSWORD))
         os.chmod(ini, 0o600)
 
+    def everything(self, dns_servers=("127.0.0.1",)):
+        """The usual world: the test resolver, dnsmasq, all exchangers, the fallback, TESMIR."""
+        self.resolv_conf(dns_servers)
+        self.dns()
+        self.standard_servers()
+        self.start_relay()
+
     # --- the relay --------------------------------------------------------------------
 
     def start_relay(self, wait=True):
@@ -302,10 +309,7 @@ def nothing_delivered(world):
 # --- the cases --------------------------------------------------------------------------
 
 def case_delivery(w):
-    w.resolv_conf(["127.0.0.1"])
-    w.dns()
-    w.standard_servers()
-    w.start_relay()
+    w.everything()
     reply, _, transcript = w.send("orders@maker.test")
     check(reply == OK_REPLY, "answer to the order mail: %r\n%s" % (reply, transcript))
     mx1 = w.exchangers["mx1"]
@@ -333,10 +337,7 @@ def case_delivery(w):
 
 
 def case_fallback(w):
-    w.resolv_conf(["127.0.0.1"])
-    w.dns()
-    w.standard_servers()
-    w.start_relay()
+    w.everything()
     reply, _, transcript = w.send("orders@refuse.test")
     check(reply == OK_REPLY, "answer: %r\n%s" % (reply, transcript))
     fallback = w.exchangers["fallback"].messages
@@ -355,10 +356,7 @@ def case_fallback(w):
 
 
 def case_no_mx(w):
-    w.resolv_conf(["127.0.0.1"])
-    w.dns()
-    w.standard_servers()
-    w.start_relay()
+    w.everything()
     reply, _, transcript = w.send("orders@nomx.test")
     check(reply == NOT_SENT_REPLY, "domain without MX: %r\n%s" % (reply, transcript))
     check(w.log_has("ERROR> There is no response from the DNS server !"), "no-records line missing:\n" + w.log())
@@ -369,11 +367,8 @@ def case_no_mx(w):
 
 
 def case_silent_dns(w):
-    w.resolv_conf(["127.0.0.1", "127.0.0.9"])
-    w.dns()
     w.silent_dns("127.0.0.9")
-    w.standard_servers()
-    w.start_relay()
+    w.everything(dns_servers=["127.0.0.1", "127.0.0.9"])
     reply, took, transcript = w.send("orders@maker.test")
     check(reply == OK_REPLY, "answer: %r\n%s" % (reply, transcript))
     check(4.5 <= took < 15, "the answer took %.1f s, not about 5 s" % took)
@@ -420,10 +415,7 @@ def case_second_instance(w):
 
 
 def case_no_dns(w):
-    w.resolv_conf([])
-    w.dns()
-    w.standard_servers()
-    w.start_relay()
+    w.everything(dns_servers=[])
     check(w.log_has("ERROR: >no DNS-Server found! Internetconnection  impossible!"), "start-up line:\n" + w.log())
     reply, _, transcript = w.send("orders@maker.test")
     check("354 " in transcript, "the message was not accepted:\n" + transcript)

@@ -18,8 +18,7 @@ class Attributes
 public:
     explicit Attributes(const pugi::xml_node &node)
         : m_node(node)
-    {
-    }
+    { }
 
     bool ok() const { return m_ok; }
 
@@ -75,8 +74,7 @@ class Reader
 public:
     explicit Reader(CatalogModel &model)
         : m_model(model)
-    {
-    }
+    { }
 
     bool element(const pugi::xml_node &node);
 
@@ -228,7 +226,8 @@ void copyFieldLayout(CatalogModel &model)
     };
     auto differs = [](const TDataFields &field, const TDataFields &definition) {
         return field.X != definition.X || field.Y != definition.Y || field.Width != definition.Width
-            || field.Col != definition.Col || field.Row != definition.Row || field.Caption != definition.Caption;
+            || field.Col != definition.Col || field.Row != definition.Row
+            || field.Caption != definition.Caption;
     };
     for (TContactLensType &lensType : model.LensTypes) {
         for (qsizetype v = 0; v < lensType.Variations.size(); ++v) {
@@ -258,8 +257,8 @@ bool load(const QString &fileName, const CatalogReader::Reporter &reporter, Cata
 {
     pugi::xml_document document;
     if (!CatalogXml::load(fileName, document)) {
-        reporter.errorMsg(Numbers::format(QStringLiteral("Error while loading the catalog-file (%s) !..."),
-                                          { fileName }));
+        reporter.errorMsg(
+            Numbers::format(QStringLiteral("Error while loading the catalog-file (%s) !..."), { fileName }));
         return false;
     }
     reporter.opened();

@@ -49,14 +49,15 @@ bool TypeFilter::passes(const QString &name) const
         }
     }
     return std::none_of(m_otherEntries.cbegin(), m_otherEntries.cend(),
-                        [&](const QString &entry) { return normalized.contains(entry); });
+        [&](const QString &entry) { return normalized.contains(entry); });
 }
 
 namespace {
 
 constexpr qsizetype maxCodeLength = 255;
 
-enum class Element {
+enum class Element
+{
     Other,
     Catalog,
     Supplier,
@@ -89,19 +90,21 @@ Element elementOf(const char *name)
     // Grouped by the upper-cased first letter, most frequent first.
     static constexpr Known a[] = { { "ARTICLE", Element::Article }, { "ADDRESS", Element::Address } };
     static constexpr Known c[] = { { "CATALOG", Element::Catalog } };
-    static constexpr Known d[] = { { "DELIVERYRANGE", Element::DeliveryRange },
-                                   { "DELIVERYRANGES", Element::DeliveryRanges } };
+    static constexpr Known d[]
+        = { { "DELIVERYRANGE", Element::DeliveryRange }, { "DELIVERYRANGES", Element::DeliveryRanges } };
     static constexpr Known f[] = {
-        { "FEATUREVALUE", Element::FeatureValue },         { "FEATUREENUMITEM", Element::FeatureEnumItem },
-        { "FEATUREENUM", Element::FeatureEnum },           { "FEATURES", Element::Features },
-        { "FEATURETEMPLATEEX", Element::FeatureTemplateEx }, { "FEATURETEMPLATES", Element::FeatureTemplates },
+        { "FEATUREVALUE", Element::FeatureValue },
+        { "FEATUREENUMITEM", Element::FeatureEnumItem },
+        { "FEATUREENUM", Element::FeatureEnum },
+        { "FEATURES", Element::Features },
+        { "FEATURETEMPLATEEX", Element::FeatureTemplateEx },
+        { "FEATURETEMPLATES", Element::FeatureTemplates },
     };
     static constexpr Known l[] = { { "LABELEDVALUE", Element::LabeledValue } };
     static constexpr Known n[] = { { "NAVIGATIONITEM", Element::NavigationItem },
-                                   { "NAVIGATIONFOLDER", Element::NavigationFolder },
-                                   { "NAVIGATION", Element::Navigation } };
-    static constexpr Known r[] = { { "RELATIONSHIP", Element::Relationship },
-                                   { "RELATIONSHIPS", Element::Relationships } };
+        { "NAVIGATIONFOLDER", Element::NavigationFolder }, { "NAVIGATION", Element::Navigation } };
+    static constexpr Known r[]
+        = { { "RELATIONSHIP", Element::Relationship }, { "RELATIONSHIPS", Element::Relationships } };
     static constexpr Known s[] = { { "SUPPLIER", Element::Supplier } };
     static constexpr Known t[] = { { "TEMPLATES", Element::Templates } };
 
@@ -137,7 +140,18 @@ Element elementOf(const char *name)
 }
 
 // The template ids of FEATUREENUM and FEATURETEMPLATEEX that the reader acts on.
-enum class Template { Other, ArticleType, ClType, ClGeom, TransactionCode, ListFeature, Material, Color, ClLensType };
+enum class Template
+{
+    Other,
+    ArticleType,
+    ClType,
+    ClGeom,
+    TransactionCode,
+    ListFeature,
+    Material,
+    Color,
+    ClLensType
+};
 
 Template templateOf(const QString &upperId)
 {
@@ -199,8 +213,7 @@ public:
         , m_model(model)
         , m_filter(settings.unvalidTypes)
         , m_excludedCodes(CatalogConfig::excludedLensTypeWords())
-    {
-    }
+    { }
 
     // Handles one element; false when it fails.
     bool element(const pugi::xml_node &node);
@@ -319,9 +332,14 @@ bool Reader::element(const pugi::xml_node &node)
             break;
         TAddress &address = m_model.Address;
         const std::pair<const char *, QString *> fields[] = {
-            { "name", &address.Name }, { "street", &address.Street }, { "zip", &address.Zip },
-            { "city", &address.City }, { "isoCountryCode", &address.IsoCountryCode },
-            { "phone", &address.Phone }, { "fax", &address.Fax }, { "email", &address.Email },
+            { "name", &address.Name },
+            { "street", &address.Street },
+            { "zip", &address.Zip },
+            { "city", &address.City },
+            { "isoCountryCode", &address.IsoCountryCode },
+            { "phone", &address.Phone },
+            { "fax", &address.Fax },
+            { "email", &address.Email },
         };
         for (const auto &[name, target] : fields) {
             if (const pugi::xml_attribute value = node.attribute(name))
@@ -474,7 +492,7 @@ void Reader::articleEnumItem(const pugi::xml_node &node)
     default: {
         TVariation &variation = variationOf(*lensType, m_deliveryTypeId);
         auto field = std::find_if(variation.Fields.begin(), variation.Fields.end(),
-                                  [&](const TDataFields &f) { return f.Id == m_templateId; });
+            [&](const TDataFields &f) { return f.Id == m_templateId; });
         if (field == variation.Fields.end()) {
             TDataFields &added = variation.Fields.emplace_back();
             added.Id = m_templateId;
@@ -581,7 +599,8 @@ bool Reader::featureValue(const pugi::xml_node &node)
 
 void Reader::labeledValue(const pugi::xml_node &node)
 {
-    if (!m_templatesSeen || !m_featureTemplatesSeen || !m_templateExSeen || m_template != Template::ClLensType)
+    if (!m_templatesSeen || !m_featureTemplatesSeen || !m_templateExSeen
+        || m_template != Template::ClLensType)
         return;
     m_reporter.loadMsg(QStringLiteral("Loading lens type table ..."));
     const QString value = CatalogXml::attribute(node, "value");
@@ -608,7 +627,8 @@ bool Reader::navigationFolder(const pugi::xml_node &node)
         const bool firstIsElement = first.type() == pugi::node_element;
         m_firstLevelFolder = parentIsRoot;
         m_itemGroup = firstIsElement && CatalogXml::isNamed(first.name(), "NAVIGATIONITEM");
-        m_folderGroup = firstIsElement && CatalogXml::isNamed(first.name(), "NAVIGATIONFOLDER") && !parentIsRoot;
+        m_folderGroup
+            = firstIsElement && CatalogXml::isNamed(first.name(), "NAVIGATIONFOLDER") && !parentIsRoot;
     }
 
     TNavigation &navigation = m_model.Navigation;
@@ -644,7 +664,8 @@ bool Reader::navigationItem(const pugi::xml_node &node)
         return false;
     const QString articleId = CatalogXml::text(id.value());
     if (m_lensIds.contains(articleId))
-        m_model.Navigation.Folders.last().Items.last().Items.append(TNavigationItemDescr { articleId, articleId });
+        m_model.Navigation.Folders.last().Items.last().Items.append(
+            TNavigationItemDescr { articleId, articleId });
     return true;
 }
 
@@ -662,9 +683,9 @@ void Reader::includeArticleNames()
             for (TNavigationItemDescr &item : group.Items)
                 item.ArticleName = names.value(Text::upperAscii(item.ArticleID), item.ArticleID);
             std::stable_sort(group.Items.begin(), group.Items.end(),
-                             [&](const TNavigationItemDescr &a, const TNavigationItemDescr &b) {
-                                 return collator.compare(a.ArticleName, b.ArticleName) < 0;
-                             });
+                [&](const TNavigationItemDescr &a, const TNavigationItemDescr &b) {
+                    return collator.compare(a.ArticleName, b.ArticleName) < 0;
+                });
         }
     }
 }
@@ -696,13 +717,13 @@ void Reader::sortTypesAndVariations()
 
 } // namespace
 
-std::optional<int> load(const QString &fileName, const Settings &settings, const Reporter &reporter,
-                        CatalogModel &model)
+std::optional<int> load(
+    const QString &fileName, const Settings &settings, const Reporter &reporter, CatalogModel &model)
 {
     pugi::xml_document document;
     if (!CatalogXml::load(fileName, document)) {
-        reporter.errorMsg(Numbers::format(QStringLiteral("Error while loading the catalog-file (%s) !..."),
-                                          { fileName }));
+        reporter.errorMsg(
+            Numbers::format(QStringLiteral("Error while loading the catalog-file (%s) !..."), { fileName }));
         return std::nullopt;
     }
     reporter.opened();

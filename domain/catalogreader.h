@@ -31,8 +31,8 @@ struct Settings
 // Loads the catalog into model. When the file cannot be read or is not
 // well-formed, reports that, leaves model alone and returns nothing;
 // otherwise returns the number of child nodes of the document node.
-std::optional<int> load(const QString &fileName, const Settings &settings, const Reporter &reporter,
-                        CatalogModel &model);
+std::optional<int> load(
+    const QString &fileName, const Settings &settings, const Reporter &reporter, CatalogModel &model);
 
 // A name passes when no non-empty entry, trimmed and upper-cased, occurs in the
 // trimmed, upper-cased name (letters a to z folded only).

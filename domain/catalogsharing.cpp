@@ -12,7 +12,7 @@ size_t hashOf(const TDataArray &fields)
     size_t seed = 0;
     for (const TDataFields &field : fields) {
         seed = qHashMulti(seed, field.Id.constData(), field.Kind.constData(), field.MinValue, field.MaxValue,
-                          field.RoundTo, field.ListItems.size());
+            field.RoundTo, field.ListItems.size());
     }
     return seed;
 }
@@ -43,8 +43,7 @@ size_t hashOf(const QStringList &list)
 
 } // namespace
 
-template<typename List>
-void CatalogSharing::Pool<List>::share(List &list)
+template <typename List> void CatalogSharing::Pool<List>::share(List &list)
 {
     if (list.isEmpty())
         return;

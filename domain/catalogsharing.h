@@ -16,8 +16,7 @@ public:
     void share(QList<TContactLensType> &lensTypes);
 
 private:
-    template<typename List>
-    class Pool
+    template <typename List> class Pool
     {
     public:
         void share(List &list);

@@ -19,8 +19,7 @@ class Element
 public:
     explicit Element(pugi::xml_node node)
         : m_node(node)
-    {
-    }
+    { }
 
     Element child(const char *name) { return Element(m_node.append_child(name)); }
     Element &set(const char *name, const QString &value)
@@ -173,9 +172,10 @@ QByteArray text(const CatalogModel &model, const QStringList &unvalidTypes)
             writeArticle(articles, lensType);
     }
 
-    Element lensTypeTemplate
-        = catalog.child("Templates").child("FeatureTemplates").child("FeatureTemplateEx").set("templateID",
-                                                                                                "CLLensType");
+    Element lensTypeTemplate = catalog.child("Templates")
+                                   .child("FeatureTemplates")
+                                   .child("FeatureTemplateEx")
+                                   .set("templateID", "CLLensType");
     for (const QString &code : model.LensTypeTable)
         lensTypeTemplate.child("LabeledValue").set("value", code);
 
@@ -197,8 +197,8 @@ QByteArray text(const CatalogModel &model, const QStringList &unvalidTypes)
     return result;
 }
 
-bool write(const CatalogModel &model, const QStringList &unvalidTypes, const QString &fileName,
-           QString *error)
+bool write(
+    const CatalogModel &model, const QStringList &unvalidTypes, const QString &fileName, QString *error)
 {
     QSaveFile file(fileName);
     if (file.open(QIODevice::WriteOnly)) {
@@ -208,7 +208,7 @@ bool write(const CatalogModel &model, const QStringList &unvalidTypes, const QSt
     }
     if (error) {
         *error = Numbers::format(QStringLiteral("Error while writing the catalog-file (%s): %s !..."),
-                                 { fileName, file.errorString() });
+            { fileName, file.errorString() });
     }
     return false;
 }

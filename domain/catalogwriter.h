@@ -16,7 +16,7 @@ QByteArray text(const CatalogModel &model, const QStringList &unvalidTypes);
 
 // Writes text() through a temporary file that replaces fileName only when
 // complete. On failure returns false and sets *error.
-bool write(const CatalogModel &model, const QStringList &unvalidTypes, const QString &fileName,
-           QString *error);
+bool write(
+    const CatalogModel &model, const QStringList &unvalidTypes, const QString &fileName, QString *error);
 
 } // namespace CatalogWriter

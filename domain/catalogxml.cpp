@@ -14,7 +14,13 @@ namespace CatalogXml {
 
 namespace {
 
-enum class SingleByte { None, Latin1, Windows1252, Unknown };
+enum class SingleByte
+{
+    None,
+    Latin1,
+    Windows1252,
+    Unknown
+};
 
 // The encoding named in the XML declaration, when it is one pugixml does not
 // decode itself. Files with a byte order mark or in UTF-16/32 are left to it.
@@ -44,7 +50,8 @@ SingleByte declaredSingleByte(const QByteArray &data)
 
 QByteArray toUtf8(const QByteArray &data, SingleByte encoding)
 {
-    return (encoding == SingleByte::Windows1252 ? Windows1252::decode(data) : QString::fromLatin1(data)).toUtf8();
+    return (encoding == SingleByte::Windows1252 ? Windows1252::decode(data) : QString::fromLatin1(data))
+        .toUtf8();
 }
 
 } // namespace
@@ -60,8 +67,7 @@ struct ParseBuffer
     explicit ParseBuffer(size_t bytes)
         : data(pugi::get_memory_allocation_function()(bytes ? bytes : 1))
         , size(bytes)
-    {
-    }
+    { }
     ~ParseBuffer()
     {
         if (data)
@@ -85,12 +91,14 @@ bool load(const QString &fileName, pugi::xml_document &document)
     // The file goes straight into the parser's buffer, which the document
     // parses in place: no second copy of the file is made.
     auto buffer = std::make_unique<ParseBuffer>(size_t(file.size()));
-    if (!buffer->data || file.read(static_cast<char *>(buffer->data), qint64(buffer->size)) != qint64(buffer->size))
+    if (!buffer->data
+        || file.read(static_cast<char *>(buffer->data), qint64(buffer->size)) != qint64(buffer->size))
         return false;
     file.close();
 
     pugi::xml_encoding encoding = pugi::encoding_auto;
-    const auto raw = QByteArray::fromRawData(static_cast<const char *>(buffer->data), qsizetype(buffer->size));
+    const auto raw
+        = QByteArray::fromRawData(static_cast<const char *>(buffer->data), qsizetype(buffer->size));
     const SingleByte singleByte = declaredSingleByte(raw);
     if (singleByte == SingleByte::Unknown)
         return false;

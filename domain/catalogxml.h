@@ -64,7 +64,7 @@ bool containsUpper(const char *utf8, std::string_view upperWord);
 // which returns false when the element fails; then failed() is called and the
 // element's descendants are skipped. Comments, processing instructions and
 // other non-content nodes are passed over with their descendants.
-template<typename Handle, typename Failed>
+template <typename Handle, typename Failed>
 void walk(const pugi::xml_document &document, Handle handle, Failed failed)
 {
     const pugi::xml_node root = document;

@@ -31,8 +31,7 @@ QString normalizedTypeName(const QString &name)
 
 TXMLCatalog::TXMLCatalog(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 TXMLCatalog::~TXMLCatalog() = default;
 
@@ -111,7 +110,7 @@ void TXMLCatalog::setGenerateXML(const QString &fileName)
 }
 
 void TXMLCatalog::fillTypeList(QStringList &list, const QString &clType, const QString &variation,
-                               const QString &clGeom, const QStringList &excluded, bool byVariation)
+    const QString &clGeom, const QStringList &excluded, bool byVariation)
 {
     list.clear();
     const QString wantedType = Text::upperAscii(clType);
@@ -160,25 +159,24 @@ void TXMLCatalog::fillTypeList(QStringList &list, const QString &clType, const Q
     }
 }
 
-int TXMLCatalog::GetLensTypes(QStringList &list, const QString &clType, const QString &clGeom,
-                              const QStringList &excluded)
+int TXMLCatalog::GetLensTypes(
+    QStringList &list, const QString &clType, const QString &clGeom, const QStringList &excluded)
 {
     if (!m_model.LensTypes.isEmpty())
         fillTypeList(list, clType, QString(), clGeom, excluded, false);
     return -1;
 }
 
-int TXMLCatalog::GetLensTypesOfVariation(QStringList &list, const QString &clType,
-                                         const QString &variation, const QString &clGeom,
-                                         const QStringList &excluded)
+int TXMLCatalog::GetLensTypesOfVariation(QStringList &list, const QString &clType, const QString &variation,
+    const QString &clGeom, const QStringList &excluded)
 {
     if (!m_model.LensTypes.isEmpty())
         fillTypeList(list, clType, variation, clGeom, excluded, true);
     return -1;
 }
 
-int TXMLCatalog::GetMaterialsOfType(const QString &typeName, const QString &variation,
-                                    QStringList &list) const
+int TXMLCatalog::GetMaterialsOfType(
+    const QString &typeName, const QString &variation, QStringList &list) const
 {
     if (m_model.LensTypes.isEmpty())
         return -1;
@@ -248,8 +246,8 @@ int TXMLCatalog::GetColors(const QString &name, const QString &material, QString
     return int(list.size());
 }
 
-int TXMLCatalog::GetVariationFields(const QString &typeAndVariation, const QString &deliveryTypeId,
-                                    TDataArray &fields) const
+int TXMLCatalog::GetVariationFields(
+    const QString &typeAndVariation, const QString &deliveryTypeId, TDataArray &fields) const
 {
     if (m_model.LensTypes.isEmpty())
         return -1;

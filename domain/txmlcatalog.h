@@ -106,10 +106,10 @@ public:
     // Type names of the lens types that pass the filters (an empty filter lets
     // all pass), each once, in catalog order, minus names containing an
     // entry of excluded. Stores the trimmed type name back. Returns -1.
-    int GetLensTypes(QStringList &list, const QString &clType, const QString &clGeom,
-                     const QStringList &excluded);
+    int GetLensTypes(
+        QStringList &list, const QString &clType, const QString &clGeom, const QStringList &excluded);
     int GetLensTypesOfVariation(QStringList &list, const QString &clType, const QString &variation,
-                                const QString &clGeom, const QStringList &excluded);
+        const QString &clGeom, const QStringList &excluded);
     // Materials of the lens types with that type name and variation; the count.
     int GetMaterialsOfType(const QString &typeName, const QString &variation, QStringList &list) const;
     // Materials of the lens types with that article name; the count.
@@ -121,8 +121,8 @@ public:
     // Replaces fields with the fields of the variation deliveryTypeId of the
     // article "TypeName-Variation" (or "TypeName" when it has no variation);
     // returns their number, 0 when no article or variation matches.
-    int GetVariationFields(const QString &typeAndVariation, const QString &deliveryTypeId,
-                           TDataArray &fields) const;
+    int GetVariationFields(
+        const QString &typeAndVariation, const QString &deliveryTypeId, TDataArray &fields) const;
     // Index into lensTypes() by Name / by TypeName; -1 when absent.
     int IndexOfArticle(const QString &name) const;
     int IndexOfType(const QString &typeName) const;
@@ -137,7 +137,7 @@ signals:
 
 private:
     void fillTypeList(QStringList &list, const QString &clType, const QString &variation,
-                      const QString &clGeom, const QStringList &excluded, bool byVariation);
+        const QString &clGeom, const QStringList &excluded, bool byVariation);
 
     CatalogModel m_model;
     QString m_errorMsg;

@@ -113,7 +113,8 @@ void BM_WindowActivationTypeLists(benchmark::State &state)
     QStringList rigid;
     QStringList soft;
     for (auto _ : state) {
-        catalog.GetLensTypesOfVariation(rigid, QStringLiteral("hard"), QStringLiteral("RT"), QString(), excluded);
+        catalog.GetLensTypesOfVariation(
+            rigid, QStringLiteral("hard"), QStringLiteral("RT"), QString(), excluded);
         catalog.GetLensTypes(soft, QStringLiteral("soft"), QString(), excluded);
     }
     state.counters["rigid"] = double(rigid.size());
@@ -163,7 +164,8 @@ Memory measureLoad(const QString &path)
         TXMLCatalog catalog;
         setUp(catalog);
         QObject::connect(&catalog, &TXMLCatalog::OnLoad, [&] { highest = std::max(highest, heapInUse()); });
-        QObject::connect(&catalog, &TXMLCatalog::AfterOpen, [&] { highest = std::max(highest, heapInUse()); });
+        QObject::connect(
+            &catalog, &TXMLCatalog::AfterOpen, [&] { highest = std::max(highest, heapInUse()); });
         catalog.setCatalogFile(path);
         memory.retained = heapInUse() - before;
         memory.peak = highest - before;
@@ -200,8 +202,8 @@ int main(int argc, char **argv)
         const Memory memory = measureLoad(catalogs().paths.value(articles));
         const double file = double(catalogs().bytes.value(articles));
         std::printf("  %5d articles: file %9.0f, peak %10zu (%.2f x file), retained %10zu (%.2f x file) %s\n",
-                    articles, file, memory.peak, memory.peak / file, memory.retained, memory.retained / file,
-                    memory.retained <= file ? "ok" : "OVER TARGET");
+            articles, file, memory.peak, memory.peak / file, memory.retained, memory.retained / file,
+            memory.retained <= file ? "ok" : "OVER TARGET");
     }
 
     auto time = [&](const char *name, int articles) {
@@ -211,14 +213,14 @@ int main(int argc, char **argv)
     if (time("BM_CatalogLoad", 300) > 0 && time("BM_CatalogLoad", 3000) > 0) {
         const double growth = time("BM_CatalogLoad", 3000) / time("BM_CatalogLoad", 300);
         std::printf("\nLoad time 3,000 / 300 articles: %.2f (target at most 12) %s\n", growth,
-                    growth <= 12 ? "ok" : "OVER TARGET");
+            growth <= 12 ? "ok" : "OVER TARGET");
     }
     for (int articles : sizes) {
         const double load = time("BM_CatalogLoad", articles);
         const double parse = time("BM_PugixmlParse", articles);
         if (load > 0 && parse > 0) {
-            std::printf("Load / bare parse, %5d articles: %.2f (target at most 2) %s\n", articles, load / parse,
-                        load / parse <= 2 ? "ok" : "OVER TARGET");
+            std::printf("Load / bare parse, %5d articles: %.2f (target at most 2) %s\n", articles,
+                load / parse, load / parse <= 2 ? "ok" : "OVER TARGET");
         }
     }
     benchmark::Shutdown();

@@ -16,10 +16,14 @@ struct Kind
 const QList<Kind> rigidKinds {
     { "", { "RadiusBasecurve", "Diameter", "Sphere" } },
     { "-RT", { "RadiusBasecurve", "Diameter", "Sphere", "Excentricity" } },
-    { "-BT", { "RadiusBasecurve", "RadiusBaseCurve2", "Diameter", "Sphere", "DioptreSteap", "AxisComplete" } },
-    { "-BTX", { "RadiusBasecurve", "RadiusBaseCurve2", "Diameter", "Sphere", "Cylinder", "AxisCylinder", "AxisComplete" } },
+    { "-BT",
+        { "RadiusBasecurve", "RadiusBaseCurve2", "Diameter", "Sphere", "DioptreSteap", "AxisComplete" } },
+    { "-BTX",
+        { "RadiusBasecurve", "RadiusBaseCurve2", "Diameter", "Sphere", "Cylinder", "AxisCylinder",
+            "AxisComplete" } },
     { "-VPT", { "RadiusBasecurve", "Diameter", "Sphere", "Cylinder", "AxisCylinder", "Prism" } },
-    { "-BTC", { "RadiusBasecurve", "RadiusBaseCurve2", "Diameter", "Sphere", "DioptreSteap", "AxisComplete" } },
+    { "-BTC",
+        { "RadiusBasecurve", "RadiusBaseCurve2", "Diameter", "Sphere", "DioptreSteap", "AxisComplete" } },
     { "-MAC", { "RadiusBasecurve", "Diameter", "Sphere", "Cylinder", "AxisCylinder" } },
 };
 
@@ -53,24 +57,27 @@ QByteArray number(double value)
     return QByteArray::number(value, 'f', 2);
 }
 
-void article(QByteArray &out, const QByteArray &id, const QByteArray &name, bool soft, const Kind &kind, int seed)
+void article(
+    QByteArray &out, const QByteArray &id, const QByteArray &name, bool soft, const Kind &kind, int seed)
 {
     out += "    <Article id=\"" + id + "\" name=\"" + name + "\" descr=\"" + name
         + (soft ? " weiche Linse für den Tagesgebrauch" : " formstabile Linse, gefertigt nach Maß") + "\">\n";
     if (!soft) {
         out += "      <Relationships>\n";
         for (int i = 0; i < 3 + seed % 5; ++i)
-            out += "        <Relationship templateID=\"optionalArticle\" articleID=\"" + QByteArray(options[i]) + "\"/>\n";
+            out += "        <Relationship templateID=\"optionalArticle\" articleID=\""
+                + QByteArray(options[i]) + "\"/>\n";
         out += "      </Relationships>\n";
     }
     out += "      <Features>\n";
-    auto enumFeature = [&](const char *templateId, const QList<QByteArray> &values, const char *deliveryType) {
-        out += "        <FeatureEnum templateID=\"" + QByteArray(templateId) + "\" deliveryTypeID=\"" + deliveryType
-            + "\">\n";
-        for (const QByteArray &value : values)
-            out += "          <FeatureEnumItem value=\"" + value + "\"/>\n";
-        out += "        </FeatureEnum>\n";
-    };
+    auto enumFeature
+        = [&](const char *templateId, const QList<QByteArray> &values, const char *deliveryType) {
+              out += "        <FeatureEnum templateID=\"" + QByteArray(templateId) + "\" deliveryTypeID=\""
+                  + deliveryType + "\">\n";
+              for (const QByteArray &value : values)
+                  out += "          <FeatureEnumItem value=\"" + value + "\"/>\n";
+              out += "        </FeatureEnum>\n";
+          };
     const QByteArray geometry = kind.suffix[0] ? QByteArray(kind.suffix).mid(1).trimmed() : QByteArray("SPH");
     enumFeature("ArticleType", { "contactlenses" }, "BASIS");
     enumFeature("CLType", { soft ? "soft" : "hard" }, "BASIS");
@@ -80,9 +87,9 @@ void article(QByteArray &out, const QByteArray &id, const QByteArray &name, bool
         const double widen = variation[0] == 'I' ? 0.5 : 0;
         for (const char *templateId : kind.templates) {
             const double low = 6.5 + (seed % 7) * 0.1 - widen;
-            out += "        <FeatureValue templateID=\"" + QByteArray(templateId) + "\" deliveryTypeID=\"" + variation
-                + "\" rangeMin=\"" + number(low) + "\" rangeMax=\"" + number(low + 2.5 + 2 * widen)
-                + "\" rangeStep=\"0.05\" includeZero=\"false\"/>\n";
+            out += "        <FeatureValue templateID=\"" + QByteArray(templateId) + "\" deliveryTypeID=\""
+                + variation + "\" rangeMin=\"" + number(low) + "\" rangeMax=\""
+                + number(low + 2.5 + 2 * widen) + "\" rangeStep=\"0.05\" includeZero=\"false\"/>\n";
         }
         if (soft && kind.suffix[0] == ' ')
             enumFeature("NahWirkungszone", { "A", "B", "C" }, variation);
@@ -91,11 +98,13 @@ void article(QByteArray &out, const QByteArray &id, const QByteArray &name, bool
     }
     out += "      </Features>\n      <DeliveryRanges>\n        <DeliveryRange>\n          <Features>\n";
     for (const Material &material : soft ? softMaterials : rigidMaterials) {
-        out += "            <FeatureEnum templateID=\"Material\" deliveryTypeID=\"MATERIAL\" includeInOrder=\"true\">\n"
+        out += "            <FeatureEnum templateID=\"Material\" deliveryTypeID=\"MATERIAL\" "
+               "includeInOrder=\"true\">\n"
                "              <FeatureEnumItem value=\""
             + QByteArray(material.name)
             + "\"/>\n            </FeatureEnum>\n"
-              "            <FeatureEnum templateID=\"Color\" deliveryTypeID=\"MATERIAL\" includeInOrder=\"true\">\n";
+              "            <FeatureEnum templateID=\"Color\" deliveryTypeID=\"MATERIAL\" "
+              "includeInOrder=\"true\">\n";
         for (const char *color : material.colors)
             out += "              <FeatureEnumItem value=\"" + QByteArray(color) + "\"/>\n";
         out += "            </FeatureEnum>\n";

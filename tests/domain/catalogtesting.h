@@ -58,14 +58,14 @@ struct RecordingCatalog
 // The body of a catalog file around the given Articles content.
 inline QByteArray catalogXml(const QByteArray &articles, const QByteArray &rest = {})
 {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Catalog name=\"Test\" version=\"1\"><Articles>" + articles
-        + "</Articles>" + rest + "</Catalog>";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Catalog name=\"Test\" version=\"1\"><Articles>"
+        + articles + "</Articles>" + rest + "</Catalog>";
 }
 
 // One contact-lens article with the given features (inside Features) and
 // delivery-range features.
 inline QByteArray lensArticle(const QByteArray &id, const QByteArray &name, const QByteArray &features = {},
-                              const QByteArray &rangeFeatures = {}, const QByteArray &extra = {})
+    const QByteArray &rangeFeatures = {}, const QByteArray &extra = {})
 {
     return "<Article id=\"" + id + "\" name=\"" + name + "\" descr=\"d\">" + extra
         + "<Features><FeatureEnum templateID=\"ArticleType\" deliveryTypeID=\"BASIS\">"

@@ -9,21 +9,25 @@ class DefinitionReaderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QByteArray range = "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"8.8\" "
-                                 "rangeMax=\"10.2\" rangeStep=\"0.1\"/>";
+        const QByteArray range
+            = "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"8.8\" "
+              "rangeMax=\"10.2\" rangeStep=\"0.1\"/>";
         const QByteArray list = "<FeatureEnum templateID=\"OvalOpticZone\" deliveryTypeID=\"BASIS\">"
                                 "<FeatureEnumItem value=\"oval\"/></FeatureEnum>";
         r.catalog.setCatalogFile(files.write(QStringLiteral("Catalog.XML"),
-                                             catalogXml(lensArticle("1", "A", range + list) + lensArticle("2", "B"))));
+            catalogXml(lensArticle("1", "A", range + list) + lensArticle("2", "B"))));
         ASSERT_EQ(r.catalog.lensCounter(), 2);
     }
 
     void load(const QByteArray &body)
     {
         r.catalog.setDefinitionFile(files.write(QStringLiteral("datafields.xml"),
-                                                "<?xml version=\"1.0\"?><DEFINITIONS>" + body + "</DEFINITIONS>"));
+            "<?xml version=\"1.0\"?><DEFINITIONS>" + body + "</DEFINITIONS>"));
     }
-    const TDataFields &catalogField(int index) { return r.catalog.lensTypes()[0].Variations[0].Fields[index]; }
+    const TDataFields &catalogField(int index)
+    {
+        return r.catalog.lensTypes()[0].Variations[0].Fields[index];
+    }
 
     CatalogFiles files;
     RecordingCatalog r;
@@ -32,7 +36,8 @@ protected:
 TEST_F(DefinitionReaderTest, CatalogFieldsTakeCaptionAndLayoutOfTheirDefinition)
 {
     load("<DATAFIELDS>"
-         "<DATAFIELD id=\" DIAMETER \" caption=\"Durchmesser\" x=\"10\" y=\"20\" width=\"80\" col=\"1\" row=\"2\" "
+         "<DATAFIELD id=\" DIAMETER \" caption=\"Durchmesser\" x=\"10\" y=\"20\" width=\"80\" col=\"1\" "
+         "row=\"2\" "
          "digits=\"1\" minValue=\"1\" maxValue=\"2\" roundTo=\"0.5\" datField=\"xx\" prefix=\"1\"/>"
          "<DATAFIELD id=\"Diameter\" caption=\"Zweiter\" x=\"99\"/>"
          "<DATAFIELD id=\"OvalOpticZone\" caption=\"Ovale Optikzone\" x=\"5\" type=\"List\"/>"
@@ -41,7 +46,7 @@ TEST_F(DefinitionReaderTest, CatalogFieldsTakeCaptionAndLayoutOfTheirDefinition)
     const TDataFields &diameter = catalogField(0);
     EXPECT_EQ(diameter.Caption, u"Durchmesser");
     EXPECT_EQ(std::tuple(diameter.X, diameter.Y, diameter.Width, diameter.Col, diameter.Row),
-              std::tuple(10, 20, 80, 1, 2));
+        std::tuple(10, 20, 80, 1, 2));
     EXPECT_EQ(diameter.DatField, u"dg");
     EXPECT_DOUBLE_EQ(diameter.MinValue, 8.8);
     EXPECT_DOUBLE_EQ(diameter.RoundTo, 0.1);
@@ -85,7 +90,8 @@ TEST_F(DefinitionReaderTest, OptionsWithFieldsItemsAndParams)
 TEST_F(DefinitionReaderTest, FieldListsAndBadNumbers)
 {
     load("<VALUE id=\"vor jeder Liste\"/>"
-         "<DATAFIELD id=\"Diameter\" caption=\"Durchmesser\" descr=\"d\" type=\"FLOAT\" datField=\"dg\" x=\"breit\" "
+         "<DATAFIELD id=\"Diameter\" caption=\"Durchmesser\" descr=\"d\" type=\"FLOAT\" datField=\"dg\" "
+         "x=\"breit\" "
          "y=\"3\"/>"
          "<DATAFIELD id=\"Sphere\" x=\"1\"/><OPTIONS/>"
          "<FIELDLIST typ=\"Kerafit\" utyp=\"RT\" variante=\"BASIS\">"

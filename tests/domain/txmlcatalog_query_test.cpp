@@ -4,20 +4,24 @@
 namespace {
 
 QByteArray article(const QByteArray &id, const QByteArray &name, const QByteArray &clType,
-                   const QList<QByteArray> &geometries, const QByteArray &colors = {})
+    const QList<QByteArray> &geometries, const QByteArray &colors = {})
 {
-    QByteArray features = "<FeatureEnum templateID=\"CLType\" deliveryTypeID=\"BASIS\"><FeatureEnumItem value=\""
-        + clType + "\"/></FeatureEnum><FeatureEnum templateID=\"CLGeom\" deliveryTypeID=\"BASIS\">";
+    QByteArray features
+        = "<FeatureEnum templateID=\"CLType\" deliveryTypeID=\"BASIS\"><FeatureEnumItem value=\"" + clType
+        + "\"/></FeatureEnum><FeatureEnum templateID=\"CLGeom\" deliveryTypeID=\"BASIS\">";
     for (const QByteArray &geometry : geometries)
         features += "<FeatureEnumItem value=\"" + geometry + "\"/>";
-    features += "</FeatureEnum>"
-                "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"8.8\" rangeMax=\"10.2\" "
-                "rangeStep=\"0.1\"/>"
-                "<FeatureValue templateID=\"Sphere\" deliveryTypeID=\"BASIS\" rangeMin=\"-20\" rangeMax=\"20\" "
-                "rangeStep=\"0.25\"/>"
-                "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"INDIV\" rangeMin=\"8\" rangeMax=\"11\"/>";
-    const QByteArray materials = "<FeatureEnum templateID=\"Material\"><FeatureEnumItem value=\"Fluorat 30\"/>"
-                                 "</FeatureEnum><FeatureEnum templateID=\"Color\">"
+    features
+        += "</FeatureEnum>"
+           "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"8.8\" "
+           "rangeMax=\"10.2\" "
+           "rangeStep=\"0.1\"/>"
+           "<FeatureValue templateID=\"Sphere\" deliveryTypeID=\"BASIS\" rangeMin=\"-20\" rangeMax=\"20\" "
+           "rangeStep=\"0.25\"/>"
+           "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"INDIV\" rangeMin=\"8\" rangeMax=\"11\"/>";
+    const QByteArray materials
+        = "<FeatureEnum templateID=\"Material\"><FeatureEnumItem value=\"Fluorat 30\"/>"
+          "</FeatureEnum><FeatureEnum templateID=\"Color\">"
         + colors + "</FeatureEnum>";
     return lensArticle(id, name, features, materials);
 }
@@ -35,8 +39,8 @@ class CatalogQueryTest : public ::testing::Test
 protected:
     void load(const QByteArray &articles)
     {
-        r.catalog.setCatalogFile(
-            files.write(QStringLiteral("Catalog.XML"), catalogXml(articles, lensTypeTemplate({ "RT", "BT" }))));
+        r.catalog.setCatalogFile(files.write(
+            QStringLiteral("Catalog.XML"), catalogXml(articles, lensTypeTemplate({ "RT", "BT" }))));
     }
 
     CatalogFiles files;
@@ -75,9 +79,9 @@ TEST_F(CatalogQueryTest, OneLensTypeIsEnough)
 TEST_F(CatalogQueryTest, TypeListsFilterAndMergeNames)
 {
     load(article("1", "Soft A", "soft", { "SPH" }) + article("2", "Hart-RT", "HARD", { "RT", "BT" })
-         + article("3", "Hart-BT", "hard", { "BT" }) + article("4", "AB C", "hard", { "RT" })
-         + article("5", "AB-C", "hard", { "RT" }) + article("6", "abc", "hard", { "RT" })
-         + article("7", "AXYZ", "hard", { "RT" }) + article("8", "xy 1", "soft", { "RT" }));
+        + article("3", "Hart-BT", "hard", { "BT" }) + article("4", "AB C", "hard", { "RT" })
+        + article("5", "AB-C", "hard", { "RT" }) + article("6", "abc", "hard", { "RT" })
+        + article("7", "AXYZ", "hard", { "RT" }) + article("8", "xy 1", "soft", { "RT" }));
 
     struct Case
     {
@@ -99,10 +103,11 @@ TEST_F(CatalogQueryTest, TypeListsFilterAndMergeNames)
         SCOPED_TRACE(std::string(c.clType) + "/" + (c.variation ? c.variation : "-") + "/" + c.clGeom);
         QStringList list;
         if (c.variation) {
-            r.catalog.GetLensTypesOfVariation(list, QString::fromUtf8(c.clType), QString::fromUtf8(c.variation),
-                                              QString::fromUtf8(c.clGeom), c.excluded);
+            r.catalog.GetLensTypesOfVariation(list, QString::fromUtf8(c.clType),
+                QString::fromUtf8(c.variation), QString::fromUtf8(c.clGeom), c.excluded);
         } else {
-            r.catalog.GetLensTypes(list, QString::fromUtf8(c.clType), QString::fromUtf8(c.clGeom), c.excluded);
+            r.catalog.GetLensTypes(
+                list, QString::fromUtf8(c.clType), QString::fromUtf8(c.clGeom), c.excluded);
         }
         EXPECT_EQ(list, c.expected);
     }
@@ -132,12 +137,13 @@ TEST_F(CatalogQueryTest, MaterialsAndColours)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.colors.join(',').constData());
-        load(article("1", "Mixed-RT", "hard", { "RT" }, colors(c.colors)) + article("2", "Other", "hard", {}));
+        load(
+            article("1", "Mixed-RT", "hard", { "RT" }, colors(c.colors)) + article("2", "Other", "hard", {}));
         EXPECT_EQ(r.catalog.GetStandardColor(QStringLiteral("mixed-rt"), QStringLiteral("Fluorat 30")),
-                  QString::fromUtf8(c.standard));
+            QString::fromUtf8(c.standard));
         QStringList list;
         EXPECT_EQ(r.catalog.GetColors(QStringLiteral("MIXED-RT"), QStringLiteral("FLUORAT 30"), list),
-                  c.colors.size());
+            c.colors.size());
         EXPECT_EQ(list.size(), c.colors.size());
         EXPECT_EQ(r.catalog.GetMaterialsOfType(QStringLiteral("MIXED"), QStringLiteral("rt"), list), 1);
         EXPECT_EQ(list, QStringList { "Fluorat 30" });
@@ -162,8 +168,8 @@ TEST_F(CatalogQueryTest, VariationFieldsAndDataFields)
     EXPECT_TRUE(fields.isEmpty());
     EXPECT_EQ(r.catalog.GetVariationFields(QStringLiteral("abc-rt"), QStringLiteral("SPEZIAL"), fields), 0);
 
-    r.catalog.setDefinitionFile(files.write(
-        QStringLiteral("datafields.xml"), "<D><DATAFIELD id=\"Diameter\" caption=\"Durchmesser\" digits=\"1\"/></D>"));
+    r.catalog.setDefinitionFile(files.write(QStringLiteral("datafields.xml"),
+        "<D><DATAFIELD id=\"Diameter\" caption=\"Durchmesser\" digits=\"1\"/></D>"));
     TDataFields field;
     ASSERT_TRUE(r.catalog.GetDataField(QStringLiteral("diameter"), field));
     EXPECT_EQ(field.Caption, u"Durchmesser");

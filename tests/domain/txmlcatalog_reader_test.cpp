@@ -17,10 +17,11 @@ protected:
     RecordingCatalog r;
 };
 
-QByteArray enumFeature(const QByteArray &templateId, const QList<QByteArray> &values,
-                       const QByteArray &deliveryType = "BASIS")
+QByteArray enumFeature(
+    const QByteArray &templateId, const QList<QByteArray> &values, const QByteArray &deliveryType = "BASIS")
 {
-    QByteArray xml = "<FeatureEnum templateID=\"" + templateId + "\" deliveryTypeID=\"" + deliveryType + "\">";
+    QByteArray xml
+        = "<FeatureEnum templateID=\"" + templateId + "\" deliveryTypeID=\"" + deliveryType + "\">";
     for (const QByteArray &value : values)
         xml += "<FeatureEnumItem value=\"" + value + "\"/>";
     return xml + "</FeatureEnum>";
@@ -44,18 +45,15 @@ TEST_F(CatalogReaderTest, NamesSplitIntoTypeAndCodeOnlyWithTheTemplate)
         const char *variation;
     };
     const Case cases[] = {
-        { "Abc-RT", true, "Abc", "RT" },
-        { "Abc-BT", true, "Abc", "BT" },
-        { "Abc-RT", false, "ABC-RT", "" },
-        { "Xyz-rt", true, "Xyz", "RT" },
-        { "Xy-z-RT", true, "XY-Z-RT", "" },
-        { "Xyz-RT2", true, "XYZ-RT2", "" },
-        { "Ab-BTX", true, "Ab", "BTX" },
+        { "Abc-RT", true, "Abc", "RT" }, { "Abc-BT", true, "Abc", "BT" }, { "Abc-RT", false, "ABC-RT", "" },
+        { "Xyz-rt", true, "Xyz", "RT" }, { "Xy-z-RT", true, "XY-Z-RT", "" },
+        { "Xyz-RT2", true, "XYZ-RT2", "" }, { "Ab-BTX", true, "Ab", "BTX" },
         { "Aqua-TO", true, "AQUA-TO", "" }, // a soft design word, not a lens-type code
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.constData());
-        const QByteArray table = c.withTemplate ? lensTypeTemplate({ "RT", "BT", "BTX", "TO", "RT" }) : QByteArray();
+        const QByteArray table
+            = c.withTemplate ? lensTypeTemplate({ "RT", "BT", "BTX", "TO", "RT" }) : QByteArray();
         load(catalogXml(lensArticle("1", c.name) + lensArticle("2", "Other"), table));
         ASSERT_EQ(r.catalog.lensCounter(), 2);
         EXPECT_EQ(lens(0).TypeName, QString::fromUtf8(c.typeName));
@@ -68,17 +66,18 @@ TEST_F(CatalogReaderTest, FilteredAndNonLensArticlesLeaveNoTrace)
     r.catalog.setUnvalidTypes({ QStringLiteral("  austausch ") });
     const QByteArray relationships
         = "<Relationships><Relationship templateID=\"optionalArticle\" articleID=\"IA_X\"/></Relationships>";
-    load(catalogXml(lensArticle("1", "Kerafit-RT", enumFeature("CLType", { "hard" }), material("Fluorat 30", { "klar" }))
-                    // filtered by name
-                    + lensArticle("2", "Kerafit AUSTAUSCH-RT", enumFeature("CLType", { "soft" }),
-                                  material("Fluorat 60", {}), relationships)
-                    // not a contact lens: its features belong to nobody
-                    + "<Article id=\"3\" name=\"Gravur\"><Relationships><Relationship templateID=\"optionalArticle\" "
-                      "articleID=\"IA_Y\"/></Relationships><Features>"
-                    + enumFeature("ArticleType", { "option" }) + enumFeature("CLType", { "soft" })
-                    + "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"1\"/></Features>"
-                      "<DeliveryRanges><DeliveryRange><Features>"
-                    + material("Fluorat 92", { "rot" }) + "</Features></DeliveryRange></DeliveryRanges></Article>"));
+    load(catalogXml(
+        lensArticle("1", "Kerafit-RT", enumFeature("CLType", { "hard" }), material("Fluorat 30", { "klar" }))
+        // filtered by name
+        + lensArticle("2", "Kerafit AUSTAUSCH-RT", enumFeature("CLType", { "soft" }),
+            material("Fluorat 60", {}), relationships)
+        // not a contact lens: its features belong to nobody
+        + "<Article id=\"3\" name=\"Gravur\"><Relationships><Relationship templateID=\"optionalArticle\" "
+          "articleID=\"IA_Y\"/></Relationships><Features>"
+        + enumFeature("ArticleType", { "option" }) + enumFeature("CLType", { "soft" })
+        + "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"1\"/></Features>"
+          "<DeliveryRanges><DeliveryRange><Features>"
+        + material("Fluorat 92", { "rot" }) + "</Features></DeliveryRange></DeliveryRanges></Article>"));
 
     ASSERT_EQ(r.catalog.lensCounter(), 1);
     const TContactLensType &kept = lens(0);
@@ -102,18 +101,23 @@ TEST_F(CatalogReaderTest, RangesAreTakenWholeOrReported)
         const char *datField;
     };
     const Case cases[] = {
-        { "templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"7.5\" rangeMax=\"10\" rangeStep=\"0.05\"", false,
-          1, "Diameter", "dg" },
-        { "templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"7,5\" rangeMax=\"10\"", true, 0, "", "" },
-        { "templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"7.5\" rangeStep=\"fein\"", true, 0, "", "" },
+        { "templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"7.5\" rangeMax=\"10\" "
+          "rangeStep=\"0.05\"",
+            false, 1, "Diameter", "dg" },
+        { "templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"7,5\" rangeMax=\"10\"", true, 0, "",
+            "" },
+        { "templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"7.5\" rangeStep=\"fein\"", true, 0, "",
+            "" },
         { "deliveryTypeID=\"BASIS\" rangeMin=\"1\"", false, 1, "", "none" },
         { "templateID=\"diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"1\"", false, 0, "", "" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.attributes.constData());
         r.errors.clear();
-        load(catalogXml(lensArticle("1", "A-RT", "<FeatureValue " + c.attributes + "/>") + lensArticle("2", "B")));
-        EXPECT_EQ(r.errors, c.error ? QStringList { "Error while parsing the catalog-file !..." } : QStringList());
+        load(catalogXml(
+            lensArticle("1", "A-RT", "<FeatureValue " + c.attributes + "/>") + lensArticle("2", "B")));
+        EXPECT_EQ(
+            r.errors, c.error ? QStringList { "Error while parsing the catalog-file !..." } : QStringList());
         const QList<TVariation> &variations = lens(0).Variations;
         ASSERT_EQ(variations.size(), c.error ? 0 : 1);
         if (c.error)
@@ -126,8 +130,8 @@ TEST_F(CatalogReaderTest, RangesAreTakenWholeOrReported)
         }
     }
     load(catalogXml(lensArticle("1", "A-RT",
-                                "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"7.5\" "
-                                "rangeMax=\"10\" rangeStep=\"0.05\"/>")));
+        "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"7.5\" "
+        "rangeMax=\"10\" rangeStep=\"0.05\"/>")));
     const TDataFields &field = lens(0).Variations[0].Fields[0];
     EXPECT_DOUBLE_EQ(field.MinValue, 7.5);
     EXPECT_DOUBLE_EQ(field.MaxValue, 10);
@@ -135,8 +139,8 @@ TEST_F(CatalogReaderTest, RangesAreTakenWholeOrReported)
 
     // With ',' as separator the same catalog text fails and "7,5" reads.
     r.catalog.setSeparator(u',');
-    load(catalogXml(lensArticle("1", "A-RT",
-                                "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"7,5\"/>")));
+    load(catalogXml(lensArticle(
+        "1", "A-RT", "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"7,5\"/>")));
     EXPECT_DOUBLE_EQ(lens(0).Variations[0].Fields[0].MinValue, 7.5);
     r.catalog.setSeparator(u'.');
 }
@@ -144,9 +148,9 @@ TEST_F(CatalogReaderTest, RangesAreTakenWholeOrReported)
 TEST_F(CatalogReaderTest, MissingRequiredAttributesFailOnlyTheirElement)
 {
     load(catalogXml("<Article id=\"0\"><Features>" + enumFeature("ArticleType", { "contactlenses" })
-                    + "</Features></Article>"
-                    + lensArticle("1", "A", "<FeatureValue templateID=\"Diameter\" rangeMin=\"1\"/>")
-                    + lensArticle("2", "B")));
+        + "</Features></Article>"
+        + lensArticle("1", "A", "<FeatureValue templateID=\"Diameter\" rangeMin=\"1\"/>")
+        + lensArticle("2", "B")));
     EXPECT_EQ(r.errors.size(), 2);
     ASSERT_EQ(r.catalog.lensCounter(), 2);
     EXPECT_EQ(lens(0).Name, u"A");
@@ -156,10 +160,10 @@ TEST_F(CatalogReaderTest, MissingRequiredAttributesFailOnlyTheirElement)
 TEST_F(CatalogReaderTest, ListFeaturesKeepTheirValuesAsWritten)
 {
     load(catalogXml(lensArticle("1", "A-RT",
-                                enumFeature("OvalOpticZone", { "Standard", "oval 0.4" }, "basis")
-                                    + enumFeature("CLGeom", { "rt", "bt" })
-                                    + "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"basis\"/>"
-                                    + enumFeature("OVALOPTICZONE", { "oval 0.8" }, "BASIS"))));
+        enumFeature("OvalOpticZone", { "Standard", "oval 0.4" }, "basis")
+            + enumFeature("CLGeom", { "rt", "bt" })
+            + "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"basis\"/>"
+            + enumFeature("OVALOPTICZONE", { "oval 0.8" }, "BASIS"))));
     const TContactLensType &a = lens(0);
     EXPECT_EQ(a.CLGeom, u"RT;BT;");
     ASSERT_EQ(a.Variations.size(), 2);
@@ -170,18 +174,19 @@ TEST_F(CatalogReaderTest, ListFeaturesKeepTheirValuesAsWritten)
     EXPECT_EQ(list.Id, u"OVALOPTICZONE");
     EXPECT_EQ(list.DatField, u"OVALOPTICZONE");
     EXPECT_EQ(list.Kind, u"LIST");
-    const QList<TDatListItem> expected { { "Standard", "Standard" }, { "oval 0.4", "oval 0.4" }, { "oval 0.8", "oval 0.8" } };
+    const QList<TDatListItem> expected { { "Standard", "Standard" }, { "oval 0.4", "oval 0.4" },
+        { "oval 0.8", "oval 0.8" } };
     EXPECT_EQ(list.ListItems, expected);
 }
 
 TEST_F(CatalogReaderTest, ColoursAndStandardColours)
 {
-    load(catalogXml(lensArticle("1", "A",
-                                enumFeature("TRANSACTIONCODE", { "WITHRETURN WITHOUTRETURN" }),
-                                enumFeature("Color", { "Standard lila" }, "MATERIAL") // before any material
-                                    + material("Fluorat 30", { "Standard blau", "rot", "Standard rot", "Standardgrün" })
-                                    + material("Fluorat 60", {}))
-                    + lensArticle("2", "B")));
+    load(catalogXml(
+        lensArticle("1", "A", enumFeature("TRANSACTIONCODE", { "WITHRETURN WITHOUTRETURN" }),
+            enumFeature("Color", { "Standard lila" }, "MATERIAL") // before any material
+                + material("Fluorat 30", { "Standard blau", "rot", "Standard rot", "Standardgrün" })
+                + material("Fluorat 60", {}))
+        + lensArticle("2", "B")));
     const TContactLensType &a = lens(0);
     EXPECT_TRUE(a.WithReturn);
     EXPECT_TRUE(a.WithoutReturn);
@@ -199,7 +204,8 @@ TEST_F(CatalogReaderTest, ColoursAndStandardColours)
 
 QByteArray navigation(const QByteArray &rootLabel, const QByteArray &folders)
 {
-    return "<Navigation><NavigationFolder label=\"" + rootLabel + "\">" + folders + "</NavigationFolder></Navigation>";
+    return "<Navigation><NavigationFolder label=\"" + rootLabel + "\">" + folders
+        + "</NavigationFolder></Navigation>";
 }
 
 QByteArray group(const QByteArray &label, const QList<QByteArray> &ids)
@@ -220,11 +226,10 @@ TEST_F(CatalogReaderTest, NavigationTakesValidFoldersAndLoadedArticles)
     r.catalog.setUnvalidTypes({ QStringLiteral("Austausch") });
     const QByteArray articles = lensArticle("1", "Zeta-RT") + lensArticle("2", "Alpha-RT")
         + lensArticle("3", "Kerafit Austausch") + lensArticle("4", "beta");
-    const QByteArray tree = navigation(
-        "Unser Angebot",
+    const QByteArray tree = navigation("Unser Angebot",
         folder("formstabile Dodavuvorivad",
-               group("Kerafit", { "99", "1", "2", "4" }) + group("Austauschlinsen", { "3" })
-                   + group("Leer", { "98" }))
+            group("Kerafit", { "99", "1", "2", "4" }) + group("Austauschlinsen", { "3" })
+                + group("Leer", { "98" }))
             + folder("Zubehör", group("Pflege", { "1", "2" })) // not a valid folder
             + folder("weiche dodavuvorivad", group("Aquamed", { "4" })));
     load(catalogXml(articles, tree));
@@ -243,7 +248,8 @@ TEST_F(CatalogReaderTest, NavigationTakesValidFoldersAndLoadedArticles)
     EXPECT_TRUE(r.loads.contains(u"Including article names in navigation sturcture ..."));
 
     // The root is found by its exact label only; a second load replaces the tree.
-    load(catalogXml(articles, navigation("unser angebot", folder("formstabile Dodavuvorivad", group("K", { "1" })))));
+    load(catalogXml(
+        articles, navigation("unser angebot", folder("formstabile Dodavuvorivad", group("K", { "1" })))));
     EXPECT_TRUE(r.catalog.navigation().Folders.isEmpty());
     EXPECT_TRUE(r.catalog.navigation().Label.isEmpty());
 }
@@ -255,8 +261,7 @@ TEST_F(CatalogReaderTest, EveryLoadStartsFromACleanState)
     // not pick anything up from it.
     load(catalogXml(lensArticle("1", "A", {}, material("Fluorat 30", {})), lensTypeTemplate({ "RT" })));
     ASSERT_EQ(lens(0).Materials.size(), 1);
-    load(catalogXml(
-        "<Article name=\"B-RT\"><Features>" + enumFeature("CLType", { "hard" })
+    load(catalogXml("<Article name=\"B-RT\"><Features>" + enumFeature("CLType", { "hard" })
         + enumFeature("ArticleType", { "contactlenses" }) + "</Features></Article>" + lensArticle("2", "C")));
     ASSERT_EQ(r.catalog.lensCounter(), 2);
     EXPECT_TRUE(lens(0).Id.isEmpty());
@@ -273,7 +278,8 @@ TEST_F(CatalogReaderTest, MissingAndMalformedFilesLeaveTheModel)
 
     const QString missing = files.path(QStringLiteral("nirgends.xml"));
     r.catalog.setCatalogFile(missing);
-    EXPECT_EQ(r.errors.last(), QStringLiteral("The file (%1) does not exist or is not available !...").arg(missing));
+    EXPECT_EQ(r.errors.last(),
+        QStringLiteral("The file (%1) does not exist or is not available !...").arg(missing));
     EXPECT_EQ(r.catalog.catalogFile(), loaded);
 
     const QByteArray broken[] = {
@@ -285,7 +291,8 @@ TEST_F(CatalogReaderTest, MissingAndMalformedFilesLeaveTheModel)
     for (const QByteArray &content : broken) {
         const QString path = files.write(QStringLiteral("kaputt.xml"), content);
         r.catalog.setCatalogFile(path);
-        EXPECT_EQ(r.errors.last(), QStringLiteral("Error while loading the catalog-file (%1) !...").arg(path));
+        EXPECT_EQ(
+            r.errors.last(), QStringLiteral("Error while loading the catalog-file (%1) !...").arg(path));
         EXPECT_EQ(r.catalog.catalogFile(), path);
         EXPECT_EQ(r.catalog.model(), before);
         EXPECT_EQ(r.catalog.lensCounter(), 2);
@@ -299,8 +306,9 @@ TEST_F(CatalogReaderTest, SingleByteFilesAreDecoded)
         // "1. Radius 180°" and "grün" in a single-byte code page.
         QByteArray xml = "<?xml version=\"1.0\" encoding=\"" + QByteArray(encoding)
             + "\"?><Catalog><Articles>"
-            + lensArticle("1", "A-RT", "<FeatureValue templateID=\"1. Radius 180\xB0\" deliveryTypeID=\"BASIS\"/>",
-                          material("Fluorat 30", { "gr\xFCn" }))
+            + lensArticle("1", "A-RT",
+                "<FeatureValue templateID=\"1. Radius 180\xB0\" deliveryTypeID=\"BASIS\"/>",
+                material("Fluorat 30", { "gr\xFCn" }))
             + lensArticle("2", "B") + "</Articles></Catalog>";
         load(xml);
         ASSERT_TRUE(r.errors.isEmpty()) << r.errors.join(u'|').toStdString();
@@ -310,17 +318,17 @@ TEST_F(CatalogReaderTest, SingleByteFilesAreDecoded)
         EXPECT_EQ(lens(0).Materials[0].Colors[0].Name, QString::fromUtf8("grün"));
     }
     load("<?xml version=\"1.0\" encoding=\"windows-1252\"?><Catalog><Articles>"
-         + lensArticle("1", "Euro \x80 \x96 Linse") + "</Articles></Catalog>");
+        + lensArticle("1", "Euro \x80 \x96 Linse") + "</Articles></Catalog>");
     EXPECT_EQ(lens(0).Name, QString::fromUtf8("Euro € – Linse"));
 }
 
 TEST_F(CatalogReaderTest, TheWalkSkipsMarkupAndResolvesNoEntities)
 {
-    const QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE Catalog [<!ENTITY geheim SYSTEM \"file:///etc/passwd\">]>\n"
-                           "<!-- Kopf --><?orba hinweis?><Catalog><Articles><!-- <Article name=\"X\"/> -->"
-                           "<Article id=\"1\" name=\"A\" descr=\"&geheim;\"><Features>"
-        + enumFeature("ArticleType", { "contactlenses" })
-        + "</Features></Article></Articles></Catalog>";
+    const QByteArray xml
+        = "<?xml version=\"1.0\"?>\n<!DOCTYPE Catalog [<!ENTITY geheim SYSTEM \"file:///etc/passwd\">]>\n"
+          "<!-- Kopf --><?orba hinweis?><Catalog><Articles><!-- <Article name=\"X\"/> -->"
+          "<Article id=\"1\" name=\"A\" descr=\"&geheim;\"><Features>"
+        + enumFeature("ArticleType", { "contactlenses" }) + "</Features></Article></Articles></Catalog>";
     load(xml);
     EXPECT_EQ(r.catalog.lines(), 5);
     ASSERT_EQ(r.catalog.lensCounter(), 1);

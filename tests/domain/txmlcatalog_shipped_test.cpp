@@ -57,8 +57,8 @@ TEST_F(ShippedCatalog, RigidDesignCoversEveryKindOfTheCalculation)
     EXPECT_TRUE(spherical.Variation.isEmpty());
 
     QStringList rigid;
-    r.catalog.GetLensTypesOfVariation(rigid, QStringLiteral("hard"), QStringLiteral("RT"), QString(),
-                                      CatalogConfig::rgpFilter());
+    r.catalog.GetLensTypesOfVariation(
+        rigid, QStringLiteral("hard"), QStringLiteral("RT"), QString(), CatalogConfig::rgpFilter());
     EXPECT_EQ(rigid, QStringList({ "Kerafit", "Asfera", "Reverso 3" }));
 }
 
@@ -82,7 +82,8 @@ TEST_F(ShippedCatalog, SoftLensesMatchTheDesignWords)
     r.catalog.GetLensTypes(soft, QStringLiteral("soft"), QString(), CatalogConfig::rgpFilter());
     const auto &words = CatalogConfig::softDesignWords();
     auto anyContains = [&](const QString &word) {
-        return std::any_of(soft.cbegin(), soft.cend(), [&](const QString &name) { return name.contains(word); });
+        return std::any_of(
+            soft.cbegin(), soft.cend(), [&](const QString &name) { return name.contains(word); });
     };
     EXPECT_TRUE(soft.contains(u"AQUAMED")); // spherical
     EXPECT_TRUE(anyContains(words.ToricSuffixes[0]));
@@ -97,7 +98,8 @@ TEST_F(ShippedCatalog, SoftLensesMatchTheDesignWords)
 
 TEST_F(ShippedCatalog, MaterialsAreThoseOfTheDatabase)
 {
-    const QSet<QString> known { "Fluorat 30", "Fluorat 60", "Fluorat 92", "Hydrogel 55", "Silikon-Hydrogel 46" };
+    const QSet<QString> known { "Fluorat 30", "Fluorat 60", "Fluorat 92", "Hydrogel 55",
+        "Silikon-Hydrogel 46" };
     QSet<QString> used;
     for (const TContactLensType &lens : r.catalog.lensTypes()) {
         EXPECT_FALSE(lens.Materials.isEmpty()) << lens.Name.toStdString();
@@ -107,7 +109,8 @@ TEST_F(ShippedCatalog, MaterialsAreThoseOfTheDatabase)
         }
     }
     EXPECT_EQ(used, known);
-    EXPECT_EQ(r.catalog.GetStandardColor(QStringLiteral("Kerafit-RT"), QStringLiteral("Fluorat 60")), u"blau");
+    EXPECT_EQ(
+        r.catalog.GetStandardColor(QStringLiteral("Kerafit-RT"), QStringLiteral("Fluorat 60")), u"blau");
     QStringList colors;
     EXPECT_EQ(r.catalog.GetColors(QStringLiteral("Kerafit-RT"), QStringLiteral("Fluorat 30"), colors), 3);
     EXPECT_TRUE(colors.contains(u"grün"));
@@ -140,7 +143,8 @@ TEST_F(ShippedCatalog, DefinitionsLabelEveryFieldAndOptionsUseTheOptionKeys)
     for (const TContactLensType &lens : r.catalog.lensTypes()) {
         for (const TVariation &variation : lens.Variations) {
             for (const TDataFields &field : variation.Fields)
-                EXPECT_FALSE(field.Caption.isEmpty()) << lens.Name.toStdString() << " " << field.Id.toStdString();
+                EXPECT_FALSE(field.Caption.isEmpty())
+                    << lens.Name.toStdString() << " " << field.Id.toStdString();
         }
     }
     TDataFields degree;

@@ -28,8 +28,8 @@ protected:
 
 QByteArray range(const QByteArray &min, const QByteArray &step)
 {
-    return "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"" + min + "\" rangeMax=\"" + min
-        + "\" rangeStep=\"" + step + "\"/>";
+    return "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"" + min
+        + "\" rangeMax=\"" + min + "\" rangeStep=\"" + step + "\"/>";
 }
 
 TEST_F(CatalogWriterTest, FileHasThreeLinesAndNeedsOneLensType)
@@ -39,8 +39,9 @@ TEST_F(CatalogWriterTest, FileHasThreeLinesAndNeedsOneLensType)
 
     load(lensArticle("1", "A"));
     const QByteArray text = written();
-    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n\r\n<Catalog name=\"Test\" version=\"1\">"
-                                "<Supplier supplierID=\"\" name=\"Velmo Dodavuvorivad GmbH\""))
+    EXPECT_TRUE(text.startsWith(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n\r\n<Catalog name=\"Test\" version=\"1\">"
+        "<Supplier supplierID=\"\" name=\"Velmo Dodavuvorivad GmbH\""))
         << text.left(200).toStdString();
     EXPECT_TRUE(text.endsWith("</Catalog>\r\n"));
     EXPECT_EQ(text.count('\n'), 3);
@@ -76,15 +77,17 @@ TEST_F(CatalogWriterTest, RangeBoundsKeepTheirValue)
 TEST_F(CatalogWriterTest, FeaturesAndFlags)
 {
     load(lensArticle("1", "A-RT",
-                     "<FeatureEnum templateID=\"CLGeom\"><FeatureEnumItem value=\"rt\"/><FeatureEnumItem value=\"bt\"/>"
-                     "</FeatureEnum><FeatureEnum templateID=\"TRANSACTIONCODE\"><FeatureEnumItem value=\"withReturn\"/>"
-                     "<FeatureEnumItem value=\"withoutReturn\"/></FeatureEnum>",
-                     "<FeatureEnum templateID=\"Material\"><FeatureEnumItem value=\"Fluorat 30\"/></FeatureEnum>"
-                     "<FeatureEnum templateID=\"Color\"><FeatureEnumItem value=\"Standard blau\"/>"
-                     "<FeatureEnumItem value=\"rot\"/></FeatureEnum>"
-                     "<FeatureEnum templateID=\"Material\"><FeatureEnumItem value=\"Fluorat 60\"/></FeatureEnum>")
-             + lensArticle("2", "Austauschlinse B"),
-         lensTypeTemplate({ "RT" }));
+             "<FeatureEnum templateID=\"CLGeom\"><FeatureEnumItem value=\"rt\"/><FeatureEnumItem "
+             "value=\"bt\"/>"
+             "</FeatureEnum><FeatureEnum templateID=\"TRANSACTIONCODE\"><FeatureEnumItem "
+             "value=\"withReturn\"/>"
+             "<FeatureEnumItem value=\"withoutReturn\"/></FeatureEnum>",
+             "<FeatureEnum templateID=\"Material\"><FeatureEnumItem value=\"Fluorat 30\"/></FeatureEnum>"
+             "<FeatureEnum templateID=\"Color\"><FeatureEnumItem value=\"Standard blau\"/>"
+             "<FeatureEnumItem value=\"rot\"/></FeatureEnum>"
+             "<FeatureEnum templateID=\"Material\"><FeatureEnumItem value=\"Fluorat 60\"/></FeatureEnum>")
+            + lensArticle("2", "Austauschlinse B"),
+        lensTypeTemplate({ "RT" }));
     r.catalog.setUnvalidTypes({ QStringLiteral("AUSTAUSCH") });
     const QByteArray text = written();
     for (const char *expected : {
@@ -102,19 +105,21 @@ TEST_F(CatalogWriterTest, FeaturesAndFlags)
 
 TEST_F(CatalogWriterTest, WrittenModelReadsBackEqual)
 {
-    const QByteArray lists = "<FeatureEnum templateID=\"OvalOpticZone\" deliveryTypeID=\"BASIS\">"
-                             "<FeatureEnumItem value=\"Standard\"/><FeatureEnumItem value=\"oval\"/></FeatureEnum>";
+    const QByteArray lists
+        = "<FeatureEnum templateID=\"OvalOpticZone\" deliveryTypeID=\"BASIS\">"
+          "<FeatureEnumItem value=\"Standard\"/><FeatureEnumItem value=\"oval\"/></FeatureEnum>";
     load(lensArticle("1", "A-RT", lists + range("7.25", "0.25"),
-                     "<FeatureEnum templateID=\"Material\"><FeatureEnumItem value=\"Fluorat 30\"/></FeatureEnum>"
-                     "<FeatureEnum templateID=\"Color\"><FeatureEnumItem value=\"Standard gr&#252;n\"/>"
-                     "<FeatureEnumItem value=\"a &amp; &quot;b&quot;\"/></FeatureEnum>",
-                     "<Relationships><Relationship templateID=\"optionalArticle\" articleID=\"IA_VOZ\"/>"
-                     "</Relationships>")
-             + lensArticle("2", "B"),
-         lensTypeTemplate({ "RT" })
-             + "<Navigation><NavigationFolder label=\"Unser Angebot\"><NavigationFolder label=\"formstabile "
-               "Dodavuvorivad\"><NavigationFolder label=\"G\"><NavigationItem articleID=\"2\"/><NavigationItem "
-               "articleID=\"1\"/></NavigationFolder></NavigationFolder></NavigationFolder></Navigation>");
+             "<FeatureEnum templateID=\"Material\"><FeatureEnumItem value=\"Fluorat 30\"/></FeatureEnum>"
+             "<FeatureEnum templateID=\"Color\"><FeatureEnumItem value=\"Standard gr&#252;n\"/>"
+             "<FeatureEnumItem value=\"a &amp; &quot;b&quot;\"/></FeatureEnum>",
+             "<Relationships><Relationship templateID=\"optionalArticle\" articleID=\"IA_VOZ\"/>"
+             "</Relationships>")
+            + lensArticle("2", "B"),
+        lensTypeTemplate({ "RT" })
+            + "<Navigation><NavigationFolder label=\"Unser Angebot\"><NavigationFolder label=\"formstabile "
+              "Dodavuvorivad\"><NavigationFolder label=\"G\"><NavigationItem "
+              "articleID=\"2\"/><NavigationItem "
+              "articleID=\"1\"/></NavigationFolder></NavigationFolder></NavigationFolder></Navigation>");
     const QString path = files.path(QStringLiteral("out.xml"));
     r.catalog.setGenerateXML(path);
 
@@ -132,7 +137,8 @@ TEST_F(CatalogWriterTest, FailureIsReportedAndLeavesNoFile)
     const QString path = files.path(QStringLiteral("fehlt/out.xml"));
     r.catalog.setGenerateXML(path);
     ASSERT_EQ(r.errors.size(), 1);
-    EXPECT_TRUE(r.errors[0].startsWith(QStringLiteral("Error while writing the catalog-file (%1)").arg(path)));
+    EXPECT_TRUE(
+        r.errors[0].startsWith(QStringLiteral("Error while writing the catalog-file (%1)").arg(path)));
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 

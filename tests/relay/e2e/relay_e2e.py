@@ -265,12 +265,17 @@ class World:
         path = os.path.join(self.root, "mail.eml")
         with open(path, "wb") as f:
             f.write(self.order_mail(to))
-        started = time.monotonic()
-        out = subprocess.run(["swaks", "--server", "127.0.0.1", "--port", "25", "--ehlo", "workbench.test",
-                              "--from", SENDER, "--to", to, "--data", "@" + path, "--timeout", str(timeout)],
-                             capture_output=True, text=True, timeout=timeout + 30)
-        took = time.monotonic() - started
-        transcript = out.stdout + out.stderr
+        for _ in range(20):
+            started = time.monotonic()
+            out = subprocess.run(["swaks", "--server", "127.0.0.1", "--port", "25", "--ehlo", "workbench.test",
+                                  "--from", SENDER, "--to", to, "--data", "@" + path, "--timeout", str(timeout)],
+                                 capture_output=True, text=True, timeout=timeout + 30)
+            took = time.monotonic() - started
+            transcript = out.stdout + out.stderr
+            # The relay may not have seen the previous client leave yet.
+            if "421 Too many connections" not in transcript:
+                break
+            time.sleep(0.1)
         replies = [line for line in transcript.splitlines() if line.startswith(("<-", "<**"))]
         # The answer to the end of data is the last reply before QUIT's.
         final = replies[-2] if len(replies) >= 2 else ""

@@ -48,17 +48,17 @@ bool Delivery::deliver(const ReceivedMessage &received)
 
     bool all = true;
     for (const RecipientGroup &group : groups)
-        all = deliverGroup(group, sender, data) && all;
+        all = DeliverMessage(group, sender, data) && all;
     return all;
 }
 
-bool Delivery::deliverGroup(const RecipientGroup &group, const QString &sender, const QByteArray &data)
+bool Delivery::DeliverMessage(const RecipientGroup &group, const QString &sender, const QByteArray &data)
 {
     MailExchangerList exchangers;
-    if (!m_lookup.lookup(group.domain, exchangers))
+    if (!m_lookup.LookupMailExchangers(group.domain, exchangers))
         return false; // the lookup has logged why
     for (const QString &host : exchangers.hosts()) {
-        if (sendViaHost(host, group, sender, data)) {
+        if (SendViaHost(host, group, sender, data)) {
             m_events.log(kSystem, u' ' + QLatin1String(kSentTitle) + group.text());
             return true;
         }
@@ -67,7 +67,7 @@ bool Delivery::deliverGroup(const RecipientGroup &group, const QString &sender, 
     return false;
 }
 
-bool Delivery::sendViaHost(
+bool Delivery::SendViaHost(
     const QString &host, const RecipientGroup &group, const QString &sender, const QByteArray &data)
 {
     // A fresh target each time: the fallback's login never reaches an exchanger.
@@ -77,12 +77,12 @@ bool Delivery::sendViaHost(
         sentBalloon(group);
         return true;
     }
-    const bool delivered = sendViaFallbackServer(group, sender, data);
+    const bool delivered = SendViaFallbackServer(group, sender, data);
     m_events.log(kError, result.error);
     return delivered;
 }
 
-bool Delivery::sendViaFallbackServer(
+bool Delivery::SendViaFallbackServer(
     const RecipientGroup &group, const QString &sender, const QByteArray &data)
 {
     SmtpResult result { SmtpResult::Step::Connect, QStringLiteral("No fallback server configured") };

@@ -31,10 +31,10 @@ public:
     static constexpr const char *kNotSent = "Could not send mail to remote server - please try again later.";
 
 private:
-    bool deliverGroup(const RecipientGroup &group, const QString &sender, const QByteArray &data);
-    bool sendViaHost(
+    bool DeliverMessage(const RecipientGroup &group, const QString &sender, const QByteArray &data);
+    bool SendViaHost(
         const QString &host, const RecipientGroup &group, const QString &sender, const QByteArray &data);
-    bool sendViaFallbackServer(const RecipientGroup &group, const QString &sender, const QByteArray &data);
+    bool SendViaFallbackServer(const RecipientGroup &group, const QString &sender, const QByteArray &data);
     void sentBalloon(const RecipientGroup &group);
 
     MxLookup &m_lookup;

@@ -130,7 +130,7 @@ MxAnswer CaresResolver::queryMx(const QString &server, const QString &domain)
     return state.answer;
 }
 
-QStringList readDnsServers(const QString &resolvConfPath)
+QStringList ListDnsServers(const QString &resolvConfPath)
 {
     QFile file(resolvConfPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))

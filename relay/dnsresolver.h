@@ -45,4 +45,4 @@ private:
 };
 
 // The "nameserver" addresses of a resolv.conf file, in the file's order.
-QStringList readDnsServers(const QString &resolvConfPath = QStringLiteral("/etc/resolv.conf"));
+QStringList ListDnsServers(const QString &resolvConfPath = QStringLiteral("/etc/resolv.conf"));

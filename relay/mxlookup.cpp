@@ -9,7 +9,7 @@ MxLookup::MxLookup(DnsResolver &resolver, QStringList servers, RelayEvents &even
     , m_events(events)
 { }
 
-bool MxLookup::lookup(const QString &domain, MailExchangerList &list)
+bool MxLookup::LookupMailExchangers(const QString &domain, MailExchangerList &list)
 {
     list.clear();
     bool supplied = false;

@@ -17,7 +17,7 @@ public:
     const QStringList &servers() const { return m_servers; }
     void setServers(QStringList servers) { m_servers = std::move(servers); }
     // True when at least one server supplied MX records; list then holds them.
-    bool lookup(const QString &domain, MailExchangerList &list);
+    bool LookupMailExchangers(const QString &domain, MailExchangerList &list);
 
 private:
     DnsResolver &m_resolver;

@@ -65,7 +65,7 @@ bool RelayService::start(QString *error)
         return false;
     }
 
-    const QStringList servers = readDnsServers(m_config.resolvConf);
+    const QStringList servers = ListDnsServers(m_config.resolvConf);
     m_lookup->setServers(servers);
     if (servers.isEmpty()) {
         log(QStringLiteral("ERROR: "),

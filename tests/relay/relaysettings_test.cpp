@@ -1,3 +1,4 @@
+#include "dnsresolver.h"
 #include "instancelock.h"
 #include "relaysettings.h"
 
@@ -71,4 +72,19 @@ TEST(InstanceLock, OnlyOneHolderUntilItIsReleased)
     first.reset();
     EXPECT_TRUE(second.acquire());
     EXPECT_TRUE(InstanceLock::defaultPath().endsWith("/Velmo TESMIR.lock"));
+}
+
+TEST(ListDnsServers, TakesTheNameserversInTheirOrder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("resolv.conf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "# generated\nsearch lan\nnameserver 192.168.1.1\n;nameserver 9.9.9.9\n"
+        "nameserver   10.0.0.53  \nnameserver ::1\nnameserver fe80::1%eth0\nnameserver not-an-address\n"
+        "nameserver 192.168.1.1\noptions edns0\n");
+    file.close();
+    EXPECT_EQ(ListDnsServers(path), QStringList({ "192.168.1.1", "10.0.0.53", "::1" }));
+    EXPECT_TRUE(ListDnsServers(dir.filePath("missing")).isEmpty());
 }

@@ -204,6 +204,16 @@ private:
     Map m_upper;
 };
 
+// Stores each attribute that is present in its target; a missing one leaves
+// the target as it was.
+void readTexts(const pugi::xml_node &node, std::initializer_list<std::pair<const char *, QString *>> fields)
+{
+    for (const auto &[name, target] : fields) {
+        if (const pugi::xml_attribute value = node.attribute(name))
+            *target = CatalogXml::text(value.value());
+    }
+}
+
 class Reader
 {
 public:
@@ -321,44 +331,35 @@ bool Reader::element(const pugi::xml_node &node)
         m_templateExSeen = true;
         break;
     case Element::Catalog:
-        if (const pugi::xml_attribute name = node.attribute("name"))
-            m_model.CatalogName = CatalogXml::text(name.value());
-        if (const pugi::xml_attribute version = node.attribute("version"))
-            m_model.Version = CatalogXml::text(version.value());
+        readTexts(node, { { "name", &m_model.CatalogName }, { "version", &m_model.Version } });
         break;
     case Element::Address: {
         const pugi::xml_attribute label = node.attribute("label");
         if (!label || std::string_view(label.value()) != "Mainaddress")
             break;
         TAddress &address = m_model.Address;
-        const std::pair<const char *, QString *> fields[] = {
-            { "name", &address.Name },
-            { "street", &address.Street },
-            { "zip", &address.Zip },
-            { "city", &address.City },
-            { "isoCountryCode", &address.IsoCountryCode },
-            { "phone", &address.Phone },
-            { "fax", &address.Fax },
-            { "email", &address.Email },
-        };
-        for (const auto &[name, target] : fields) {
-            if (const pugi::xml_attribute value = node.attribute(name))
-                *target = CatalogXml::text(value.value());
-        }
+        readTexts(node,
+            {
+                { "name", &address.Name },
+                { "street", &address.Street },
+                { "zip", &address.Zip },
+                { "city", &address.City },
+                { "isoCountryCode", &address.IsoCountryCode },
+                { "phone", &address.Phone },
+                { "fax", &address.Fax },
+                { "email", &address.Email },
+            });
         break;
     }
     case Element::Supplier: {
         TAddress &address = m_model.Address;
-        const std::pair<const char *, QString *> fields[] = {
-            { "vatID", &address.VatID },
-            { "taxNo", &address.TaxNo },
-            { "registration", &address.Registration },
-            { "ceo", &address.Ceo },
-        };
-        for (const auto &[name, target] : fields) {
-            if (const pugi::xml_attribute value = node.attribute(name))
-                *target = CatalogXml::text(value.value());
-        }
+        readTexts(node,
+            {
+                { "vatID", &address.VatID },
+                { "taxNo", &address.TaxNo },
+                { "registration", &address.Registration },
+                { "ceo", &address.Ceo },
+            });
         break;
     }
     case Element::Relationship:

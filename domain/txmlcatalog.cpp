@@ -178,25 +178,25 @@ int TXMLCatalog::GetLensTypesOfVariation(QStringList &list, const QString &clTyp
 int TXMLCatalog::GetMaterialsOfType(
     const QString &typeName, const QString &variation, QStringList &list) const
 {
-    if (m_model.LensTypes.isEmpty())
-        return -1;
-    list.clear();
-    for (const TContactLensType &lensType : m_model.LensTypes) {
-        if (!Text::sameAscii(lensType.TypeName, typeName) || !Text::sameAscii(lensType.Variation, variation))
-            continue;
-        for (const TMaterialType &material : lensType.Materials)
-            list.append(material.Name);
-    }
-    return int(list.size());
+    return materialsOf(list, [&](const TContactLensType &lensType) {
+        return Text::sameAscii(lensType.TypeName, typeName) && Text::sameAscii(lensType.Variation, variation);
+    });
 }
 
 int TXMLCatalog::GetMaterialsOfArticle(const QString &name, QStringList &list) const
+{
+    return materialsOf(
+        list, [&](const TContactLensType &lensType) { return Text::sameAscii(lensType.Name, name); });
+}
+
+int TXMLCatalog::materialsOf(
+    QStringList &list, const std::function<bool(const TContactLensType &)> &matches) const
 {
     if (m_model.LensTypes.isEmpty())
         return -1;
     list.clear();
     for (const TContactLensType &lensType : m_model.LensTypes) {
-        if (!Text::sameAscii(lensType.Name, name))
+        if (!matches(lensType))
             continue;
         for (const TMaterialType &material : lensType.Materials)
             list.append(material.Name);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The lens maker's catalog in memory: lens types with variations, fields,
 // ranges, materials, colours and optional articles; the maker's address; the
 // navigation tree; and the field definitions that label and place each
@@ -136,6 +138,8 @@ signals:
     void AfterOpen();
 
 private:
+    // The material names of the lens types that match, in catalog order.
+    int materialsOf(QStringList &list, const std::function<bool(const TContactLensType &)> &matches) const;
     void fillTypeList(QStringList &list, const QString &clType, const QString &variation,
         const QString &clGeom, const QStringList &excluded, bool byVariation);
 

@@ -290,7 +290,8 @@ int OrbaDatabase::markOrdersSent(QStringList ids, const QString &medium)
         query.addBindValue(medium);
         query.addBindValue(today);
         query.addBindValue(id);
-        if (!ok || !query.exec() || query.numRowsAffected() != 1) {
+        // A position deleted meanwhile is no failure: the others were still sent.
+        if (!ok || !query.exec()) {
             const QString reason = ok ? query.lastError().text() : QString();
             db.rollback();
             fail(QStringLiteral("mark"), QStringLiteral("position %1 not marked %2").arg(text, reason));

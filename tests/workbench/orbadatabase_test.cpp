@@ -181,15 +181,22 @@ TEST_F(OrbaDatabaseTest, MarksPositionsSentInOneTransaction)
 
     EXPECT_EQ(db.markOrdersSent({}, QStringLiteral("EMail")), 0);
 
-    // One unknown ID: nothing is marked.
-    EXPECT_EQ(db.markOrdersSent({ QString::number(a), QStringLiteral("4711"), QString::number(b) },
-                  QStringLiteral("EMail")),
-        1);
+    // A statement that fails in the middle: nothing is marked.
+    QSqlQuery trigger(db.connection());
+    ASSERT_TRUE(
+        trigger.exec(QStringLiteral("CREATE TRIGGER Refuse BEFORE UPDATE ON OrderItems WHEN OLD.ID = %1 "
+                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                         .arg(b)));
+    EXPECT_EQ(db.markOrdersSent({ QString::number(a), QString::number(b) }, QStringLiteral("EMail")), 1);
     EXPECT_EQ(db.orderItemText(a, QStringLiteral("orderItemStatus")), QStringLiteral("0"));
+    ASSERT_TRUE(trigger.exec(QStringLiteral("DROP TRIGGER Refuse")));
     EXPECT_EQ(db.markOrdersSent({ QStringLiteral("1 OR 1=1") }, QStringLiteral("EMail")), 1);
     EXPECT_EQ(db.orderItemText(a, QStringLiteral("orderItemStatus")), QStringLiteral("0"));
 
-    EXPECT_EQ(db.markOrdersSent({ QString::number(a), QString::number(b) }, QStringLiteral("Fax")), 0);
+    // A position deleted meanwhile does not keep the others open.
+    EXPECT_EQ(db.markOrdersSent(
+                  { QString::number(a), QStringLiteral("4711"), QString::number(b) }, QStringLiteral("Fax")),
+        0);
     for (qint64 id : { a, b }) {
         EXPECT_EQ(db.orderItemText(id, QStringLiteral("orderItemStatus")), QStringLiteral("1"));
         EXPECT_EQ(db.orderItemText(id, QStringLiteral("Aktiv")), QStringLiteral("0"));

@@ -14,7 +14,6 @@ class MxLookup
 public:
     MxLookup(DnsResolver &resolver, QStringList servers, RelayEvents &events);
 
-    const QStringList &servers() const { return m_servers; }
     void setServers(QStringList servers) { m_servers = std::move(servers); }
     // True when at least one server supplied MX records; list then holds them.
     bool LookupMailExchangers(const QString &domain, MailExchangerList &list);

@@ -87,16 +87,6 @@ bool RelayService::stop()
     return !m_server || m_server->stop(m_config.stopWaitMs);
 }
 
-quint16 RelayService::port() const
-{
-    return m_server ? m_server->port() : 0;
-}
-
-QStringList RelayService::dnsServers() const
-{
-    return m_lookup ? m_lookup->servers() : QStringList();
-}
-
 void RelayService::log(const QString &title, const QString &text)
 {
     if (m_log)

@@ -51,9 +51,6 @@ public:
     // that delivery did not end in time.
     bool stop();
 
-    quint16 port() const;
-    QStringList dnsServers() const;
-
     void log(const QString &title, const QString &text) override;
     void balloon(const Balloon &balloon) override;
     void notice(const QString &text) override;

@@ -77,24 +77,15 @@ void SmtpSession::receive(const QByteArray &bytes)
 
 void SmtpSession::processLines()
 {
+    // Consumed input is dropped once at the end: removing each line from the front would
+    // copy a large message over and over.
+    qsizetype pos = 0;
     while (m_state == State::Command || m_state == State::Data) {
-        const qsizetype lf = m_input.indexOf('\n');
-        if (lf < 0) {
-            // Bound what an unfinished line may hold.
-            if (m_state == State::Command && m_input.size() >= m_limits.maxCommandLine) {
-                m_input.clear();
-                if (!m_discardingLongLine)
-                    send("500 5.5.2 Line too long\r\n");
-                m_discardingLongLine = true;
-            } else if (m_state == State::Data && m_input.size() > m_limits.maxMessageSize) {
-                m_input.clear();
-                m_tooBig = true;
-                m_message.data.clear();
-            }
-            return;
-        }
-        QByteArray line = m_input.left(lf + 1);
-        m_input.remove(0, lf + 1);
+        const qsizetype lf = m_input.indexOf('\n', pos);
+        if (lf < 0)
+            break;
+        QByteArray line = m_input.mid(pos, lf + 1 - pos);
+        pos = lf + 1;
         if (m_discardingLongLine) {
             m_discardingLongLine = false;
             continue;
@@ -104,10 +95,29 @@ void SmtpSession::processLines()
             continue;
         }
         line.chop(line.endsWith("\r\n") ? 2 : 1);
-        if (m_state == State::Command)
+        if (m_state == State::Command) {
             command(line);
-        else
+        } else if (line == ".") {
+            // The delivery may answer at once and so come back here: leave no old lines.
+            m_input.remove(0, pos);
+            pos = 0;
+            endOfData();
+        } else {
             dataLine(line);
+        }
+    }
+    m_input.remove(0, pos);
+
+    // Bound what an unfinished line may hold.
+    if (m_state == State::Command && m_input.size() >= m_limits.maxCommandLine) {
+        m_input.clear();
+        if (!m_discardingLongLine)
+            send("500 5.5.2 Line too long\r\n");
+        m_discardingLongLine = true;
+    } else if (m_state == State::Data && m_input.size() > m_limits.maxMessageSize) {
+        m_input.clear();
+        m_tooBig = true;
+        m_message.data.clear();
     }
 }
 
@@ -239,10 +249,6 @@ void SmtpSession::onData(const QByteArray &argument)
 
 void SmtpSession::dataLine(const QByteArray &line)
 {
-    if (line == ".") {
-        endOfData();
-        return;
-    }
     if (m_tooBig)
         return;
     const qsizetype skip = line.startsWith('.') ? 1 : 0; // undo the transfer's dot-stuffing

@@ -133,8 +133,10 @@ void BM_TreeClickQueries(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_CatalogLoad)->Arg(300)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PugixmlParse)->Arg(300)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// At least a second each, so that the largest catalog is timed more than
+// two or three times.
+BENCHMARK(BM_CatalogLoad)->Arg(300)->Arg(3000)->Arg(10000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlParse)->Arg(300)->Arg(3000)->Arg(10000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DefinitionReload)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowActivationTypeLists)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TreeClickQueries)->Unit(benchmark::kMicrosecond);
@@ -182,7 +184,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                times[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
         }
     }
     std::map<std::string, double> times;
@@ -192,6 +194,11 @@ public:
 
 int main(int argc, char **argv)
 {
+    // Large blocks stay on the heap and freed memory is kept: otherwise each
+    // run maps the 40 MB file buffer afresh, and the kernel's page faulting,
+    // not the code under test, decides the figures of the largest catalog.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);
     catalogs();
     Recorder recorder;

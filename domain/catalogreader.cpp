@@ -55,6 +55,7 @@ bool TypeFilter::passes(const QString &name) const
 namespace {
 
 constexpr qsizetype maxCodeLength = 255;
+const QString editKind = QStringLiteral("EDIT");
 
 enum class Element
 {
@@ -409,7 +410,10 @@ bool Reader::article(const pugi::xml_node &node)
     m_articleId = CatalogXml::attribute(node, "id");
     m_articleName = CatalogXml::attribute(node, "name");
     m_articleDescr = CatalogXml::attribute(node, "descr");
-    m_reporter.loadMsg(QStringLiteral("Loading article [") + m_articleName + QStringLiteral("] ..."));
+    QString message;
+    message.reserve(m_articleName.size() + 22);
+    message.append(u"Loading article [").append(m_articleName).append(u"] ...");
+    m_reporter.loadMsg(message);
 
     m_inArticle = node.attribute("name") && m_filter.passes(m_articleName);
     return bool(node.attribute("name"));
@@ -577,24 +581,27 @@ bool Reader::featureValue(const pugi::xml_node &node)
 
     // A range is taken whole or not at all: a field with half its bounds
     // would accept values the maker does not deliver.
-    TDataFields field;
+    double values[3] = {}; // rangeMin, rangeMax, rangeStep
     if (row) {
-        double *targets[3] = { &field.MinValue, &field.MaxValue, &field.RoundTo };
         for (int i = 0; i < 3; ++i) {
             if (!bounds[i])
                 continue;
             const auto number = CatalogXml::number(bounds[i]);
             if (!number)
                 return false;
-            *targets[i] = *number;
+            values[i] = *number;
         }
-        field.Id = row->templateId;
-        field.DatField = row->datField;
-        field.Kind = QStringLiteral("EDIT");
     }
     TVariation &variation = variationOf(*lensType, m_strings.asWritten(deliveryType));
-    if (row)
-        variation.Fields.append(field);
+    if (row) {
+        TDataFields &field = variation.Fields.emplace_back();
+        field.Id = row->templateId;
+        field.DatField = row->datField;
+        field.Kind = editKind;
+        field.MinValue = values[0];
+        field.MaxValue = values[1];
+        field.RoundTo = values[2];
+    }
     return true;
 }
 

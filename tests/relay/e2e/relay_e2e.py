@@ -33,8 +33,9 @@ SENDER = "fitter@practice.test"
 LOG_SENT = " Mail successfully sent and available for pickup by "
 
 
-# aiosmtpd fills its deprecated login_data itself and warns about it; that says nothing about the relay.
-logging.getLogger("mail.log").setLevel(logging.ERROR)
+# aiosmtpd warns about its own deprecated login_data and logs the refused TLS handshake of
+# the untrusted-certificate case; neither says anything about the relay.
+logging.getLogger("mail.log").setLevel(logging.CRITICAL)
 
 
 class Failure(Exception):
@@ -87,7 +88,7 @@ class Recorder:
 def authenticator(server, session, envelope, mechanism, auth_data):
     ok = (mechanism == "LOGIN" and isinstance(auth_data, LoginPassword)
           and auth_data.login == FALLBACK_USER.encode() and auth_data.password == FALLBACK_PASSWORD.encode())
-    return AuthResult(success=ok, auth_data=auth_data if ok else None)
+    return AuthResult(success=ok, handled=False, auth_data=auth_data if ok else None)
 
 
 class SilentDns:
@@ -358,6 +359,32 @@ def case_fallback(w):
     # The next direct delivery logs in nowhere.
     reply, _, _ = w.send("orders@maker.test")
     check(reply == OK_REPLY and w.exchangers["mx1"].messages[0]["login"] is None, "login leaked to mx1")
+
+
+def case_fallback_failures(w):
+    """A wrong password and an untrusted certificate: the fallback stops, nothing is sent."""
+    w.everything()
+    ini = os.path.join(w.app, "TESMIR.ini")
+    variants = [
+        ("Password=%s" % FALLBACK_PASSWORD, "Password=wrong-secret", "Login denied"),
+        ("CaFile=fallback-ca.pem", "CaFile=", "certificate"),
+    ]
+    for original, replacement, error in variants:
+        relay = w.processes[-1]
+        relay.send_signal(signal.SIGTERM)
+        relay.wait(15)
+        with open(ini) as f:
+            text = f.read()
+        with open(ini, "w") as f:
+            f.write(text.replace(original, replacement))
+        w.start_relay()
+        reply, _, transcript = w.send("orders@refuse.test")
+        check(reply == NOT_SENT_REPLY, "%s: answer %r\n%s" % (replacement, reply, transcript))
+        check(w.log_has("ERROR> Fallback server: ") and error in w.log(), "%s: not logged:\n%s" % (replacement, w.log()))
+        with open(ini, "w") as f:
+            f.write(text)
+    check(nothing_delivered(w), "something was sent")
+    check(FALLBACK_PASSWORD not in w.log() and "wrong-secret" not in w.log(), "a password is in the log")
 
 
 def case_no_mx(w):

@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString fileMissingText = QStringLiteral("The file (%s) does not exist or is not available !...");
-
 // Removes every "-" and blank, then upper-cases: names that differ only in
 // those count as the same type.
 QString normalizedTypeName(const QString &name)
@@ -61,40 +59,40 @@ QString TXMLCatalog::DatFieldOfTemplate(const QString &templateId)
     return row ? row->datField : templateId;
 }
 
-void TXMLCatalog::setCatalogFile(const QString &fileName)
+bool TXMLCatalog::startLoad(const QString &fileName, QString &property)
 {
     if (!QFileInfo(fileName).isFile()) {
-        setErrorMsg(Numbers::format(fileMissingText, { fileName }));
-        return;
+        setErrorMsg(Numbers::format(
+            QStringLiteral("The file (%s) does not exist or is not available !..."), { fileName }));
+        return false;
     }
     setLoadMsg(QStringLiteral("Start loading catalog content ..."));
-    m_catalogFile = fileName;
+    property = fileName;
+    return true;
+}
 
-    CatalogReader::Settings settings { m_unvalidTypes, m_validFolders, m_navigationRoot };
-    CatalogReader::Reporter reporter {
+CatalogReader::Reporter TXMLCatalog::reporter()
+{
+    return {
         [this](const QString &text) { setLoadMsg(text); },
         [this](const QString &text) { setErrorMsg(text); },
         [this] { emit AfterOpen(); },
     };
-    if (auto lines = CatalogReader::load(fileName, settings, reporter, m_model))
+}
+
+void TXMLCatalog::setCatalogFile(const QString &fileName)
+{
+    if (!startLoad(fileName, m_catalogFile))
+        return;
+    const CatalogReader::Settings settings { m_unvalidTypes, m_validFolders, m_navigationRoot };
+    if (auto lines = CatalogReader::load(fileName, settings, reporter(), m_model))
         m_lines = *lines;
 }
 
 void TXMLCatalog::setDefinitionFile(const QString &fileName)
 {
-    if (!QFileInfo(fileName).isFile()) {
-        setErrorMsg(Numbers::format(fileMissingText, { fileName }));
-        return;
-    }
-    setLoadMsg(QStringLiteral("Start loading catalog content ..."));
-    m_definitionFile = fileName;
-
-    CatalogReader::Reporter reporter {
-        [this](const QString &text) { setLoadMsg(text); },
-        [this](const QString &text) { setErrorMsg(text); },
-        [this] { emit AfterOpen(); },
-    };
-    CatalogDefinitionReader::load(fileName, reporter, m_model);
+    if (startLoad(fileName, m_definitionFile))
+        CatalogDefinitionReader::load(fileName, reporter(), m_model);
 }
 
 void TXMLCatalog::setGenerateXML(const QString &fileName)

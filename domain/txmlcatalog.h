@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogreader.h"
 #include "catalogrecords.h"
 
 #include <QChar>
@@ -138,6 +139,10 @@ signals:
     void AfterOpen();
 
 private:
+    // Checks that the file exists (reporting it when not), announces the
+    // load and stores the name in the property; false when there is no file.
+    bool startLoad(const QString &fileName, QString &property);
+    CatalogReader::Reporter reporter();
     // The material names of the lens types that match, in catalog order.
     int materialsOf(QStringList &list, const std::function<bool(const TContactLensType &)> &matches) const;
     void fillTypeList(QStringList &list, const QString &clType, const QString &variation,

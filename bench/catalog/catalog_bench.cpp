@@ -1,8 +1,10 @@
-// Catalog load against pugixml's bare parse, definition reload, the type-list
+// Catalog load against pugixml's bare parse (and against that parse plus one
+// visit of every node), definition reload, the type-list
 // queries of a window activation and the queries of a tree click, on
 // synthetic catalogs of 300, 3,000 and 10,000 articles; then the memory a load
 // needs at its peak and keeps afterwards, and a check of the targets.
 #include "catalogconfig.h"
+#include "catalogxml.h"
 #include "syntheticcatalog.h"
 #include "txmlcatalog.h"
 
@@ -96,6 +98,30 @@ void BM_PugixmlParse(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * catalogs().bytes.value(articles));
 }
 
+// The parse plus one visit of every node and attribute and nothing else: what
+// any reader of the parsed document pays before it does any work of its own.
+void BM_PugixmlParseAndVisit(benchmark::State &state)
+{
+    const int articles = int(state.range(0));
+    const QString path = catalogs().paths.value(articles);
+    for (auto _ : state) {
+        pugi::xml_document document;
+        if (!CatalogXml::load(path, document))
+            state.SkipWithError("parse failed");
+        size_t touched = 0;
+        CatalogXml::walk(
+            document,
+            [&](const pugi::xml_node &node) {
+                touched += size_t(node.name()[0]);
+                for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+                    touched += size_t(a.value()[0]);
+                return true;
+            },
+            [] {});
+        benchmark::DoNotOptimize(touched);
+    }
+}
+
 void BM_DefinitionReload(benchmark::State &state)
 {
     TXMLCatalog &catalog = loaded(10000);
@@ -137,6 +163,12 @@ void BM_TreeClickQueries(benchmark::State &state)
 // two or three times.
 BENCHMARK(BM_CatalogLoad)->Arg(300)->Arg(3000)->Arg(10000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlParse)->Arg(300)->Arg(3000)->Arg(10000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlParseAndVisit)
+    ->Arg(300)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->MinTime(1.0)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DefinitionReload)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowActivationTypeLists)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TreeClickQueries)->Unit(benchmark::kMicrosecond);
@@ -225,9 +257,11 @@ int main(int argc, char **argv)
     for (int articles : sizes) {
         const double load = time("BM_CatalogLoad", articles);
         const double parse = time("BM_PugixmlParse", articles);
+        const double visit = time("BM_PugixmlParseAndVisit", articles);
         if (load > 0 && parse > 0) {
-            std::printf("Load / bare parse, %5d articles: %.2f (target at most 2) %s\n", articles,
-                load / parse, load / parse <= 2 ? "ok" : "OVER TARGET");
+            std::printf(
+                "Load / bare parse, %5d articles: %.2f (target at most 2) %s; parse and visit alone: %.2f\n",
+                articles, load / parse, load / parse <= 2 ? "ok" : "OVER TARGET", visit / parse);
         }
     }
     benchmark::Shutdown();

@@ -60,40 +60,44 @@ std::optional<double> number(const char *utf8);
 bool containsUpper(const char *utf8, std::string_view upperWord);
 
 // Walks the document in document order, each node before its children,
-// without recursion and without a stack. Elements go to handle(element),
-// which returns false when the element fails; then failed() is called and the
-// element's descendants are skipped. Comments, processing instructions and
-// other non-content nodes are passed over with their descendants.
+// without recursion. Elements go to handle(element), which returns false when
+// the element fails; then failed() is called and the element's descendants are
+// skipped. Other nodes are passed over: in pugixml only elements have children.
 template <typename Handle, typename Failed>
 void walk(const pugi::xml_document &document, Handle handle, Failed failed)
 {
-    const pugi::xml_node root = document;
-    pugi::xml_node node = root.first_child();
-    while (node) {
-        bool enter = false;
-        switch (node.type()) {
-        case pugi::node_element:
-            enter = handle(node);
-            if (!enter)
-                failed();
-            break;
-        case pugi::node_pcdata:
-        case pugi::node_cdata:
-            enter = true;
-            break;
-        default:
-            break;
+    // pugixml's own traversal follows its node links directly, several times
+    // faster than stepping from node to node through the API.
+    class Walker : public pugi::xml_tree_walker
+    {
+    public:
+        Walker(Handle &handle, Failed &failed)
+            : m_handle(handle)
+            , m_failed(failed)
+        { }
+        bool for_each(pugi::xml_node &node) override
+        {
+            if (m_skipBelow >= 0) {
+                if (depth() > m_skipBelow)
+                    return true;
+                m_skipBelow = -1;
+            }
+            if (node.type() == pugi::node_element && !m_handle(node)) {
+                m_failed();
+                m_skipBelow = depth();
+            }
+            return true;
         }
-        if (enter && node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (!node.next_sibling() && node != root)
-            node = node.parent();
-        if (node == root)
-            break;
-        node = node.next_sibling();
-    }
+
+    private:
+        Handle &m_handle;
+        Failed &m_failed;
+        int m_skipBelow = -1; // depth of the failed element whose subtree is skipped
+    };
+
+    Walker walker(handle, failed);
+    pugi::xml_node root = document;
+    root.traverse(walker);
 }
 
 } // namespace CatalogXml

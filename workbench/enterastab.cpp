@@ -1,6 +1,7 @@
 #include "enterastab.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -15,8 +16,15 @@ EnterAsTab::EnterAsTab(QWidget *window)
 
 bool EnterAsTab::takesEnter(const QWidget *widget)
 {
-    return qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QTextEdit *>(widget)
-        || qobject_cast<const QPlainTextEdit *>(widget) || widget->property("takesEnter").toBool();
+    if (qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QTextEdit *>(widget)
+        || qobject_cast<const QPlainTextEdit *>(widget) || widget->property("takesEnter").toBool())
+        return true;
+    // Grids and trees, and the cell editors inside them, commit with Enter.
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView *>(w))
+            return true;
+    }
+    return false;
 }
 
 bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)

@@ -74,6 +74,8 @@ TMainForm::TMainForm(const MainFormPaths &paths, QWidget *parent)
     m_sharedQuery->setObjectName(QStringLiteral("ADOQuery1"));
     buildLayout();
     m_enterAsTab = new EnterAsTab(this);
+    // A session that ends quits the program without closing its windows.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &TMainForm::closeOnce);
     FormCreate();
 }
 
@@ -454,11 +456,15 @@ void TMainForm::ResetRGPWizard() { }
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-    if (!m_closed) {
-        m_closed = true;
-        FormClose();
-    }
+    closeOnce();
     event->accept();
+}
+
+void TMainForm::closeOnce()
+{
+    if (std::exchange(m_closed, true))
+        return;
+    FormClose();
 }
 
 void TMainForm::FormClose()

@@ -133,6 +133,7 @@ private:
     void FormShow();
     void FormActivate();
     void FormClose();
+    void closeOnce();
 
     void setUpLog();
     void loadMenuTree(const QString &fileName);

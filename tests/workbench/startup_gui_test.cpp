@@ -103,8 +103,11 @@ TEST_F(Startup, NoCatalogNoMenuNoDatabase)
     EXPECT_TRUE(form.RuntimeFieldsCreated()) << "also without definitions";
     EXPECT_EQ(form.RgpMlMatList().size(), 3) << "the seeded database still serves";
     EXPECT_TRUE(m_messages.messages.isEmpty());
+    // The end of a session quits without closing the window: the end is logged all the same, once.
+    ASSERT_TRUE(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
     form.close();
     EXPECT_TRUE(logText().endsWith(QStringLiteral("]SYSTEM: >ORBA FINISHED! \r\n")));
+    EXPECT_EQ(logText().count(QStringLiteral("ORBA FINISHED!")), 1);
 }
 
 TEST_F(Startup, UnusableDatabaseStillRunsTheCatalogSteps)

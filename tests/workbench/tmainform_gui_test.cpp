@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -116,9 +117,12 @@ TEST_F(MainFormTest, EnterMovesTheFocusExceptOnButtons)
     auto *second = new TVelmoEdit(page);
     second->setDataType(TDataEditType::deFloat);
     auto *button = new QPushButton(QStringLiteral("OK"), page);
+    auto *list = new QListWidget(page);
+    list->addItems({ QStringLiteral("Rechts"), QStringLiteral("Links") });
     layout->addWidget(first);
     layout->addWidget(second);
     layout->addWidget(button);
+    layout->addWidget(list);
     form.show();
     form.showPage(PageIndex::INFO);
     activate(form);
@@ -135,10 +139,12 @@ TEST_F(MainFormTest, EnterMovesTheFocusExceptOnButtons)
     EXPECT_EQ(QApplication::focusWidget(), second);
     pressEnter(); // the numeric edit swallows Enter itself, but the window moves on
     EXPECT_EQ(QApplication::focusWidget(), button);
-    int clicks = 0;
-    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
     pressEnter();
     EXPECT_EQ(QApplication::focusWidget(), button);
+    list->setFocus(Qt::OtherFocusReason);
+    settle();
+    pressEnter();
+    EXPECT_EQ(QApplication::focusWidget(), list) << "lists take Enter themselves";
     form.close();
 }
 

@@ -12,8 +12,11 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 namespace CatalogReader {
@@ -154,24 +157,34 @@ enum class Template
     ClLensType
 };
 
-Template templateOf(const QString &upperId)
+// The template named by the id, compared with a to z upper-cased.
+Template templateOf(const char *id)
 {
-    static const QHash<QString, Template> known {
-        { QStringLiteral("ARTICLETYPE"), Template::ArticleType },
-        { QStringLiteral("CLTYPE"), Template::ClType },
-        { QStringLiteral("CLGEOM"), Template::ClGeom },
-        { QStringLiteral("TRANSACTIONCODE"), Template::TransactionCode },
-        { QStringLiteral("OVALOPTICZONE"), Template::ListFeature },
-        { QStringLiteral("NAHWIRKUNGSZONE"), Template::ListFeature },
-        { QStringLiteral("NEARPROFILE"), Template::ListFeature },
-        { QStringLiteral("BASECURVETYPE"), Template::ListFeature },
-        { QStringLiteral("CORNEOSKLERALPROFILS"), Template::ListFeature },
-        { QStringLiteral("PROTYPE"), Template::ListFeature },
-        { QStringLiteral("MATERIAL"), Template::Material },
-        { QStringLiteral("COLOR"), Template::Color },
-        { QStringLiteral("CLLENSTYPE"), Template::ClLensType },
+    struct Known
+    {
+        const char *upperId;
+        Template kind;
     };
-    return known.value(upperId, Template::Other);
+    static constexpr Known known[] = {
+        { "MATERIAL", Template::Material },
+        { "COLOR", Template::Color },
+        { "ARTICLETYPE", Template::ArticleType },
+        { "CLTYPE", Template::ClType },
+        { "CLGEOM", Template::ClGeom },
+        { "TRANSACTIONCODE", Template::TransactionCode },
+        { "OVALOPTICZONE", Template::ListFeature },
+        { "NAHWIRKUNGSZONE", Template::ListFeature },
+        { "NEARPROFILE", Template::ListFeature },
+        { "BASECURVETYPE", Template::ListFeature },
+        { "CORNEOSKLERALPROFILS", Template::ListFeature },
+        { "PROTYPE", Template::ListFeature },
+        { "CLLENSTYPE", Template::ClLensType },
+    };
+    for (const Known &k : known) {
+        if (CatalogXml::isNamed(id, k.upperId))
+            return k.kind;
+    }
+    return Template::Other;
 }
 
 // One QString per distinct text of a load, so that the many fields, variations
@@ -205,6 +218,73 @@ private:
     Map m_upper;
 };
 
+// What a lens type takes from the elements of its article, kept as the raw
+// texts and numbers in document order. A catalog repeats the same ranges,
+// lists, materials and options over many articles: each distinct record is
+// made into model lists once, and every later lens type with the same record
+// shares those lists.
+class Record
+{
+public:
+    void clear() { m_bytes.clear(); }
+    const std::string &bytes() const { return m_bytes; }
+
+    void add(char c) { m_bytes.push_back(c); }
+    void add(const char *text) { m_bytes.append(text, std::strlen(text) + 1); }
+    template <typename Value> void add(const Value &value)
+    {
+        static_assert(std::is_trivially_copyable_v<Value>);
+        m_bytes.append(reinterpret_cast<const char *>(&value), sizeof value);
+    }
+
+private:
+    std::string m_bytes;
+};
+
+// Reads a record back in the order it was written.
+class RecordReader
+{
+public:
+    explicit RecordReader(std::string_view bytes)
+        : m_rest(bytes)
+    { }
+    bool atEnd() const { return m_rest.empty(); }
+    char character()
+    {
+        const char c = m_rest.front();
+        m_rest.remove_prefix(1);
+        return c;
+    }
+    const char *text()
+    {
+        const char *start = m_rest.data();
+        m_rest.remove_prefix(std::strlen(start) + 1);
+        return start;
+    }
+    template <typename Value> Value value()
+    {
+        Value value;
+        std::memcpy(&value, m_rest.data(), sizeof value);
+        m_rest.remove_prefix(sizeof value);
+        return value;
+    }
+
+private:
+    std::string_view m_rest;
+};
+
+// The entries of the variations record.
+constexpr char listItem = 'L'; // template id, delivery type, has value, value
+constexpr char rangeField = 'R'; // delivery type, template row (may be null), min, max, step
+
+// The entries of the materials record.
+constexpr char materialEntry = 'M'; // name
+constexpr char colorEntry = 'C'; // name, with or without the standard marker
+
+// Model lists by the record they were made from.
+template <typename List>
+using ListsByRecord = std::unordered_map<std::string, List, CatalogXml::Utf8Hash, std::equal_to<>>;
+
 // Stores each attribute that is present in its target; a missing one leaves
 // the target as it was.
 void readTexts(const pugi::xml_node &node, std::initializer_list<std::pair<const char *, QString *>> fields)
@@ -229,9 +309,8 @@ public:
     // Handles one element; false when it fails.
     bool element(const pugi::xml_node &node);
 
-    // Shares the lists of the lens type the current article created with
-    // equal lists of earlier ones.
-    void finishArticle();
+    // Gives the lens type the current article created the lists of its records.
+    void finishLensType();
     void includeArticleNames();
     void sortTypesAndVariations();
 
@@ -248,19 +327,24 @@ private:
 
     void setTemplate(const char *id)
     {
-        m_templateId = m_strings.upper(id);
-        m_template = templateOf(m_templateId);
+        m_templateId = id;
+        m_template = templateOf(id);
     }
     TContactLensType *currentLensType()
     {
         return m_currentLensType < 0 ? nullptr : &m_model.LensTypes[m_currentLensType];
     }
-    TVariation &variationOf(TContactLensType &lensType, const QString &deliveryTypeId);
     bool isRootLabel(const pugi::xml_node &node) const
     {
         const pugi::xml_attribute label = node.attribute("label");
         return label && CatalogXml::text(label.value()) == m_settings.navigationRoot;
     }
+
+    template <typename List, typename Make>
+    const List &listOf(ListsByRecord<List> &lists, const Record &record, bool &made, Make make);
+    QList<TVariation> makeVariations(const std::string &record);
+    QList<TMaterialType> makeMaterials(const std::string &record);
+    QStringList makeOptions(const std::string &record);
 
     const Settings &m_settings;
     const Reporter &m_reporter;
@@ -269,8 +353,11 @@ private:
     const QStringList m_excludedCodes;
     Interner m_strings;
     CatalogSharing m_sharing;
+    ListsByRecord<QList<TVariation>> m_variationLists;
+    ListsByRecord<QList<TMaterialType>> m_materialLists;
+    ListsByRecord<QStringList> m_optionLists;
 
-    // Article context, reset at each ARTICLE.
+    // Article context, reset at each ARTICLE. Texts point into the document.
     bool m_inArticle = false;
     bool m_relationshipsSeen = false;
     bool m_featuresSeen = false;
@@ -281,13 +368,19 @@ private:
     bool m_featureTemplatesSeen = false;
     bool m_templateExSeen = false;
     QString m_articleName;
-    QString m_articleId;
-    QString m_articleDescr;
-    QString m_templateId; // upper case
+    const char *m_articleId = "";
+    const char *m_articleDescr = "";
+    const char *m_templateId = "";
     Template m_template = Template::Other;
-    QString m_deliveryTypeId; // upper case
-    QStringList m_optionalArticles;
+    const char *m_deliveryTypeId = "";
+    Record m_optionalArticles;
     qsizetype m_currentLensType = -1; // the lens type this article created
+
+    // The records of the current lens type.
+    Record m_variations;
+    Record m_materials;
+    Record m_options;
+    std::string m_clGeom;
 
     // Navigation context.
     bool m_navigationSeen = false;
@@ -391,32 +484,62 @@ bool Reader::element(const pugi::xml_node &node)
     return true;
 }
 
-void Reader::finishArticle()
+template <typename List, typename Make>
+const List &Reader::listOf(ListsByRecord<List> &lists, const Record &record, bool &made, Make make)
 {
-    if (TContactLensType *lensType = currentLensType())
+    auto it = lists.find(std::string_view(record.bytes()));
+    if (it == lists.end()) {
+        it = lists.emplace(record.bytes(), (this->*make)(record.bytes())).first;
+        made = true;
+    }
+    return it->second;
+}
+
+void Reader::finishLensType()
+{
+    TContactLensType *lensType = currentLensType();
+    if (!lensType)
+        return;
+    bool made = false;
+    lensType->Variations = listOf(m_variationLists, m_variations, made, &Reader::makeVariations);
+    lensType->Materials = listOf(m_materialLists, m_materials, made, &Reader::makeMaterials);
+    lensType->OptionalArticles = listOf(m_optionLists, m_options, made, &Reader::makeOptions);
+    if (!m_clGeom.empty())
+        lensType->CLGeom = m_strings.upper(m_clGeom.c_str());
+    // Lists made anew may still equal earlier ones made from other texts.
+    if (made) {
         m_sharing.share(*lensType);
+        m_variationLists[m_variations.bytes()] = lensType->Variations;
+        m_materialLists[m_materials.bytes()] = lensType->Materials;
+        m_optionLists[m_options.bytes()] = lensType->OptionalArticles;
+    }
+    m_currentLensType = -1;
+    m_variations.clear();
+    m_materials.clear();
+    m_options.clear();
+    m_clGeom.clear();
 }
 
 bool Reader::article(const pugi::xml_node &node)
 {
-    finishArticle();
+    finishLensType();
     m_relationshipsSeen = m_featuresSeen = m_enumSeen = m_rangesSeen = m_rangeSeen = false;
     m_templatesSeen = m_featureTemplatesSeen = m_templateExSeen = false;
-    m_templateId.clear();
+    m_templateId = "";
     m_template = Template::Other;
-    m_deliveryTypeId.clear();
-    m_optionalArticles = QStringList();
-    m_currentLensType = -1;
-    m_articleId = CatalogXml::attribute(node, "id");
-    m_articleName = CatalogXml::attribute(node, "name");
-    m_articleDescr = CatalogXml::attribute(node, "descr");
+    m_deliveryTypeId = "";
+    m_optionalArticles.clear();
+    m_articleId = node.attribute("id").value();
+    const pugi::xml_attribute name = node.attribute("name");
+    m_articleName = CatalogXml::text(name.value());
+    m_articleDescr = node.attribute("descr").value();
     QString message;
     message.reserve(m_articleName.size() + 22);
     message.append(u"Loading article [").append(m_articleName).append(u"] ...");
     m_reporter.loadMsg(message);
 
-    m_inArticle = node.attribute("name") && m_filter.passes(m_articleName);
-    return bool(node.attribute("name"));
+    m_inArticle = name && m_filter.passes(m_articleName);
+    return bool(name);
 }
 
 void Reader::featureEnum(const pugi::xml_node &node)
@@ -425,7 +548,7 @@ void Reader::featureEnum(const pugi::xml_node &node)
     if (const pugi::xml_attribute id = node.attribute("templateID"))
         setTemplate(id.value());
     if (const pugi::xml_attribute type = node.attribute("deliveryTypeID"))
-        m_deliveryTypeId = m_strings.upper(type.value());
+        m_deliveryTypeId = type.value();
 }
 
 void Reader::relationship(const pugi::xml_node &node)
@@ -435,16 +558,16 @@ void Reader::relationship(const pugi::xml_node &node)
     const pugi::xml_attribute kind = node.attribute("templateID");
     if (!kind || std::string_view(kind.value()) != "optionalArticle")
         return;
-    m_optionalArticles.append(m_strings.asWritten(node.attribute("articleID").value()).left(maxCodeLength));
+    m_optionalArticles.add(node.attribute("articleID").value());
 }
 
-TVariation &Reader::variationOf(TContactLensType &lensType, const QString &deliveryTypeId)
+TVariation &variationOf(QList<TVariation> &variations, const QString &deliveryTypeId)
 {
-    for (TVariation &variation : lensType.Variations) {
+    for (TVariation &variation : variations) {
         if (variation.DeliveryTypeID == deliveryTypeId)
             return variation;
     }
-    TVariation &variation = lensType.Variations.emplace_back();
+    TVariation &variation = variations.emplace_back();
     variation.DeliveryTypeID = deliveryTypeId;
     variation.Fields.reserve(8);
     return variation;
@@ -458,12 +581,13 @@ void Reader::articleEnumItem(const pugi::xml_node &node)
     case Template::ArticleType: {
         if (!CatalogXml::isNamed(node.attribute("value").value(), "CONTACTLENSES"))
             return;
+        finishLensType();
         TContactLensType &lensType = m_model.LensTypes.emplace_back();
         lensType.Name = m_articleName;
-        lensType.Id = m_articleId;
-        lensType.Descr = m_articleDescr;
+        lensType.Id = CatalogXml::text(m_articleId);
+        lensType.Descr = CatalogXml::text(m_articleDescr);
         m_currentLensType = m_model.LensTypes.size() - 1;
-        m_lensIds.insert(m_articleId);
+        m_lensIds.insert(lensType.Id);
         return;
     }
     case Template::ClType:
@@ -480,37 +604,26 @@ void Reader::articleEnumItem(const pugi::xml_node &node)
     if (!lensType)
         return;
     const pugi::xml_attribute valueAttribute = node.attribute("value");
-    const QString &value = m_strings.upper(valueAttribute.value());
+    const char *value = valueAttribute.value();
     switch (m_template) {
     case Template::ClType:
-        lensType->CLType = value;
+        lensType->CLType = m_strings.upper(value);
         break;
     case Template::ClGeom:
-        lensType->CLGeom = m_strings.upper((lensType->CLGeom + value + u';').toUtf8().constData());
+        m_clGeom.append(value).push_back(';');
         break;
     case Template::TransactionCode:
-        if (value.contains(u"WITHRETURN"))
+        if (CatalogXml::containsUpper(value, "WITHRETURN"))
             lensType->WithReturn = true;
-        if (value.contains(u"WITHOUTRETURN"))
+        if (CatalogXml::containsUpper(value, "WITHOUTRETURN"))
             lensType->WithoutReturn = true;
         break;
-    default: {
-        TVariation &variation = variationOf(*lensType, m_deliveryTypeId);
-        auto field = std::find_if(variation.Fields.begin(), variation.Fields.end(),
-            [&](const TDataFields &f) { return f.Id == m_templateId; });
-        if (field == variation.Fields.end()) {
-            TDataFields &added = variation.Fields.emplace_back();
-            added.Id = m_templateId;
-            const CatalogTemplates::Row *row = CatalogTemplates::find(m_templateId);
-            added.DatField = row ? row->datField : m_templateId;
-            added.Kind = QStringLiteral("LIST");
-            field = variation.Fields.end() - 1;
-        }
-        if (valueAttribute) {
-            const QString &item = m_strings.asWritten(valueAttribute.value());
-            field->ListItems.append(TDatListItem { item, item });
-        }
-    }
+    default:
+        m_variations.add(listItem);
+        m_variations.add(m_templateId);
+        m_variations.add(m_deliveryTypeId);
+        m_variations.add(char(bool(valueAttribute)));
+        m_variations.add(value);
     }
 }
 
@@ -518,36 +631,17 @@ void Reader::rangeEnumItem(const pugi::xml_node &node)
 {
     if (!m_inArticle || !m_rangesSeen || !m_rangeSeen || !m_featuresSeen || !m_enumSeen)
         return;
-    TContactLensType *lensType = currentLensType();
-    if (!lensType)
+    if (!currentLensType())
         return;
-    if (!m_optionalArticles.isEmpty() && lensType->OptionalArticles.isEmpty())
-        lensType->OptionalArticles = m_optionalArticles;
+    if (m_options.bytes().empty())
+        m_options = m_optionalArticles;
 
-    const char *value = node.attribute("value").value();
     if (m_template == Template::Material) {
-        lensType->Materials.append(TMaterialType { m_strings.asWritten(value), {} });
+        m_materials.add(materialEntry);
+        m_materials.add(node.attribute("value").value());
     } else if (m_template == Template::Color) {
-        // A colour before any material has nothing to belong to.
-        if (lensType->Materials.isEmpty())
-            return;
-        QString name = m_strings.asWritten(value);
-        const bool standard = CatalogXml::containsUpper(value, "STAND");
-        if (standard) {
-            const qsizetype blank = name.indexOf(u' ');
-            if (blank >= 0)
-                name = name.mid(blank + 1);
-        }
-        QList<TMaterialColor> &colors = lensType->Materials.last().Colors;
-        bool known = false;
-        for (TMaterialColor &color : colors) {
-            if (color.Name == name) {
-                color.IsStandard = standard;
-                known = true;
-            }
-        }
-        if (!known)
-            colors.append(TMaterialColor { name, name, standard });
+        m_materials.add(colorEntry);
+        m_materials.add(node.attribute("value").value());
     }
 }
 
@@ -555,8 +649,7 @@ bool Reader::featureValue(const pugi::xml_node &node)
 {
     if (!m_inArticle || !m_featuresSeen || !m_enumSeen)
         return true;
-    TContactLensType *lensType = currentLensType();
-    if (!lensType)
+    if (!currentLensType())
         return true;
     // One pass over the attributes: this is the catalog's most frequent element.
     const char *deliveryType = nullptr;
@@ -581,7 +674,7 @@ bool Reader::featureValue(const pugi::xml_node &node)
 
     // A range is taken whole or not at all: a field with half its bounds
     // would accept values the maker does not deliver.
-    double values[3] = {}; // rangeMin, rangeMax, rangeStep
+    std::array<double, 3> values {}; // rangeMin, rangeMax, rangeStep
     if (row) {
         for (int i = 0; i < 3; ++i) {
             if (!bounds[i])
@@ -592,17 +685,97 @@ bool Reader::featureValue(const pugi::xml_node &node)
             values[i] = *number;
         }
     }
-    TVariation &variation = variationOf(*lensType, m_strings.asWritten(deliveryType));
-    if (row) {
-        TDataFields &field = variation.Fields.emplace_back();
-        field.Id = row->templateId;
-        field.DatField = row->datField;
-        field.Kind = editKind;
-        field.MinValue = values[0];
-        field.MaxValue = values[1];
-        field.RoundTo = values[2];
-    }
+    m_variations.add(rangeField);
+    m_variations.add(deliveryType);
+    m_variations.add(row);
+    m_variations.add(values);
     return true;
+}
+
+QList<TVariation> Reader::makeVariations(const std::string &record)
+{
+    QList<TVariation> variations;
+    RecordReader entries(record);
+    while (!entries.atEnd()) {
+        if (entries.character() == listItem) {
+            const QString &templateId = m_strings.upper(entries.text());
+            TVariation &variation = variationOf(variations, m_strings.upper(entries.text()));
+            const bool hasValue = entries.character();
+            const char *value = entries.text();
+            auto field = std::find_if(variation.Fields.begin(), variation.Fields.end(),
+                [&](const TDataFields &f) { return f.Id == templateId; });
+            if (field == variation.Fields.end()) {
+                TDataFields &added = variation.Fields.emplace_back();
+                added.Id = templateId;
+                const CatalogTemplates::Row *row = CatalogTemplates::find(templateId);
+                added.DatField = row ? row->datField : templateId;
+                added.Kind = QStringLiteral("LIST");
+                field = variation.Fields.end() - 1;
+            }
+            if (hasValue) {
+                const QString &item = m_strings.asWritten(value);
+                field->ListItems.append(TDatListItem { item, item });
+            }
+        } else {
+            TVariation &variation = variationOf(variations, m_strings.asWritten(entries.text()));
+            const auto *row = entries.value<const CatalogTemplates::Row *>();
+            const auto values = entries.value<std::array<double, 3>>();
+            if (row) {
+                TDataFields &field = variation.Fields.emplace_back();
+                field.Id = row->templateId;
+                field.DatField = row->datField;
+                field.Kind = editKind;
+                field.MinValue = values[0];
+                field.MaxValue = values[1];
+                field.RoundTo = values[2];
+            }
+        }
+    }
+    return variations;
+}
+
+QList<TMaterialType> Reader::makeMaterials(const std::string &record)
+{
+    QList<TMaterialType> materials;
+    RecordReader entries(record);
+    while (!entries.atEnd()) {
+        const char entry = entries.character();
+        const char *value = entries.text();
+        if (entry == materialEntry) {
+            materials.append(TMaterialType { m_strings.asWritten(value), {} });
+            continue;
+        }
+        // A colour before any material has nothing to belong to.
+        if (materials.isEmpty())
+            continue;
+        QString name = m_strings.asWritten(value);
+        const bool standard = CatalogXml::containsUpper(value, "STAND");
+        if (standard) {
+            const qsizetype blank = name.indexOf(u' ');
+            if (blank >= 0)
+                name = name.mid(blank + 1);
+        }
+        QList<TMaterialColor> &colors = materials.last().Colors;
+        bool known = false;
+        for (TMaterialColor &color : colors) {
+            if (color.Name == name) {
+                color.IsStandard = standard;
+                known = true;
+            }
+        }
+        if (!known)
+            colors.append(TMaterialColor { name, name, standard });
+    }
+    return materials;
+}
+
+QStringList Reader::makeOptions(const std::string &record)
+{
+    QStringList options;
+    RecordReader entries(record);
+    while (!entries.atEnd())
+        options.append(m_strings.asWritten(entries.text()).left(maxCodeLength));
+    return options;
 }
 
 void Reader::labeledValue(const pugi::xml_node &node)
@@ -751,7 +924,7 @@ std::optional<int> load(
     for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling())
         ++lines;
 
-    reader.finishArticle();
+    reader.finishLensType();
     model.LensTypes.squeeze();
     if (!model.Navigation.Folders.isEmpty())
         reader.includeArticleNames();

@@ -2,8 +2,7 @@
 // finds or misses, the log it writes, the database it creates, and the splash
 // that reveals it.
 #include "fileversion.h"
-#include "recordingmessageservice.h"
-#include "tmainform.h"
+#include "mainformfolders.h"
 #include "tsplashform.h"
 
 #include <QApplication>
@@ -12,7 +11,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -27,26 +25,13 @@ QString readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// A working folder and a program folder, both empty until a test fills them.
-class Startup : public ::testing::Test
+// The shipped data files are what a real start finds.
+class Startup : public MainFormFolders
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_working.isValid() && m_program.isValid());
-        m_paths = { m_working.path(), m_program.path() };
-    }
-    void copyData(const QString &name)
-    {
-        ASSERT_TRUE(QFile::copy(QDir(kDataDir).filePath(name), QDir(m_working.path()).filePath(name)));
-    }
+    void copyData(const QString &name) { copyIn(QDir(kDataDir).filePath(name), name); }
     QString logText() const { return readAll(QDir(m_working.path()).filePath(QStringLiteral("ORBA.TXT"))); }
     QString databasePath() const { return QDir(m_program.path()).filePath(QStringLiteral("OrbA.db")); }
-
-    QTemporaryDir m_working;
-    QTemporaryDir m_program;
-    MainFormPaths m_paths;
-    RecordingMessageService m_messages;
 };
 
 TEST_F(Startup, AllFilesPresent)

@@ -1,8 +1,7 @@
 // The main window's frame: pages, activation, Enter as Tab, run-time edits and
 // the database operations it offers the pages.
+#include "mainformfolders.h"
 #include "orbaapplication.h"
-#include "recordingmessageservice.h"
-#include "tmainform.h"
 #include "tvelmoedit.h"
 
 #include <QApplication>
@@ -17,7 +16,6 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -40,23 +38,10 @@ void activate(QWidget &w)
     settle();
 }
 
-class MainFormTest : public ::testing::Test
+class MainFormTest : public MainFormFolders
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_working.isValid() && m_program.isValid());
-        m_paths = { m_working.path(), m_program.path() };
-    }
-    void useDefinitions(const QString &source)
-    {
-        ASSERT_TRUE(QFile::copy(source, QDir(m_working.path()).filePath(QStringLiteral("datafields.xml"))));
-    }
-
-    QTemporaryDir m_working;
-    QTemporaryDir m_program;
-    MainFormPaths m_paths;
-    RecordingMessageService m_messages;
+    void useDefinitions(const QString &source) { copyIn(source, QStringLiteral("datafields.xml")); }
 };
 
 TEST_F(MainFormTest, PagesByIndexAndStartPage)

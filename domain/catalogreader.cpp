@@ -84,14 +84,28 @@ enum class Element
     NavigationItem,
 };
 
+// True when the name has the length of the upper-case word and, with a to z
+// upper-cased, its letters. Clearing bit 0x20 upper-cases a to z and turns no
+// other byte into a letter.
+bool isWord(const char *name, size_t length, std::string_view upperWord)
+{
+    if (length != upperWord.size())
+        return false;
+    for (size_t i = 0; i < length; ++i) {
+        if ((name[i] & ~0x20) != upperWord[i])
+            return false;
+    }
+    return true;
+}
+
 Element elementOf(const char *name)
 {
     struct Known
     {
-        const char *upperName;
+        std::string_view upperName;
         Element element;
     };
-    // Grouped by the upper-cased first letter, most frequent first.
+    // Grouped by the upper-cased first letter, most frequent first; letters only.
     static constexpr Known a[] = { { "ARTICLE", Element::Article }, { "ADDRESS", Element::Address } };
     static constexpr Known c[] = { { "CATALOG", Element::Catalog } };
     static constexpr Known d[]
@@ -112,9 +126,10 @@ Element elementOf(const char *name)
     static constexpr Known s[] = { { "SUPPLIER", Element::Supplier } };
     static constexpr Known t[] = { { "TEMPLATES", Element::Templates } };
 
-    auto match = [name](const auto &candidates) {
+    const size_t length = std::strlen(name);
+    auto match = [name, length](const auto &candidates) {
         for (const Known &k : candidates) {
-            if (CatalogXml::isNamed(name, k.upperName))
+            if (isWord(name, length, k.upperName))
                 return k.element;
         }
         return Element::Other;
@@ -318,8 +333,8 @@ private:
     bool article(const pugi::xml_node &node);
     void featureEnum(const pugi::xml_node &node);
     void relationship(const pugi::xml_node &node);
-    void articleEnumItem(const pugi::xml_node &node);
-    void rangeEnumItem(const pugi::xml_node &node);
+    void articleEnumItem(const pugi::xml_attribute &valueAttribute);
+    void rangeEnumItem(const pugi::xml_attribute &valueAttribute);
     bool featureValue(const pugi::xml_node &node);
     void labeledValue(const pugi::xml_node &node);
     bool navigationFolder(const pugi::xml_node &node);
@@ -459,10 +474,12 @@ bool Reader::element(const pugi::xml_node &node)
     case Element::Relationship:
         relationship(node);
         break;
-    case Element::FeatureEnumItem:
-        articleEnumItem(node);
-        rangeEnumItem(node);
+    case Element::FeatureEnumItem: {
+        const pugi::xml_attribute value = node.attribute("value");
+        articleEnumItem(value);
+        rangeEnumItem(value);
         break;
+    }
     case Element::FeatureValue:
         return featureValue(node);
     case Element::LabeledValue:
@@ -573,13 +590,14 @@ TVariation &variationOf(QList<TVariation> &variations, const QString &deliveryTy
     return variation;
 }
 
-void Reader::articleEnumItem(const pugi::xml_node &node)
+void Reader::articleEnumItem(const pugi::xml_attribute &valueAttribute)
 {
     if (!m_inArticle || !m_featuresSeen || !m_enumSeen)
         return;
+    const char *value = valueAttribute.value();
     switch (m_template) {
     case Template::ArticleType: {
-        if (!CatalogXml::isNamed(node.attribute("value").value(), "CONTACTLENSES"))
+        if (!CatalogXml::isNamed(value, "CONTACTLENSES"))
             return;
         finishLensType();
         TContactLensType &lensType = m_model.LensTypes.emplace_back();
@@ -603,8 +621,6 @@ void Reader::articleEnumItem(const pugi::xml_node &node)
     TContactLensType *lensType = currentLensType();
     if (!lensType)
         return;
-    const pugi::xml_attribute valueAttribute = node.attribute("value");
-    const char *value = valueAttribute.value();
     switch (m_template) {
     case Template::ClType:
         lensType->CLType = m_strings.upper(value);
@@ -627,7 +643,7 @@ void Reader::articleEnumItem(const pugi::xml_node &node)
     }
 }
 
-void Reader::rangeEnumItem(const pugi::xml_node &node)
+void Reader::rangeEnumItem(const pugi::xml_attribute &valueAttribute)
 {
     if (!m_inArticle || !m_rangesSeen || !m_rangeSeen || !m_featuresSeen || !m_enumSeen)
         return;
@@ -638,10 +654,10 @@ void Reader::rangeEnumItem(const pugi::xml_node &node)
 
     if (m_template == Template::Material) {
         m_materials.add(materialEntry);
-        m_materials.add(node.attribute("value").value());
+        m_materials.add(valueAttribute.value());
     } else if (m_template == Template::Color) {
         m_materials.add(colorEntry);
-        m_materials.add(node.attribute("value").value());
+        m_materials.add(valueAttribute.value());
     }
 }
 
@@ -656,17 +672,27 @@ bool Reader::featureValue(const pugi::xml_node &node)
     const char *templateId = "";
     const char *bounds[3] = {}; // rangeMin, rangeMax, rangeStep
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-        const std::string_view name(a.name());
-        if (name == "deliveryTypeID")
-            deliveryType = a.value();
-        else if (name == "templateID")
-            templateId = a.value();
-        else if (name == "rangeMin")
-            bounds[0] = a.value();
-        else if (name == "rangeMax")
-            bounds[1] = a.value();
-        else if (name == "rangeStep")
-            bounds[2] = a.value();
+        const char *name = a.name();
+        switch (name[0]) {
+        case 'd':
+            if (std::strcmp(name, "deliveryTypeID") == 0)
+                deliveryType = a.value();
+            break;
+        case 't':
+            if (std::strcmp(name, "templateID") == 0)
+                templateId = a.value();
+            break;
+        case 'r':
+            if (std::strcmp(name, "rangeMin") == 0)
+                bounds[0] = a.value();
+            else if (std::strcmp(name, "rangeMax") == 0)
+                bounds[1] = a.value();
+            else if (std::strcmp(name, "rangeStep") == 0)
+                bounds[2] = a.value();
+            break;
+        default:
+            break;
+        }
     }
     if (!deliveryType)
         return false;

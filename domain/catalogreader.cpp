@@ -36,21 +36,51 @@ TypeFilter::TypeFilter(const QStringList &entries)
     }
 }
 
+namespace {
+
+char16_t upperAscii(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= 'a' && u <= 'z' ? char16_t(u - ('a' - 'A')) : u;
+}
+
+// True when the text, with a to z upper-cased, starts with the upper-case entry.
+bool startsWithUpper(QStringView text, const QString &entry)
+{
+    if (text.size() < entry.size())
+        return false;
+    for (qsizetype i = 0; i < entry.size(); ++i) {
+        if (upperAscii(text[i]) != entry[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool TypeFilter::passes(const QString &name) const
 {
     if (m_empty)
         return true;
-    const QString normalized = Text::upperAscii(Text::trim(name));
-    const QStringView text(normalized);
+    // Every article name passes through here: compare in place rather than
+    // building the trimmed, upper-cased copy.
+    QStringView text(name);
+    while (!text.isEmpty() && text.front().unicode() <= 0x20)
+        text = text.sliced(1);
+    while (!text.isEmpty() && text.back().unicode() <= 0x20)
+        text.chop(1);
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = upperAscii(text[i]);
         if (c >= m_byFirstAscii.size())
             continue;
         for (const QString &entry : m_byFirstAscii[c]) {
-            if (text.sliced(i).startsWith(entry))
+            if (startsWithUpper(text.sliced(i), entry))
                 return false;
         }
     }
+    if (m_otherEntries.isEmpty())
+        return true;
+    const QString normalized = Text::upperAscii(text);
     return std::none_of(m_otherEntries.cbegin(), m_otherEntries.cend(),
         [&](const QString &entry) { return normalized.contains(entry); });
 }
@@ -177,7 +207,7 @@ Template templateOf(const char *id)
 {
     struct Known
     {
-        const char *upperId;
+        std::string_view upperId; // letters only
         Template kind;
     };
     static constexpr Known known[] = {
@@ -195,8 +225,9 @@ Template templateOf(const char *id)
         { "PROTYPE", Template::ListFeature },
         { "CLLENSTYPE", Template::ClLensType },
     };
+    const size_t length = std::strlen(id);
     for (const Known &k : known) {
-        if (CatalogXml::isNamed(id, k.upperId))
+        if (isWord(id, length, k.upperId))
             return k.kind;
     }
     return Template::Other;

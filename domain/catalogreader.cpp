@@ -128,6 +128,17 @@ bool isWord(const char *name, size_t length, std::string_view upperWord)
     return true;
 }
 
+// True when the text is exactly the given one. Kept inline: for names this
+// short a call into the C library costs more than the comparison.
+bool isText(const char *text, std::string_view expected)
+{
+    for (const char c : expected) {
+        if (*text++ != c)
+            return false;
+    }
+    return *text == 0;
+}
+
 Element elementOf(const char *name)
 {
     struct Known
@@ -475,7 +486,7 @@ bool Reader::element(const pugi::xml_node &node)
         break;
     case Element::Address: {
         const pugi::xml_attribute label = node.attribute("label");
-        if (!label || std::string_view(label.value()) != "Mainaddress")
+        if (!label || !isText(label.value(), "Mainaddress"))
             break;
         TAddress &address = m_model.Address;
         readTexts(node,
@@ -604,7 +615,7 @@ void Reader::relationship(const pugi::xml_node &node)
     if (!m_inArticle || !m_relationshipsSeen)
         return;
     const pugi::xml_attribute kind = node.attribute("templateID");
-    if (!kind || std::string_view(kind.value()) != "optionalArticle")
+    if (!kind || !isText(kind.value(), "optionalArticle"))
         return;
     m_optionalArticles.add(node.attribute("articleID").value());
 }
@@ -706,19 +717,19 @@ bool Reader::featureValue(const pugi::xml_node &node)
         const char *name = a.name();
         switch (name[0]) {
         case 'd':
-            if (std::strcmp(name, "deliveryTypeID") == 0)
+            if (isText(name, "deliveryTypeID"))
                 deliveryType = a.value();
             break;
         case 't':
-            if (std::strcmp(name, "templateID") == 0)
+            if (isText(name, "templateID"))
                 templateId = a.value();
             break;
         case 'r':
-            if (std::strcmp(name, "rangeMin") == 0)
+            if (isText(name, "rangeMin"))
                 bounds[0] = a.value();
-            else if (std::strcmp(name, "rangeMax") == 0)
+            else if (isText(name, "rangeMax"))
                 bounds[1] = a.value();
-            else if (std::strcmp(name, "rangeStep") == 0)
+            else if (isText(name, "rangeStep"))
                 bounds[2] = a.value();
             break;
         default:
@@ -907,19 +918,29 @@ bool Reader::navigationItem(const pugi::xml_node &node)
     return true;
 }
 
+// The text with a to z upper-cased; the text itself, not a copy, when it has
+// none of them (article ids mostly are digits).
+QString upperAsciiShared(const QString &text)
+{
+    const bool hasLower
+        = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'a' && c <= u'z'; });
+    return hasLower ? Text::upperAscii(text) : text;
+}
+
 void Reader::includeArticleNames()
 {
     m_reporter.loadMsg(QStringLiteral("Including article names in navigation sturcture ..."));
     QHash<QString, QString> names; // upper-case id -> name of the last lens type with it
+    names.reserve(m_model.LensTypes.size());
     for (const TContactLensType &lensType : m_model.LensTypes)
-        names.insert(Text::upperAscii(lensType.Id), lensType.Name);
+        names.insert(upperAsciiShared(lensType.Id), lensType.Name);
 
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     for (TNavigationFolders &folder : m_model.Navigation.Folders) {
         for (TNavigationItems &group : folder.Items) {
             for (TNavigationItemDescr &item : group.Items)
-                item.ArticleName = names.value(Text::upperAscii(item.ArticleID), item.ArticleID);
+                item.ArticleName = names.value(upperAsciiShared(item.ArticleID), item.ArticleID);
             std::stable_sort(group.Items.begin(), group.Items.end(),
                 [&](const TNavigationItemDescr &a, const TNavigationItemDescr &b) {
                     return collator.compare(a.ArticleName, b.ArticleName) < 0;
@@ -931,6 +952,9 @@ void Reader::includeArticleNames()
 void Reader::sortTypesAndVariations()
 {
     m_reporter.loadMsg(QStringLiteral("Sorting types and variations..."));
+    QStringList upperCodes; // shared by every lens type with the code
+    for (const QString &code : std::as_const(m_model.LensTypeTable))
+        upperCodes.append(Text::upperAscii(code));
     for (TContactLensType &lensType : m_model.LensTypes) {
         // The name splits when it reads X-T with X free of "-" and T a code of
         // the lens-type table; a later code overrides an earlier one.
@@ -938,9 +962,9 @@ void Reader::sortTypesAndVariations()
         const qsizetype dash = lensType.Name.indexOf(u'-');
         if (dash >= 0) {
             const QStringView suffix = QStringView(lensType.Name).mid(dash + 1);
-            for (const QString &code : std::as_const(m_model.LensTypeTable)) {
+            for (const QString &code : std::as_const(upperCodes)) {
                 if (Text::sameAscii(suffix, code)) {
-                    lensType.Variation = Text::upperAscii(code);
+                    lensType.Variation = code;
                     lensType.TypeName = lensType.Name.left(dash);
                     split = true;
                 }

@@ -1,10 +1,13 @@
 #include "orbaapplication.h"
+#include "signalwatcher.h"
 #include "tmainform.h"
 #include "tsplashform.h"
 
 int main(int argc, char *argv[])
 {
     OrbaApplication app(argc, argv);
+    // Installed first, so a SIGTERM during the load waits for the event loop.
+    SignalWatcher signalWatcher;
 
     // The splash is on the screen before anything is loaded.
     TSplashForm splash;
@@ -17,5 +20,13 @@ int main(int argc, char *argv[])
     TMainForm mainForm;
     splash.setMainWindow(&mainForm);
     splash.creationFinished();
+
+    // SIGTERM and SIGINT end the program like the close button: the window's close
+    // handler logs the end and disconnects the database. Quitting as well ends it
+    // while the splash or a message box is still open.
+    QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &app, [&mainForm] {
+        mainForm.close();
+        QApplication::quit();
+    });
     return app.exec();
 }

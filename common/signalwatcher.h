@@ -4,8 +4,8 @@
 
 class QSocketNotifier;
 
-// Turns SIGTERM and SIGINT into a signal on the event loop, so the program ends through
-// the same path as its menu item.
+// Turns SIGTERM and SIGINT into a signal on the event loop, so a program ends through
+// the same path as its own quit command. One watcher per process.
 class SignalWatcher : public QObject
 {
     Q_OBJECT

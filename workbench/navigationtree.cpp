@@ -5,8 +5,10 @@
 #include "pageindex.h"
 #include "text.h"
 
+#include <QAbstractItemDelegate>
 #include <QFile>
 #include <QHeaderView>
+#include <QStyleOptionViewItem>
 #include <QXmlStreamReader>
 
 #include <functional>
@@ -203,4 +205,17 @@ void runTreeClick(NavigationHost &host, const QTreeWidgetItem *item)
     }
     host.resetSoftLensWizard();
     host.resetRigidLensWizard();
+}
+
+int NavigationTree::topLevelWidth() const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int widest = 0;
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        const QModelIndex index = indexFromItem(topLevelItem(row));
+        widest = qMax(widest, itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    const int branch = rootIsDecorated() ? indentation() : 0;
+    return branch + widest + 2 * frameWidth();
 }

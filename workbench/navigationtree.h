@@ -42,6 +42,8 @@ public:
     void selectNodes(const QString &text);
     // Collapses the node at this absolute position with all its descendants.
     void collapseNodeAt(int position);
+    // The width that shows every top-level node in full, branch indicator and frame included.
+    int topLevelWidth() const;
 
 signals:
     // A node was clicked (the click algorithm runs on it).

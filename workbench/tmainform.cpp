@@ -47,6 +47,7 @@ const QColor kBannerBlue(0x00, 0x3c, 0x77); // 7814400 as BGR
 const QColor kSideBarBlue(0xdd, 0xef, 0xfe); // 16707549 as BGR
 constexpr int kClientWidth = 985;
 constexpr int kClientHeight = 540;
+constexpr int kSideBarWidth = 207;
 
 QString withSeparator(const QString &folder)
 {
@@ -123,7 +124,7 @@ void TMainForm::buildLayout()
     topLayout->addWidget(topWallpaper);
     column->addWidget(topPanel);
 
-    auto *splitter = new QSplitter(Qt::Horizontal, central);
+    auto *splitter = m_splitter = new QSplitter(Qt::Horizontal, central);
     splitter->setObjectName(QStringLiteral("spltMain"));
     splitter->setHandleWidth(2);
     splitter->setChildrenCollapsible(false);
@@ -152,7 +153,7 @@ void TMainForm::buildLayout()
     splitter->addWidget(sideBar);
     splitter->addWidget(mainPanel);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({ 207, kClientWidth - 207 - 2 });
+    splitter->setSizes({ kSideBarWidth, kClientWidth - kSideBarWidth - splitter->handleWidth() });
     column->addWidget(splitter, 1);
     setCentralWidget(central);
 
@@ -288,6 +289,7 @@ void TMainForm::FormCreate()
 
         if (QFileInfo::exists(m_menuFileName))
             loadMenuTree(m_menuFileName);
+        fitSideBar();
 
         ConnectDatabase();
         m_settingsPage->setDatabase(&m_database);
@@ -331,6 +333,13 @@ void TMainForm::loadMenuTree(const QString &fileName)
         log(kError, error);
         MessageService::instance().show(MessageService::Icon::Error, error);
     }
+}
+
+void TMainForm::fitSideBar()
+{
+    // Wide enough for the top-level nodes, so the tree opens without a horizontal scroll bar.
+    const int side = qMax(kSideBarWidth, m_tree->topLevelWidth());
+    m_splitter->setSizes({ side, kClientWidth - side - m_splitter->handleWidth() });
 }
 
 // ---- showing and activation ----

@@ -13,6 +13,7 @@
 class EnterAsTab;
 class LogFile;
 class QLabel;
+class QSplitter;
 class QSqlQueryModel;
 class QStackedWidget;
 class FittersPage;
@@ -137,6 +138,7 @@ private:
 
     void setUpLog();
     void loadMenuTree(const QString &fileName);
+    void fitSideBar();
     void createRuntimeFields();
     void fillWizardDatabaseLists();
     void releaseSharedQuery();
@@ -168,6 +170,7 @@ private:
     QStringList m_sentIds;
 
     QSqlQueryModel *m_sharedQuery = nullptr;
+    QSplitter *m_splitter = nullptr;
     QStackedWidget *m_pages = nullptr;
     NavigationTree *m_tree = nullptr;
     SettingsPage *m_settingsPage = nullptr;

@@ -1,6 +1,7 @@
 // The main window's frame: pages, activation, Enter as Tab, run-time edits and
 // the database operations it offers the pages.
 #include "mainformfolders.h"
+#include "navigationtree.h"
 #include "orbaapplication.h"
 #include "tvelmoedit.h"
 
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStackedWidget>
@@ -201,6 +204,29 @@ TEST_F(MainFormTest, PositionsThroughTheWindowsDatabase)
     ASSERT_TRUE(form.FilterOrderItems(QStringLiteral("TYP"), QStringLiteral("Kerafit' OR '1'='1")));
     EXPECT_EQ(shared->rowCount(), 0);
     EXPECT_TRUE(m_messages.messages.isEmpty());
+    form.close();
+}
+
+// The side bar opens wide enough for the menu's top-level nodes and its splitter still
+// narrows it.
+TEST_F(MainFormTest, SideBarFitsTheTopLevelNodes)
+{
+    for (const char *name : { "Catalog.XML", "Orba-rovari.XML" })
+        copyIn(QStringLiteral(ORBA_DATA_DIR "/") + QLatin1String(name), QLatin1String(name));
+    TMainForm form(m_paths);
+    form.show();
+    settle();
+    NavigationTree *tree = form.Main_TreeView();
+    ASSERT_GT(tree->topLevelItemCount(), 0);
+    EXPECT_GE(tree->width(), tree->topLevelWidth());
+    EXPECT_FALSE(tree->horizontalScrollBar()->isVisible());
+
+    auto *splitter = form.findChild<QSplitter *>(QStringLiteral("spltMain"));
+    ASSERT_TRUE(splitter);
+    splitter->setSizes({ 120, splitter->width() - 120 });
+    settle();
+    EXPECT_LT(tree->width(), 130);
+    EXPECT_TRUE(tree->horizontalScrollBar()->isVisible());
     form.close();
 }
 

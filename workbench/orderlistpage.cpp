@@ -113,6 +113,7 @@ OrderListPage::OrderListPage(QWidget *parent)
     });
 
     m_grid->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -163,6 +164,7 @@ void OrderListPage::layoutColumns()
     QHeaderView *header = m_grid->horizontalHeader();
     for (int c = 0; c < m_model->columnCount(); ++c)
         m_grid->setColumnHidden(c, true);
+    m_columnWidths.clear();
     int visual = 0;
     for (const OrderItemsModel::GridColumn &gc : OrderItemsModel::gridColumns()) {
         const int logical
@@ -173,14 +175,31 @@ void OrderListPage::layoutColumns()
         header->moveSection(header->visualIndex(logical), visual++);
         // Never narrower than the title, whatever font the desktop uses.
         const int titleWidth = header->fontMetrics().horizontalAdvance(QString::fromUtf8(gc.title)) + 16;
-        m_grid->setColumnWidth(logical, qMax(gc.width, titleWidth));
+        m_columnWidths.append({ logical, qMax(gc.width, titleWidth), titleWidth });
     }
+    fitColumns();
+}
+
+void OrderListPage::fitColumns()
+{
+    // A grid narrower than the designed widths narrows every column in proportion, down to
+    // its title; the last column stretches over what is left, so "Bemerkung" stays in view.
+    if (m_columnWidths.isEmpty())
+        return;
+    int designed = 0;
+    for (const ColumnWidth &c : std::as_const(m_columnWidths))
+        designed += c.designed;
+    const double scale = qMin(1.0, double(m_grid->viewport()->width()) / designed);
+    for (const ColumnWidth &c : m_columnWidths.first(m_columnWidths.size() - 1))
+        m_grid->setColumnWidth(c.logical, qMax(c.title, int(c.designed * scale)));
 }
 
 bool OrderListPage::eventFilter(QObject *watched, QEvent *event)
 {
     // The Delete key deletes the current position after the question (an open cell editor
     // receives its keys itself).
+    if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
     if (watched == m_grid && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
         deletePosition();

@@ -72,6 +72,7 @@ protected:
 
 private:
     void layoutColumns();
+    void fitColumns();
     void editText(const QString &column, const QString &prompt);
     void reselect(qint64 id);
     void storageFailed();
@@ -85,4 +86,12 @@ private:
     QComboBox *m_statusBox;
     QTableView *m_grid;
     QMenu *m_menu;
+    // The shown columns in display order: their width when there is room, and their title's.
+    struct ColumnWidth
+    {
+        int logical;
+        int designed;
+        int title;
+    };
+    QList<ColumnWidth> m_columnWidths;
 };

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
@@ -117,6 +118,29 @@ TEST_F(OrderListTest, ListsOpenOrDonePositionsInTheGridColumns)
     page.hide();
     page.show();
     EXPECT_EQ(listedIds(model()), (QList<qint64> { a, c }));
+}
+
+// The columns fit the pane the main window gives the page at its default size, and keep
+// their designed widths where there is room.
+TEST_F(OrderListTest, ColumnsFitTheGrid)
+{
+    QTableView *grid = page.grid();
+    QHeaderView *header = grid->horizontalHeader();
+    const int commission = model().columnOf("referenceName");
+    const int remark = model().columnOf("NOTICE");
+    const int remarkTitle = header->fontMetrics().horizontalAdvance(QStringLiteral("Bemerkung")) + 16;
+    for (const int width : { 774, 1200 }) {
+        SCOPED_TRACE(width);
+        page.resize(width, 400);
+        QApplication::processEvents();
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+        EXPECT_EQ(header->length(), grid->viewport()->width());
+        EXPECT_GE(header->sectionSize(remark), remarkTitle);
+        if (width == 1200)
+            EXPECT_EQ(header->sectionSize(commission), 120);
+        else
+            EXPECT_LT(header->sectionSize(commission), 120);
+    }
 }
 
 TEST_F(OrderListTest, EditsCellsInPlace)

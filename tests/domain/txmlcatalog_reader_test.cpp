@@ -270,6 +270,46 @@ TEST_F(CatalogReaderTest, EveryLoadStartsFromACleanState)
     EXPECT_TRUE(r.catalog.lensTypeTable().isEmpty());
 }
 
+TEST_F(CatalogReaderTest, EachLensTypeKeepsItsOwnFeaturesWhenArticlesRepeatThem)
+{
+    // Lens types with the same features share one copy of their lists; one
+    // differing bound, colour or option gives a lens type lists of its own,
+    // and an article's second lens-type item starts a lens type afresh.
+    const QByteArray range = "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"BASIS\" "
+                             "rangeMin=\"8.5\" rangeMax=\"10\"/>";
+    const QByteArray features = range + enumFeature("OvalOpticZone", { "Standard" });
+    const QByteArray colours = material("Fluorat 30", { "Standard blau", "klar" });
+    const QByteArray option = "<Relationships><Relationship templateID=\"optionalArticle\" "
+                              "articleID=\"IA_VOZ\"/></Relationships>";
+    load(catalogXml(lensArticle("1", "A", features, colours, option)
+        + lensArticle("2", "B", features, colours, option)
+        + lensArticle("3", "C", QByteArray(features).replace("\"10\"", "\"10.5\""),
+            material("Fluorat 30", { "klar", "Standard blau" }))
+        + "<Article id=\"4\" name=\"D\"><Features>" + enumFeature("ArticleType", { "contactlenses" }) + range
+        + enumFeature("ArticleType", { "contactlenses" }) + enumFeature("OvalOpticZone", { "oval" })
+        + "</Features></Article>"));
+    ASSERT_EQ(r.catalog.lensCounter(), 5);
+    EXPECT_EQ(lens(0).Variations, lens(1).Variations);
+    EXPECT_EQ(lens(0).Materials, lens(1).Materials);
+    EXPECT_EQ(lens(1).OptionalArticles, QStringList { "IA_VOZ" });
+
+    const TContactLensType &c = lens(2);
+    ASSERT_EQ(c.Variations.size(), 1);
+    ASSERT_EQ(c.Variations[0].Fields.size(), 2);
+    EXPECT_DOUBLE_EQ(c.Variations[0].Fields[0].MaxValue, 10.5);
+    EXPECT_DOUBLE_EQ(lens(0).Variations[0].Fields[0].MaxValue, 10);
+    ASSERT_EQ(c.Materials.size(), 1);
+    EXPECT_EQ(c.Materials[0].Colors[0].Name, u"klar");
+    EXPECT_TRUE(c.OptionalArticles.isEmpty());
+
+    ASSERT_EQ(lens(3).Variations.size(), 1);
+    ASSERT_EQ(lens(3).Variations[0].Fields.size(), 1);
+    EXPECT_EQ(lens(3).Variations[0].Fields[0].Kind, u"EDIT");
+    ASSERT_EQ(lens(4).Variations.size(), 1);
+    ASSERT_EQ(lens(4).Variations[0].Fields.size(), 1);
+    EXPECT_EQ(lens(4).Variations[0].Fields[0].Kind, u"LIST");
+}
+
 TEST_F(CatalogReaderTest, MissingAndMalformedFilesLeaveTheModel)
 {
     load(catalogXml(lensArticle("1", "A") + lensArticle("2", "B")));

@@ -100,7 +100,7 @@ TEST_F(MainFormTest, EnterMovesTheFocusExceptOnButtons)
 {
     TMainForm form(m_paths);
     QWidget *page = form.page(PageIndex::INFO);
-    auto *layout = new QVBoxLayout(page);
+    QLayout *layout = page->layout() ? page->layout() : new QVBoxLayout(page);
     auto *first = new QLineEdit(page);
     auto *second = new TVelmoEdit(page);
     second->setDataType(TDataEditType::deFloat);

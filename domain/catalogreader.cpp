@@ -398,7 +398,7 @@ private:
     }
 
     template <typename List, typename Make>
-    const List &listOf(ListsByRecord<List> &lists, const Record &record, bool &made, Make make);
+    List &listOf(ListsByRecord<List> &lists, const Record &record, bool &made, Make make);
     QList<TVariation> makeVariations(const std::string &record);
     QList<TMaterialType> makeMaterials(const std::string &record);
     QStringList makeOptions(const std::string &record);
@@ -544,7 +544,7 @@ bool Reader::element(const pugi::xml_node &node)
 }
 
 template <typename List, typename Make>
-const List &Reader::listOf(ListsByRecord<List> &lists, const Record &record, bool &made, Make make)
+List &Reader::listOf(ListsByRecord<List> &lists, const Record &record, bool &made, Make make)
 {
     auto it = lists.find(std::string_view(record.bytes()));
     if (it == lists.end()) {
@@ -560,17 +560,21 @@ void Reader::finishLensType()
     if (!lensType)
         return;
     bool made = false;
-    lensType->Variations = listOf(m_variationLists, m_variations, made, &Reader::makeVariations);
-    lensType->Materials = listOf(m_materialLists, m_materials, made, &Reader::makeMaterials);
-    lensType->OptionalArticles = listOf(m_optionLists, m_options, made, &Reader::makeOptions);
+    // References into the maps stay valid while they grow.
+    QList<TVariation> &variations = listOf(m_variationLists, m_variations, made, &Reader::makeVariations);
+    QList<TMaterialType> &materials = listOf(m_materialLists, m_materials, made, &Reader::makeMaterials);
+    QStringList &options = listOf(m_optionLists, m_options, made, &Reader::makeOptions);
+    lensType->Variations = variations;
+    lensType->Materials = materials;
+    lensType->OptionalArticles = options;
     if (!m_clGeom.empty())
         lensType->CLGeom = m_strings.upper(m_clGeom.c_str());
     // Lists made anew may still equal earlier ones made from other texts.
     if (made) {
         m_sharing.share(*lensType);
-        m_variationLists[m_variations.bytes()] = lensType->Variations;
-        m_materialLists[m_materials.bytes()] = lensType->Materials;
-        m_optionLists[m_options.bytes()] = lensType->OptionalArticles;
+        variations = lensType->Variations;
+        materials = lensType->Materials;
+        options = lensType->OptionalArticles;
     }
     m_currentLensType = -1;
     m_variations.clear();

@@ -167,7 +167,9 @@ TEST_F(NavigationTest, ArticleClickPassesTheMasterDataGate)
 
     // Incomplete: message, settings page, EINSTELLUNGEN selected, catalog root collapsed,
     // wizards and the catalog choice left alone.
-    settings.setClientData({ QStringLiteral("getippt, nicht gespeichert") });
+    ClientData typed;
+    typed.clientName = QStringLiteral("getippt, nicht gespeichert");
+    settings.setClientData(typed);
     runTreeClick(host, article);
     EXPECT_EQ(messages.texts(), QStringList { "Bitte vervollständigen Sie zuerst Ihre Stammdaten!" });
     EXPECT_EQ(calls, (QStringList { "page 0", "panels", "entry", "page 1" }));

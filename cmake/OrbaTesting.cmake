@@ -21,3 +21,26 @@ function(orba_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
 endfunction()
+
+# orba_add_test_folder(PREFIX <p> LIBS ... [GUI_LIBS ...])
+# Every *_test.cpp of the calling folder becomes its own test <p>_<stem>: files named
+# *_gui_test.cpp get label gui (linked to GUI_LIBS, LIBS when not given), the others unit.
+# Tests find their fixtures beside them (ORBA_FIXTURES) and the shipped data (ORBA_DATA_DIR).
+function(orba_add_test_folder)
+  cmake_parse_arguments(F "" "PREFIX" "LIBS;GUI_LIBS" ${ARGN})
+  if(NOT F_GUI_LIBS)
+    set(F_GUI_LIBS ${F_LIBS})
+  endif()
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(src ${test_sources})
+    get_filename_component(stem ${src} NAME_WE)
+    if(stem MATCHES "_gui_test$")
+      orba_add_test(${F_PREFIX}_${stem} SOURCES ${src} LIBS ${F_GUI_LIBS} LABEL gui)
+    else()
+      orba_add_test(${F_PREFIX}_${stem} SOURCES ${src} LIBS ${F_LIBS} LABEL unit)
+    endif()
+    target_compile_definitions(${F_PREFIX}_${stem} PRIVATE
+      ORBA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+      ORBA_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+  endforeach()
+endfunction()

@@ -9,6 +9,7 @@
 #include "messageservice.h"
 #include "navigationtree.h"
 #include "numbers.h"
+#include "orbaschema.h"
 #include "orderlistpage.h"
 #include "pagenavigator.h"
 #include "settingspage.h"
@@ -534,7 +535,8 @@ bool TMainForm::FilterOrderItems(const QString &field, const QString &value)
         return false;
     }
     QSqlQuery query(m_database.connection());
-    query.prepare(QStringLiteral("SELECT * FROM OrderItems WHERE \"%1\" = ? ORDER BY ID").arg(column));
+    query.prepare(QLatin1String("SELECT * FROM OrderItems WHERE ") + OrbaSchema::quoted(column)
+        + QLatin1String(" = ? ORDER BY ID"));
     if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
         query.addBindValue(1);
     else if (value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
@@ -555,6 +557,6 @@ bool TMainForm::OpenTable(const QString &table)
         log(kError, QStringLiteral("No table %1").arg(table));
         return false;
     }
-    m_sharedQuery->setQuery(QStringLiteral("SELECT * FROM \"%1\"").arg(known.at(at)), db);
+    m_sharedQuery->setQuery(QLatin1String("SELECT * FROM ") + OrbaSchema::quoted(known.at(at)), db);
     return !m_sharedQuery->lastError().isValid();
 }

@@ -1,5 +1,6 @@
 #include "tvelmoedit.h"
 
+#include "numbers.h"
 #include "velmovalue.h"
 
 #include <QFocusEvent>
@@ -19,7 +20,7 @@ double TVelmoEdit::toFloat() const
 {
     if (m_dataType != TDataEditType::deFloat || text().isEmpty())
         return m_defaultValue;
-    const auto parsed = VelmoValue::parseAnySeparator(text());
+    const auto parsed = Numbers::parseEither(text());
     if (!parsed)
         return m_defaultValue;
     const auto rounded = VelmoValue::roundToStep(*parsed, m_roundIt);
@@ -116,7 +117,7 @@ bool TVelmoEdit::formatOnExit()
     }
     if (m_dataType != TDataEditType::deFloat)
         return true;
-    const auto parsed = VelmoValue::parseAnySeparator(compact);
+    const auto parsed = Numbers::parseEither(compact);
     if (!parsed)
         return true; // left as typed; the range check uses the earlier value
     const auto rounded = VelmoValue::roundToStep(*parsed, m_roundIt);

@@ -5,20 +5,6 @@
 #include <cmath>
 #include <limits>
 
-std::optional<double> VelmoValue::parseAnySeparator(QStringView text)
-{
-    if (auto value = Numbers::parse(text, QLatin1Char('.')))
-        return value;
-    if (text.contains(QLatin1Char('.')))
-        return std::nullopt;
-    const qsizetype comma = text.indexOf(QLatin1Char(','));
-    if (comma < 0)
-        return std::nullopt;
-    QString withPoint = text.toString();
-    withPoint[comma] = QLatin1Char('.');
-    return Numbers::parse(withPoint, QLatin1Char('.'));
-}
-
 std::optional<int> VelmoValue::parseInt32(QStringView text)
 {
     qsizetype i = 0;

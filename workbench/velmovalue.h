@@ -6,15 +6,11 @@
 #include <optional>
 
 // The number rules of the numeric entry controls, apart from any widget:
-// parsing with either decimal separator, rounding to a step and the text
-// written back on field exit.
+// integer parsing, rounding to a step and the text written back on field exit
+// (decimal numbers with '.' or ',' go through Numbers::parseEither).
 class VelmoValue
 {
 public:
-    // '.' first; when that fails and the text holds no '.', the first ','
-    // becomes the separator. The whole text must be a number.
-    static std::optional<double> parseAnySeparator(QStringView text);
-
     // Optional sign and decimal digits fitting a 32-bit signed integer.
     static std::optional<int> parseInt32(QStringView text);
 

@@ -234,7 +234,7 @@ void OrderListPage::showPositions(bool done)
 void OrderListPage::refreshFitterPickList()
 {
     if (m_database)
-        m_fitters.merge(m_database->fitters());
+        mergeFitters(m_database->fitters());
 }
 
 qint64 OrderListPage::currentId() const

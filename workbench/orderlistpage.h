@@ -42,6 +42,7 @@ public:
     void showPositions(bool done);
     // Merges the fitters of the database into the "Anpasser" pick list.
     void refreshFitterPickList();
+    void mergeFitters(const QStringList &names) { m_fitters.merge(names); }
     QStringList fitterPickList() const { return m_fitters.items(); }
 
     QComboBox *statusBox() const { return m_statusBox; }

@@ -449,8 +449,8 @@ void TMainForm::RefreshFitterPickList()
 
 void TMainForm::fillWizardDatabaseLists()
 {
-    RefreshFitterPickList();
     m_fitters = m_database.fitters();
+    m_orderListPage->mergeFitters(m_fitters);
     m_rgpMaterials.clear();
     for (const MaterialRow &material : m_database.materials(1))
         m_rgpMaterials << material.name;

@@ -151,7 +151,9 @@ void OrderListPage::setDatabase(OrbaDatabase *database)
             m_grid->edit(index);
     });
     refreshFitterPickList();
-    showOpenPositions();
+    // A hidden page loads its positions when it is shown.
+    if (isVisible())
+        showOpenPositions();
 }
 
 void OrderListPage::setDialogRunner(DialogRunner runner)

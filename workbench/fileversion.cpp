@@ -1,6 +1,10 @@
 #include "fileversion.h"
 
+#include "orbadatabase.h"
 #include "version.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
 
 QString fileVersionText(int major, int minor, int patch, int tweak, const QString &buildType)
 {
@@ -17,4 +21,9 @@ QString GetFileVersionText()
     // An unset CMake version part expands to nothing; "+ 0" turns that into 0.
     return fileVersionText(ORBA_VERSION_MAJOR + 0, ORBA_VERSION_MINOR + 0, ORBA_VERSION_PATCH + 0,
         ORBA_VERSION_TWEAK + 0, QStringLiteral(ORBA_BUILD_TYPE));
+}
+
+QString GetBuildDateText()
+{
+    return OrbaDatabase::dateText(QFileInfo(QCoreApplication::applicationFilePath()).lastModified().date());
 }

@@ -2,12 +2,9 @@
 
 #include "catalogconfig.h"
 #include "fileversion.h"
-#include "orbadatabase.h"
 #include "systeminfo.h"
 #include "txmlcatalog.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -103,8 +100,7 @@ void InfoPage::showEvent(QShowEvent *event)
     m_noticeLabel->setText(tr("ORBA-direct wird Ihnen zur Berechnung und Bestellung von Kontaktlinsen "
                               "zur Verfügung gestellt von:"));
     m_companyLabel->setText(CatalogConfig::makerName());
-    const QDateTime built = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
-    m_buildLabel->setText(QStringLiteral("Build ") + OrbaDatabase::dateText(built.date()));
+    m_buildLabel->setText(QStringLiteral("Build ") + GetBuildDateText());
     m_infoEdit->clear();
 }
 

@@ -261,10 +261,8 @@ void TMainForm::FormCreate()
     guarded([this] {
         Numbers::setDecimalSeparator(QLatin1Char('.'));
 
-        const QDate built = QFileInfo(QCoreApplication::applicationFilePath()).lastModified().date();
-        setWindowTitle(
-            QStringLiteral(" ORBA-direct     Lieferant: %1         Ver %2          Build %3")
-                .arg(CatalogConfig::makerName(), GetFileVersionText(), OrbaDatabase::dateText(built)));
+        setWindowTitle(QStringLiteral(" ORBA-direct     Lieferant: %1         Ver %2          Build %3")
+                           .arg(CatalogConfig::makerName(), GetFileVersionText(), GetBuildDateText()));
 
         const QString working = withSeparator(m_paths.workingFolder);
         m_menuFileName = working + QStringLiteral("Orba-rovari.XML");

@@ -9,8 +9,11 @@ OrderItemsModel::OrderItemsModel(OrbaDatabase &database, QObject *parent)
     : QSqlTableModel(parent, database.connection())
 {
     setTable(QStringLiteral("OrderItems"));
+    // The table's columns are fixed from here on; every cell paint asks for these two.
+    m_idColumn = columnOf(QStringLiteral("ID"));
+    m_activeColumn = columnOf(QStringLiteral("Aktiv"));
     setEditStrategy(QSqlTableModel::OnFieldChange);
-    setSort(columnOf(QStringLiteral("ID")), Qt::AscendingOrder);
+    setSort(m_idColumn, Qt::AscendingOrder);
 }
 
 const QList<OrderItemsModel::GridColumn> &OrderItemsModel::gridColumns()
@@ -48,7 +51,7 @@ int OrderItemsModel::columnOf(const QString &name) const
 
 qint64 OrderItemsModel::idAt(int row) const
 {
-    return QSqlTableModel::data(QSqlTableModel::index(row, columnOf(QStringLiteral("ID")))).toLongLong();
+    return QSqlTableModel::data(QSqlTableModel::index(row, m_idColumn)).toLongLong();
 }
 
 int OrderItemsModel::rowOfId(qint64 id) const
@@ -83,7 +86,7 @@ QVariant OrderItemsModel::data(const QModelIndex &index, int role) const
             return int(Qt::AlignCenter);
         return {};
     }
-    if (index.column() == columnOf(QStringLiteral("Aktiv"))) {
+    if (index.column() == m_activeColumn) {
         if (role == Qt::CheckStateRole)
             return QSqlTableModel::data(index, Qt::EditRole).toBool() ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::DisplayRole || role == Qt::EditRole)
@@ -97,7 +100,7 @@ bool OrderItemsModel::setData(const QModelIndex &index, const QVariant &value, i
     if (!index.isValid() || index.column() == numberColumn())
         return false;
     bool ok = false;
-    if (index.column() == columnOf(QStringLiteral("Aktiv"))) {
+    if (index.column() == m_activeColumn) {
         if (role != Qt::CheckStateRole)
             return false;
         // The base class writes only cells that say they are editable.
@@ -123,7 +126,7 @@ Qt::ItemFlags OrderItemsModel::flags(const QModelIndex &index) const
     const Qt::ItemFlags base = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (index.column() == numberColumn())
         return base;
-    if (index.column() == columnOf(QStringLiteral("Aktiv")))
+    if (index.column() == m_activeColumn)
         return base | Qt::ItemIsUserCheckable | (m_writingCheck ? Qt::ItemIsEditable : Qt::NoItemFlags);
     return isEditableColumn(index.column()) ? base | Qt::ItemIsEditable : base;
 }

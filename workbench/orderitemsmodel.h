@@ -45,6 +45,8 @@ signals:
 private:
     bool isEditableColumn(int column) const;
 
+    int m_idColumn = -1;
+    int m_activeColumn = -1;
     bool m_done = false;
     bool m_writingCheck = false;
 };

@@ -24,7 +24,6 @@ struct ClientData
     QString fax;
     QString responseMail;
 
-    bool isComplete() const { return !clientName.trimmed().isEmpty(); }
     bool operator==(const ClientData &) const = default;
 };
 

@@ -218,7 +218,7 @@ TEST_F(OrbaDatabaseTest, MarksPositionsSentInOneTransaction)
 TEST_F(OrbaDatabaseTest, KeepsMasterDataFittersAndCommissions)
 {
     ASSERT_TRUE(db.client());
-    EXPECT_FALSE(db.client()->isComplete());
+    EXPECT_EQ(*db.client(), ClientData {}) << "no row yet: empty master data";
     ClientData c { QStringLiteral("Augenoptik \"Blick\" O'Neill"), QStringLiteral("K-1"),
         QStringLiteral("Hauptstraße 1"), QStringLiteral("79098"), QStringLiteral("Freiburg"),
         QStringLiteral("DE"), QStringLiteral("0761 1"), QStringLiteral("0761 2"),

@@ -24,6 +24,8 @@ protected:
     {
         ASSERT_TRUE(QFile::copy(source, QDir(m_working.path()).filePath(name))) << source.toStdString();
     }
+    // Copies a shipped data file into the working folder, as a real start finds it.
+    void copyData(const QString &name) { copyIn(QDir(QStringLiteral(ORBA_DATA_DIR)).filePath(name), name); }
 
     QTemporaryDir m_working;
     QTemporaryDir m_program;

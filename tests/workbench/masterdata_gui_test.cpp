@@ -1,35 +1,32 @@
 // The pages inside the main window: the tree from the shipped menu and catalog, its click
 // through the master-data gate, the settings page feeding new positions, the fitter pick
 // list, and a menu file that cannot be read.
+#include "mainformfolders.h"
 #include "masterdatagate.h"
 #include "navigationtree.h"
 #include "orderlistpage.h"
 #include "pageindex.h"
 #include "pagenavigator.h"
-#include "recordingmessageservice.h"
 #include "settingspage.h"
-#include "tmainform.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class MasterDataTest : public ::testing::Test
+class MasterDataTest : public MainFormFolders
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(working.isValid() && program.isValid());
+        MainFormFolders::SetUp();
         for (const char *name : { "Catalog.XML", "Orba-rovari.XML", "datafields.xml" })
-            ASSERT_TRUE(QFile::copy(QStringLiteral(ORBA_DATA_DIR "/") + QLatin1String(name),
-                QDir(working.path()).filePath(QLatin1String(name))));
+            copyData(QLatin1String(name));
     }
 
     static QTreeWidgetItem *firstArticle(NavigationTree &tree)
@@ -39,22 +36,18 @@ protected:
             item = item->child(0);
         return item;
     }
-
-    QTemporaryDir working;
-    QTemporaryDir program;
-    RecordingMessageService messages;
 };
 
 TEST_F(MasterDataTest, TreeClickInTheMainWindowPassesTheGate)
 {
-    TMainForm form({ working.path(), program.path() });
+    TMainForm form(m_paths);
     NavigationTree &tree = *form.Main_TreeView();
     ASSERT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("BESTELLUNG"));
     QTreeWidgetItem *article = firstArticle(tree);
     ASSERT_NE(article->parent(), nullptr);
 
     emit tree.nodeClicked(article);
-    EXPECT_EQ(messages.texts(), QStringList { "Bitte vervollständigen Sie zuerst Ihre Stammdaten!" });
+    EXPECT_EQ(m_messages.texts(), QStringList { "Bitte vervollständigen Sie zuerst Ihre Stammdaten!" });
     EXPECT_EQ(form.Right_PageControl()->currentIndex(), PageIndex::Einstellungen);
     EXPECT_EQ(tree.currentItem()->text(0), QStringLiteral("EINSTELLUNGEN"));
 
@@ -63,9 +56,9 @@ TEST_F(MasterDataTest, TreeClickInTheMainWindowPassesTheGate)
     settings.findChild<QLineEdit *>(QStringLiteral("clientName"))->setText(QStringLiteral("Optik Hörgut"));
     settings.findChild<QLineEdit *>(QStringLiteral("clientID"))->setText(QStringLiteral("K-77"));
     settings.save();
-    messages.messages.clear();
+    m_messages.messages.clear();
     emit tree.nodeClicked(article);
-    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_TRUE(m_messages.messages.isEmpty());
     EXPECT_EQ(form.Right_PageControl()->currentIndex(), PageIndex::BESTELLUNG);
 
     // The other callers use the same gate.
@@ -83,18 +76,18 @@ TEST_F(MasterDataTest, FittersReachThePickListAndBrokenMenusAreReported)
 {
     {
         OrbaDatabase db;
-        ASSERT_TRUE(db.open(QDir(program.path()).filePath(QStringLiteral("OrbA.db"))));
+        ASSERT_TRUE(db.open(QDir(m_program.path()).filePath(QStringLiteral("OrbA.db"))));
         ASSERT_TRUE(db.addFitter(QStringLiteral("Müller")));
     }
-    QFile menu(QDir(working.path()).filePath(QStringLiteral("Orba-rovari.XML")));
+    QFile menu(QDir(m_working.path()).filePath(QStringLiteral("Orba-rovari.XML")));
     ASSERT_TRUE(menu.open(QIODevice::WriteOnly | QIODevice::Truncate));
     menu.write(
         "<M><A text=\"INFO\" imageIndex=\"0\" selectedIndex=\"0\" stateIndex=\"7\"/><B text=\"x\"/></M>");
     menu.close();
 
-    TMainForm form({ working.path(), program.path() });
-    ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_EQ(messages.messages[0].icon, MessageService::Icon::Error);
+    TMainForm form(m_paths);
+    ASSERT_EQ(m_messages.messages.size(), 1);
+    EXPECT_EQ(m_messages.messages[0].icon, MessageService::Icon::Error);
     EXPECT_EQ(form.Main_TreeView()->topLevelItemCount(), 1) << "the nodes before the fault stay";
     EXPECT_FALSE(form.database().fitters().isEmpty()) << "creation went on to the database";
 

@@ -17,8 +17,6 @@
 
 namespace {
 
-const QString kDataDir = QStringLiteral(ORBA_DATA_DIR);
-
 QString readAll(const QString &path)
 {
     QFile file(path);
@@ -29,7 +27,6 @@ QString readAll(const QString &path)
 class Startup : public MainFormFolders
 {
 protected:
-    void copyData(const QString &name) { copyIn(QDir(kDataDir).filePath(name), name); }
     QString logText() const { return readAll(QDir(m_working.path()).filePath(QStringLiteral("ORBA.TXT"))); }
     QString databasePath() const { return QDir(m_program.path()).filePath(QStringLiteral("OrbA.db")); }
 };

@@ -212,7 +212,7 @@ TEST_F(MainFormTest, PositionsThroughTheWindowsDatabase)
 TEST_F(MainFormTest, SideBarFitsTheTopLevelNodes)
 {
     for (const char *name : { "Catalog.XML", "Orba-rovari.XML" })
-        copyIn(QStringLiteral(ORBA_DATA_DIR "/") + QLatin1String(name), QLatin1String(name));
+        copyData(QLatin1String(name));
     TMainForm form(m_paths);
     form.show();
     settle();

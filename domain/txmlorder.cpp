@@ -299,7 +299,6 @@ int TXMLOrder::WriteOrderFile(const QString &fileName)
 void TXMLOrder::resetReader()
 {
     m_elementCount = 0;
-    m_positionCount = 0;
     m_slotCount = 0;
     m_isRoot = false;
     m_isOrder = false;
@@ -387,9 +386,9 @@ void TXMLOrder::parseRootElement(const pugi::xml_node &element)
 
 bool TXMLOrder::appendRootSlot(const TConfigurationTag &slot)
 {
-    if (m_positionCount >= TOrderItemTag::SlotCount)
+    if (m_slotCount >= TOrderItemTag::SlotCount)
         return false;
-    m_items.first().Configuration[m_positionCount++] = slot;
+    m_items.first().Configuration[m_slotCount++] = slot;
     return true;
 }
 
@@ -407,7 +406,6 @@ void TXMLOrder::parseOrderDocumentElement(const pugi::xml_node &element)
         item.Active = true;
         readAttributes(element, ItemFields, item);
         m_items.append(item);
-        ++m_positionCount;
         m_slotCount = 0;
     } else if (CatalogXml::isNamed(element.name(), "FEATURE")) {
         // Features beyond the last slot, or before any position, are passed over.

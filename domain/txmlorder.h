@@ -105,8 +105,7 @@ private:
 
     // Reader state, reset at the start of every read.
     int m_elementCount = 0;
-    int m_positionCount = 0; // ORDER: positions read; ROOT: slots filled
-    int m_slotCount = 0; // slots filled in the current ORDER position
+    int m_slotCount = 0; // slots filled in the current position
     bool m_isRoot = false;
     bool m_isOrder = false;
     bool m_positionSeen = false;

@@ -22,7 +22,7 @@ public:
     using Clock = std::function<QDateTime()>;
 
     Delivery(MxLookup &lookup, SmtpSender &smtp, RelayEvents &events, FallbackAccount fallback,
-        MessageStore store, quint16 exchangerPort = 25, Clock clock = {});
+        MessageStore store, quint16 exchangerPort, Clock clock = {});
 
     // True only when every recipient domain was delivered, directly or by the fallback.
     bool deliver(const ReceivedMessage &message);

@@ -36,7 +36,7 @@ public:
 class CaresResolver : public DnsResolver
 {
 public:
-    explicit CaresResolver(quint16 port = 53, int timeoutMs = 5000);
+    CaresResolver(quint16 port, int timeoutMs);
     MxAnswer queryMx(const QString &server, const QString &domain) override;
 
 private:
@@ -45,4 +45,4 @@ private:
 };
 
 // The "nameserver" addresses of a resolv.conf file, in the file's order.
-QStringList ListDnsServers(const QString &resolvConfPath = QStringLiteral("/etc/resolv.conf"));
+QStringList ListDnsServers(const QString &resolvConfPath);

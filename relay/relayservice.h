@@ -15,8 +15,9 @@ class LogFile;
 class MxLookup;
 class RelayServer;
 
-// Every outside endpoint of the relay. The program uses the defaults; tests and the
-// benchmark point them elsewhere.
+// Every outside endpoint and time-out of the relay, kept here only: the parts it is built
+// from take them as arguments. The program uses the defaults; tests and the benchmark
+// point them elsewhere.
 struct RelayConfig
 {
     QString programFolder;

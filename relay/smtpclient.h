@@ -56,7 +56,7 @@ public:
 class CurlSmtpClient : public SmtpSender
 {
 public:
-    CurlSmtpClient(QString heloName, int connectTimeoutMs = 30000, int replyTimeoutMs = 120000);
+    CurlSmtpClient(QString heloName, int connectTimeoutMs, int replyTimeoutMs);
     SmtpResult send(const SmtpTarget &target, const QString &sender, const QStringList &recipients,
         const QByteArray &message) override;
     // Ends a conversation in progress at its next step (shut-down).

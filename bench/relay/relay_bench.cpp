@@ -9,6 +9,7 @@
 #include "mxlookup.h"
 #include "relayevents.h"
 #include "relayserver.h"
+#include "relayservice.h"
 #include "smtpclient.h"
 
 #include <QCoreApplication>
@@ -86,7 +87,8 @@ Setup *g_setup = nullptr;
 
 void send(benchmark::State &state, quint16 port)
 {
-    CurlSmtpClient client(QStringLiteral("workbench.example"));
+    const RelayConfig config;
+    CurlSmtpClient client(QStringLiteral("workbench.example"), config.connectTimeoutMs, config.replyTimeoutMs);
     const SmtpTarget target { QStringLiteral("127.0.0.1"), port, SmtpSecurity::None, {}, {}, {} };
     for (auto _ : state) {
         const SmtpResult result = client.send(target, QStringLiteral("fitter@practice.example"),
@@ -132,7 +134,8 @@ int main(int argc, char **argv)
     FixedResolver resolver;
     Quiet events;
     MxLookup lookup(resolver, { QStringLiteral("127.0.0.1") }, events);
-    CurlSmtpClient outgoing(QStringLiteral("relay.example"));
+    const RelayConfig config;
+    CurlSmtpClient outgoing(QStringLiteral("relay.example"), config.connectTimeoutMs, config.replyTimeoutMs);
     Delivery delivery(
         lookup, outgoing, events, {}, MessageStore(folder.filePath("TESMIR.eml")), setup.sinkPort);
 

@@ -256,7 +256,7 @@ TEST_F(DeliveryTest, EachRecipientDomainIsDeliveredAndAllMustSucceed)
 TEST_F(DeliveryTest, AnUnreadableMessageIsNotSent)
 {
     MxLookup lookup(resolver, servers, journal);
-    Delivery delivery(lookup, smtp, journal, fallback, MessageStore(dir.filePath("x/TESMIR.eml")));
+    Delivery delivery(lookup, smtp, journal, fallback, MessageStore(dir.filePath("x/TESMIR.eml")), 2525);
     EXPECT_FALSE(delivery.deliver({ "a@b.example", { "orders@maker.example" }, QByteArray() }));
     EXPECT_TRUE(smtp.targets.isEmpty());
     ASSERT_EQ(journal.lines.size(), 2);

@@ -8,11 +8,6 @@
 
 #include <logfile.h>
 
-namespace {
-const QString kSystem = QStringLiteral("SYSTEM");
-const QString kError = QStringLiteral("ERROR");
-} // namespace
-
 Delivery::Delivery(MxLookup &lookup, SmtpSender &smtp, RelayEvents &events, FallbackAccount fallback,
     MessageStore store, quint16 exchangerPort, Clock clock)
     : m_lookup(lookup)
@@ -28,11 +23,11 @@ bool Delivery::deliver(const ReceivedMessage &received)
 {
     QString error;
     if (!m_store.store(received.data, &error))
-        m_events.log(kError, QStringLiteral(" Could not store the received message: ") + error);
+        m_events.logError(QStringLiteral(" Could not store the received message: ") + error);
 
     std::optional<MailMessage> message = MailMessage::parse(received.data);
     if (!message) {
-        m_events.log(kError, QStringLiteral(" Could not read the received message."));
+        m_events.logError(QStringLiteral(" Could not read the received message."));
         return false;
     }
     // The header's sender when it is a usable address, else the envelope's.
@@ -59,11 +54,11 @@ bool Delivery::DeliverMessage(const RecipientGroup &group, const QString &sender
         return false; // the lookup has logged why
     for (const QString &host : exchangers.hosts()) {
         if (SendViaHost(host, group, sender, data)) {
-            m_events.log(kSystem, u' ' + QLatin1String(kSentTitle) + group.text());
+            m_events.logSystem(u' ' + QLatin1String(kSentTitle) + group.text());
             return true;
         }
     }
-    m_events.log(kError, u' ' + QLatin1String(kNotSent) + group.text());
+    m_events.logError(u' ' + QLatin1String(kNotSent) + group.text());
     return false;
 }
 
@@ -78,7 +73,7 @@ bool Delivery::SendViaHost(
         return true;
     }
     const bool delivered = SendViaFallbackServer(group, sender, data);
-    m_events.log(kError, result.error);
+    m_events.logError(result.error);
     return delivered;
 }
 
@@ -104,7 +99,7 @@ bool Delivery::SendViaFallbackServer(
             RelayEvents::Icon::Info, 3000 });
         break;
     }
-    m_events.log(kError, QStringLiteral(" Fallback server: ") + result.error);
+    m_events.logError(QStringLiteral(" Fallback server: ") + result.error);
     return false;
 }
 

@@ -17,11 +17,10 @@ bool MxLookup::LookupMailExchangers(const QString &domain, MailExchangerList &li
         const MxAnswer answer = m_resolver.queryMx(server, domain);
         switch (answer.status) {
         case MxAnswer::Status::NoRecords:
-            m_events.log(
-                QStringLiteral("ERROR"), QStringLiteral(" There is no response from the DNS server !"));
+            m_events.logError(QStringLiteral(" There is no response from the DNS server !"));
             break;
         case MxAnswer::Status::Failed:
-            m_events.log(QStringLiteral("ERROR"), QStringLiteral(" Error resolving domain:") + answer.error);
+            m_events.logError(QStringLiteral(" Error resolving domain:") + answer.error);
             break;
         case MxAnswer::Status::Records:
             supplied = true;

@@ -23,6 +23,9 @@ public:
 
     virtual ~RelayEvents() = default;
     virtual void log(const QString &title, const QString &text) = 0;
+    // The titles of the relay's own records.
+    void logSystem(const QString &text) { log(QStringLiteral("SYSTEM"), text); }
+    void logError(const QString &text) { log(QStringLiteral("ERROR"), text); }
     virtual void balloon(const Balloon &balloon) = 0;
     virtual void notice(const QString &text) = 0;
 };

@@ -32,16 +32,14 @@ bool RelayService::start(QString *error)
 {
     const QDir folder(m_config.programFolder);
     m_log = std::make_unique<LogFile>(folder.filePath(QStringLiteral("TESMIR.LOG")));
-    log(QStringLiteral("SYSTEM"), QStringLiteral(" TESMIR start"));
+    logSystem(QStringLiteral(" TESMIR start"));
 
     const RelaySettings settings = RelaySettings::load(folder.filePath(RelaySettings::fileName()));
     if (settings.readableByOthers)
-        log(QStringLiteral("ERROR"),
-            QStringLiteral(" TESMIR.ini can be read by other users; it may hold the fallback password (chmod "
+        logError(QStringLiteral(" TESMIR.ini can be read by other users; it may hold the fallback password (chmod "
                            "600 TESMIR.ini)"));
     if (!settings.problem.isEmpty())
-        log(QStringLiteral("ERROR"),
-            QStringLiteral(" TESMIR.ini: the value of [Fallback] %1 is not understood; the default applies")
+        logError(QStringLiteral(" TESMIR.ini: the value of [Fallback] %1 is not understood; the default applies")
                 .arg(settings.problem));
 
     m_resolver = std::make_unique<CaresResolver>(m_config.dnsPort, m_config.dnsTimeoutMs);
@@ -59,7 +57,7 @@ bool RelayService::start(QString *error)
         [this](const ReceivedMessage &message) { return m_delivery->deliver(message); }, options, this);
     QString reason;
     if (!m_server->listen(m_config.listenAddresses, m_config.port, &reason)) {
-        log(QStringLiteral("ERROR"), u' ' + reason);
+        logError(u' ' + reason);
         if (error)
             *error = reason;
         return false;
@@ -81,7 +79,7 @@ bool RelayService::stop()
     if (m_stopped || !m_log)
         return true;
     m_stopped = true;
-    log(QStringLiteral("SYSTEM"), QStringLiteral(" TESMIR closed!"));
+    logSystem(QStringLiteral(" TESMIR closed!"));
     if (m_smtp)
         m_smtp->cancel();
     return !m_server || m_server->stop(m_config.stopWaitMs);

@@ -1,5 +1,7 @@
 #include "relaysettings.h"
 
+#include <text.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -25,13 +27,12 @@ RelaySettings RelaySettings::load(const QString &path)
     f.user = ini.value(QStringLiteral("User")).toString();
     f.password = ini.value(QStringLiteral("Password")).toString();
 
-    const QString security
-        = ini.value(QStringLiteral("Security"), QStringLiteral("starttls")).toString().toLower();
-    if (security == QLatin1String("tls"))
+    const QString security = ini.value(QStringLiteral("Security"), QStringLiteral("starttls")).toString();
+    if (Text::sameAscii(security, u"tls"))
         f.security = SmtpSecurity::Tls;
-    else if (security == QLatin1String("none"))
+    else if (Text::sameAscii(security, u"none"))
         f.security = SmtpSecurity::None;
-    else if (security != QLatin1String("starttls"))
+    else if (!Text::sameAscii(security, u"starttls"))
         settings.problem = QStringLiteral("Security");
 
     const QString caFile = ini.value(QStringLiteral("CaFile")).toString();

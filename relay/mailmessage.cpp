@@ -3,6 +3,7 @@
 
 #include "mailmessage.h"
 
+#include <memory>
 #include <mutex>
 
 namespace {

@@ -7,7 +7,6 @@
 #include <QObject>
 
 #include <functional>
-#include <memory>
 
 class QTcpServer;
 class SmtpConnection;

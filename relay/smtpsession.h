@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 // What the relay received from one client: the envelope and the message exactly as
 // transferred (dot-unstuffed, CR LF line ends, no end-of-data line, no trace line).
 struct ReceivedMessage

@@ -31,6 +31,8 @@ FALLBACK_USER = "relay@maker.test"
 FALLBACK_PASSWORD = "fallback-secret"
 SENDER = "fitter@practice.test"
 LOG_SENT = " Mail successfully sent and available for pickup by "
+RELAY = ("127.0.0.1", 25)  # where TESMIR listens
+DNS_SERVER = "127.0.0.1"  # dnsmasq
 
 
 # aiosmtpd warns about its own deprecated login_data and logs the refused TLS handshake of
@@ -138,7 +140,7 @@ class World:
 
     # --- set-up -----------------------------------------------------------------------
 
-    def resolv_conf(self, servers):
+    def resolv_conf(self, servers=(DNS_SERVER,)):
         path = os.path.join(self.root, "resolv.conf")
         with open(path, "w") as f:
             f.write("# test resolver\n")
@@ -148,7 +150,7 @@ class World:
 
     def dns(self):
         args = ["dnsmasq", "--keep-in-foreground", "--conf-file=/dev/null", "--no-resolv", "--no-hosts",
-                "--no-poll", "--user=root", "--pid-file=", "--listen-address=127.0.0.1", "--bind-interfaces",
+                "--no-poll", "--user=root", "--pid-file=", "--listen-address=" + DNS_SERVER, "--bind-interfaces",
                 "--port=53", "--local=/test/",
                 "--mx-host=maker.test,mx2.maker.test,20", "--mx-host=maker.test,mx1.maker.test,10",
                 "--host-record=mx1.maker.test,127.0.0.2", "--host-record=mx2.maker.test,127.0.0.3",
@@ -178,9 +180,8 @@ class World:
         context.load_cert_chain(cert, key)
         return context, cert
 
-    def exchanger(self, name, address, **kwargs):
-        handler = Recorder(**{k: v for k, v in kwargs.items() if k in ("refuse", "delay")})
-        options = {k: v for k, v in kwargs.items() if k not in ("refuse", "delay")}
+    def exchanger(self, name, address, refuse=False, delay=0.0, **options):
+        handler = Recorder(refuse, delay)
         controller = Controller(handler, hostname=address, port=25, ready_timeout=10, **options)
         controller.start()
         self.controllers.append(controller)
@@ -202,7 +203,7 @@ class World:
                     "Security=starttls\nCaFile=fallback-ca.pem\n" % (FALLBACK_USER, FALLBACK_PASSWORD))
         os.chmod(ini, 0o600)
 
-    def everything(self, dns_servers=("127.0.0.1",)):
+    def everything(self, dns_servers=(DNS_SERVER,)):
         """The usual world: the test resolver, dnsmasq, all exchangers, the fallback, TESMIR."""
         self.resolv_conf(dns_servers)
         self.dns()
@@ -223,7 +224,7 @@ class World:
 
     def relay_answers(self):
         try:
-            with socket.create_connection(("127.0.0.1", 25), timeout=2) as s:
+            with socket.create_connection(RELAY, timeout=2) as s:
                 greeting = s.recv(200)
                 s.sendall(b"QUIT\r\n")
                 s.recv(200)
@@ -268,7 +269,7 @@ class World:
             f.write(self.order_mail(to))
         for _ in range(20):
             started = time.monotonic()
-            out = subprocess.run(["swaks", "--server", "127.0.0.1", "--port", "25", "--ehlo", "workbench.test",
+            out = subprocess.run(["swaks", "--server", RELAY[0], "--port", str(RELAY[1]), "--ehlo", "workbench.test",
                                   "--from", SENDER, "--to", to, "--data", "@" + path, "--timeout", str(timeout)],
                                  capture_output=True, text=True, timeout=timeout + 30)
             took = time.monotonic() - started
@@ -400,7 +401,7 @@ def case_no_mx(w):
 
 def case_silent_dns(w):
     w.silent_dns("127.0.0.9")
-    w.everything(dns_servers=["127.0.0.1", "127.0.0.9"])
+    w.everything(dns_servers=[DNS_SERVER, "127.0.0.9"])
     reply, took, transcript = w.send("orders@maker.test")
     check(reply == OK_REPLY, "answer: %r\n%s" % (reply, transcript))
     check(4.5 <= took < 15, "the answer took %.1f s, not about 5 s" % took)
@@ -410,7 +411,7 @@ def case_silent_dns(w):
 
 
 def case_busy(w):
-    w.resolv_conf(["127.0.0.1"])
+    w.resolv_conf()
     w.dns()
     w.exchanger("mx1", "127.0.0.2", delay=3.0)
     w.start_relay()
@@ -418,7 +419,7 @@ def case_busy(w):
     sender = threading.Thread(target=lambda: result.update(answer=w.send("orders@maker.test")))
     sender.start()
     check(w.exchangers["mx1"].data_started.wait(20), "the delivery never reached mx1")
-    with socket.create_connection(("127.0.0.1", 25), timeout=5) as s:
+    with socket.create_connection(RELAY, timeout=5) as s:
         s.settimeout(5)
         data = b""
         while True:
@@ -432,7 +433,7 @@ def case_busy(w):
 
 
 def case_second_instance(w):
-    w.resolv_conf(["127.0.0.1"])
+    w.resolv_conf()
     first = w.start_relay()
     before = w.log()
     started = time.monotonic()
@@ -456,7 +457,7 @@ def case_no_dns(w):
 
 
 def case_sigterm(w):
-    w.resolv_conf(["127.0.0.1"])
+    w.resolv_conf()
     relay = w.start_relay()
     relay.send_signal(signal.SIGTERM)
     try:

@@ -199,9 +199,9 @@ const QStringList &rootValueNames()
     return names;
 }
 
-QString rootValueName(const pugi::xml_node &element)
+// The value name that name stands for, without regard to case; empty when none.
+QString rootValueName(const QString &name)
 {
-    const QString name = CatalogXml::text(element.name());
     for (const QString &valueName : rootValueNames()) {
         if (Text::sameAscii(name, valueName))
             return valueName;
@@ -368,7 +368,7 @@ void TXMLOrder::parseRootElement(const pugi::xml_node &element)
 
     if (!m_positionSeen)
         return;
-    const QString valueName = rootValueName(element);
+    const QString valueName = rootValueName(name);
     if (valueName.isEmpty())
         return;
     const QString text = elementText(element);

@@ -12,6 +12,8 @@ struct ShortNameRow
 
 // Short field names to catalog template ids, searched in this order. Some short
 // names appear twice on purpose: only their first template id is ever found.
+// The names hold no blanks, so a case-blind comparison with the normalized key
+// matches them.
 constexpr ShortNameRow ShortNameTable[] = {
     { u"r0", u"RadiusBasecurve" },
     { u"dg", u"Diameter" },
@@ -110,7 +112,7 @@ QString TOrbaDataObj::TemplateOfDatField(const QString &shortName)
 {
     const QString key = normalizedKey(shortName);
     for (const ShortNameRow &row : ShortNameTable) {
-        if (normalizedKey(QString::fromUtf16(row.shortName)) == key)
+        if (Text::sameAscii(row.shortName, key))
             return QString::fromUtf16(row.templateId);
     }
     return QString();

@@ -19,7 +19,7 @@ RelaySettings RelaySettings::load(const QString &path)
     FallbackAccount &f = settings.fallback;
     f.host = ini.value(QStringLiteral("Host")).toString().trimmed();
     bool portOk = false;
-    const uint port = ini.value(QStringLiteral("Port"), 25).toUInt(&portOk);
+    const uint port = ini.value(QStringLiteral("Port"), f.port).toUInt(&portOk);
     if (portOk && port > 0 && port < 65536)
         f.port = quint16(port);
     else

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -192,40 +193,54 @@ std::optional<double> Numbers::parse(QStringView text, QChar separator)
     while (end > begin && isBlank(text.at(end - 1)))
         --end;
 
-    std::string ascii;
+    // Checked first; the text is copied for from_chars only when needed.
+    uint64_t significand = 0; // the mantissa's digits as a whole number
     qsizetype i = begin;
     auto digits = [&]() {
         int n = 0;
         while (i < end && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9')) {
-            ascii += char(text.at(i++).unicode());
+            significand = significand * 10 + uint64_t(text.at(i++).unicode() - u'0');
             ++n;
         }
         return n;
     };
-    if (i < end && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
-        if (text.at(i) == QLatin1Char('-'))
-            ascii += '-';
+    const bool negative = i < end && text.at(i) == QLatin1Char('-');
+    if (i < end && (text.at(i) == QLatin1Char('+') || negative))
         ++i;
-    }
     int mantissa = digits();
+    int fraction = 0;
     if (i < end && text.at(i) == separator) {
-        ascii += '.';
         ++i;
-        mantissa += digits();
+        fraction = digits();
+        mantissa += fraction;
     }
     if (mantissa == 0)
         return std::nullopt;
+    bool exponent = false;
     if (i < end && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
-        ascii += 'e';
+        exponent = true;
         ++i;
         if (i < end && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-            ascii += char(text.at(i++).unicode());
+            ++i;
         if (digits() == 0)
             return std::nullopt;
     }
     if (i != end)
         return std::nullopt;
 
+    // Nearly every number read is a plain "-12.25". Up to 15 digits both the
+    // digits and the power of ten are exact doubles, so one division rounds as
+    // correctly as from_chars does.
+    if (!exponent && mantissa <= 15) {
+        static constexpr double powersOfTen[]
+            = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
+        const double value = double(significand) / powersOfTen[fraction];
+        return negative ? -value : value;
+    }
+    // from_chars takes no leading '+' and only '.' as the separator.
+    std::string ascii;
+    for (qsizetype k = text.at(begin) == QLatin1Char('+') ? begin + 1 : begin; k < end; ++k)
+        ascii += text.at(k) == separator ? '.' : char(text.at(k).unicode());
     double value = 0;
     const auto [ptr, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
     if (ec != std::errc() || ptr != ascii.data() + ascii.size() || !std::isfinite(value))

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -82,6 +84,31 @@ TEST(Numbers, ParseAcceptsStrictForms)
         const auto parsed = Numbers::parse(QString::fromUtf8(text), QLatin1Char('.'));
         ASSERT_TRUE(parsed.has_value()) << text;
         EXPECT_DOUBLE_EQ(*parsed, value) << text;
+    }
+}
+
+TEST(Numbers, ParseRoundsLikeFromCharsOnEitherSideOfFifteenDigits)
+{
+    // Short plain numbers take a shortcut; long ones, exponents and signs
+    // must come out bit for bit as from_chars reads them. The 16-digit
+    // "92558249330276.75" and "9696164.728587971" are where the shortcut
+    // would round wrongly.
+    for (const char *text : { "0.1", "0.3", "-12.25", "0.05", "-0", "123456789012345", "12345678901234.5",
+             "0.00000000000001", "99999999999999.9", "1234567890123456", "0.000000000000001",
+             "92558249330276.75", "9696164.728587971", "9007199254740993", "1.7976931348623157",
+             "+1234567890123456.5", "0.1e0", "-4.35e-3" }) {
+        const std::string plain = text[0] == '+' ? text + 1 : text;
+        double expected = 0;
+        ASSERT_EQ(std::from_chars(plain.data(), plain.data() + plain.size(), expected).ec, std::errc())
+            << text;
+        const auto parsed = Numbers::parse(QString::fromUtf8(text), QLatin1Char('.'));
+        ASSERT_TRUE(parsed.has_value()) << text;
+        EXPECT_EQ(*parsed, expected) << text;
+        EXPECT_EQ(std::signbit(*parsed), std::signbit(expected)) << text;
+
+        QString comma = QString::fromUtf8(text);
+        comma.replace(QLatin1Char('.'), QLatin1Char(','));
+        EXPECT_EQ(Numbers::parse(comma, QLatin1Char(',')), expected) << text;
     }
 }
 

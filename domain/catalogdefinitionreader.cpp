@@ -47,7 +47,7 @@ public:
     {
         if (m_ok) {
             if (const pugi::xml_attribute a = m_node.attribute(name)) {
-                const auto value = Numbers::parse(CatalogXml::text(a.value()));
+                const auto value = CatalogXml::number(a.value());
                 if (value)
                     target = *value;
                 m_ok = value.has_value();

@@ -6,9 +6,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
-#include <charconv>
-#include <cstdint>
 #include <memory>
 
 namespace CatalogXml {
@@ -131,49 +130,13 @@ bool load(const QString &fileName, pugi::xml_document &document)
 
 std::optional<double> number(const char *utf8)
 {
-    // Nearly every number of a catalog is a plain "-12.25": read those
-    // straight from the document; anything else takes the full parser.
-    const QChar separator = Numbers::decimalSeparator();
-    char plain[32];
-    size_t length = 0;
-    bool digits = false;
-    bool fraction = false;
-    uint64_t mantissa = 0;
-    int mantissaDigits = 0;
-    int fractionDigits = 0;
-    for (const char *c = utf8; *c; ++c) {
-        if (length + 1 == sizeof plain)
-            return Numbers::parse(text(utf8));
-        if (*c >= '0' && *c <= '9') {
-            digits = true;
-            plain[length++] = *c;
-            mantissa = mantissa * 10 + uint64_t(*c - '0');
-            ++mantissaDigits;
-            fractionDigits += fraction;
-        } else if (*c == '-' && length == 0) {
-            plain[length++] = *c;
-        } else if (QLatin1Char(*c) == separator && !fraction && digits) {
-            fraction = true;
-            digits = false;
-            plain[length++] = '.';
-        } else {
-            return Numbers::parse(text(utf8));
-        }
-    }
-    if (!digits)
-        return Numbers::parse(text(utf8));
-    // Up to 15 digits the digits and the power of ten are exact doubles, so
-    // one division rounds as correctly as from_chars does.
-    if (mantissaDigits <= 15) {
-        static constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
-            1e11, 1e12, 1e13, 1e14, 1e15 };
-        const double value = double(mantissa) / powersOfTen[fractionDigits];
-        return plain[0] == '-' ? -value : value;
-    }
-    double value = 0;
-    if (std::from_chars(plain, plain + length, value).ec != std::errc())
-        return Numbers::parse(text(utf8));
-    return value;
+    // Widened byte by byte on the stack instead of decoded into a QString: a
+    // byte of a multi-byte sequence is no digit, sign, blank or separator, so
+    // the parser refuses it just as it refuses the decoded character.
+    QVarLengthArray<char16_t, 32> wide;
+    for (const char *c = utf8; *c; ++c)
+        wide.append(char16_t(uchar(*c)));
+    return Numbers::parse(QStringView(wide.constData(), wide.size()));
 }
 
 bool containsUpper(const char *utf8, std::string_view upperWord)

@@ -52,7 +52,8 @@ inline QString attribute(const pugi::xml_node &node, const char *name)
     return text(node.attribute(name).value());
 }
 
-// The attribute's text as a decimal number with the process-wide separator.
+// The attribute's text as a decimal number with the process-wide separator,
+// read by Numbers::parse.
 std::optional<double> number(const char *utf8);
 
 // True when the text contains the upper-case ASCII word, with a to z of the

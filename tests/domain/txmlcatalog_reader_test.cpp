@@ -108,6 +108,7 @@ TEST_F(CatalogReaderTest, RangesAreTakenWholeOrReported)
             "" },
         { "templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"7.5\" rangeStep=\"fein\"", true, 0, "",
             "" },
+        { "templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"7.5\xc2\xa0\"", true, 0, "", "" },
         { "deliveryTypeID=\"BASIS\" rangeMin=\"1\"", false, 1, "", "none" },
         { "templateID=\"diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"1\"", false, 0, "", "" },
     };

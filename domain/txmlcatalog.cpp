@@ -111,7 +111,6 @@ void TXMLCatalog::fillTypeList(QStringList &list, const QString &clType, const Q
     const QString &clGeom, const QStringList &excluded, bool byVariation)
 {
     list.clear();
-    const QString wantedType = Text::upperAscii(clType);
     const QString wantedGeom = Text::upperAscii(clGeom);
     const QString wantedVariation = Text::upperAscii(variation);
     QStringList excludedUpper;
@@ -125,7 +124,7 @@ void TXMLCatalog::fillTypeList(QStringList &list, const QString &clType, const Q
     QSet<QString> normalizedSeen;
 
     for (TContactLensType &lensType : m_model.LensTypes) {
-        if (!wantedType.isEmpty() && Text::upperAscii(lensType.CLType) != wantedType)
+        if (!clType.isEmpty() && !Text::sameAscii(lensType.CLType, clType))
             continue;
         if (!wantedGeom.isEmpty() && !Text::upperAscii(lensType.CLGeom).contains(wantedGeom))
             continue;

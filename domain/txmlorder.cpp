@@ -384,12 +384,10 @@ void TXMLOrder::parseRootElement(const pugi::xml_node &element)
         appendRootSlot({ TemplateOfReference(valueName), Text::trim(text), {}, {}, valueName });
 }
 
-bool TXMLOrder::appendRootSlot(const TConfigurationTag &slot)
+void TXMLOrder::appendRootSlot(const TConfigurationTag &slot)
 {
-    if (m_slotCount >= TOrderItemTag::SlotCount)
-        return false;
-    m_items.first().Configuration[m_slotCount++] = slot;
-    return true;
+    if (m_slotCount < TOrderItemTag::SlotCount)
+        m_items.first().Configuration[m_slotCount++] = slot;
 }
 
 void TXMLOrder::parseOrderDocumentElement(const pugi::xml_node &element)

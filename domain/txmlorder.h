@@ -90,8 +90,8 @@ private:
     void NormalizeImportedValues();
     void SetConfigValue(const QString &name, const QString &value);
     QString ValueOfSource(const QString &name) const;
-    // Fills the next free slot of the single ROOT position; false when all are taken.
-    bool appendRootSlot(const TConfigurationTag &slot);
+    // Fills the next free slot of the single ROOT position; a value past the last slot is dropped.
+    void appendRootSlot(const TConfigurationTag &slot);
 
     TOrderTag m_order;
     TClientTag m_client;

@@ -10,14 +10,20 @@
 #include <QCollator>
 #include <QHash>
 #include <QSet>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <latch>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 namespace CatalogReader {
 
@@ -352,19 +358,106 @@ void readTexts(const pugi::xml_node &node, std::initializer_list<std::pair<const
     }
 }
 
+// What the reader knows of the article it is in: the context that each
+// ARTICLE starts afresh. Texts point into the document.
+struct ArticleContext
+{
+    bool inArticle = false;
+    bool relationshipsSeen = false;
+    bool featuresSeen = false;
+    bool enumSeen = false;
+    bool rangesSeen = false;
+    bool rangeSeen = false;
+    bool templatesSeen = false;
+    bool featureTemplatesSeen = false;
+    bool templateExSeen = false;
+    QString name;
+    const char *id = "";
+    const char *descr = "";
+    const char *templateId = "";
+    Template templateKind = Template::Other;
+    const char *deliveryTypeId = "";
+    Record optionalArticles;
+    qsizetype lensType = -1; // the lens type this article created
+
+    // The records of that lens type.
+    Record variations;
+    Record materials;
+    Record options;
+    std::string clGeom;
+};
+
+// A progress or error message held back, to be reported later in its place.
+struct Message
+{
+    bool error = false;
+    QString text;
+};
+
+// A reporter that keeps the messages instead of passing them on.
+Reporter recorder(QList<Message> &messages)
+{
+    return {
+        [&messages](const QString &text) {
+            messages.append(Message { false, text });
+        },
+        [&messages](const QString &text) {
+            messages.append(Message { true, text });
+        },
+        [] {},
+        {},
+    };
+}
+
+void replay(const QList<Message> &messages, const Reporter &reporter)
+{
+    for (const Message &message : messages)
+        (message.error ? reporter.errorMsg : reporter.loadMsg)(message.text);
+}
+
+// What every reader of one load shares, made once.
+struct LoadSettings
+{
+    explicit LoadSettings(const Settings &settings)
+        : settings(settings)
+        , filter(settings.unvalidTypes)
+        , excludedCodes(CatalogConfig::excludedLensTypeWords())
+    { }
+    const Settings &settings;
+    const TypeFilter filter;
+    const QStringList excludedCodes;
+};
+
 class Reader
 {
 public:
-    Reader(const Settings &settings, const Reporter &reporter, CatalogModel &model)
-        : m_settings(settings)
-        , m_reporter(reporter)
-        , m_model(model)
-        , m_filter(settings.unvalidTypes)
-        , m_excludedCodes(CatalogConfig::excludedLensTypeWords())
+    Reader(const LoadSettings &load, const Reporter &reporter, CatalogModel &model)
+        : m_settings(load.settings)
+        , m_reporter(&reporter)
+        , m_model(&model)
+        , m_filter(load.filter)
+        , m_excludedCodes(load.excludedCodes)
     { }
 
-    // Handles one element; false when it fails.
-    bool element(const pugi::xml_node &node);
+    // A reader of one run of articles, read beside others: it reads the
+    // articles only and gives up at anything that belongs to the whole
+    // catalog (its name and address, the lens-type table, the navigation).
+    void readArticlesOnly() { m_articlesOnly = true; }
+    bool gaveUp() const { return m_gaveUp; }
+
+    // Handles one element and says how the walk goes on.
+    CatalogXml::Step step(const pugi::xml_node &node)
+    {
+        if (!element(node))
+            return CatalogXml::Step::Failed;
+        return m_gaveUp ? CatalogXml::Step::Stop : CatalogXml::Step::Next;
+    }
+    void elementFailed()
+    {
+        m_reporter->errorMsg(QStringLiteral("Error while parsing the catalog-file !..."));
+    }
+    void reportTo(const Reporter &reporter) { m_reporter = &reporter; }
+    void writeTo(CatalogModel &model) { m_model = &model; }
 
     // Gives the lens type the current article created the lists of its records.
     void finishLensType();
@@ -372,6 +465,7 @@ public:
     void sortTypesAndVariations();
 
 private:
+    bool element(const pugi::xml_node &node);
     bool article(const pugi::xml_node &node);
     void featureEnum(const pugi::xml_node &node);
     void relationship(const pugi::xml_node &node);
@@ -381,15 +475,16 @@ private:
     void labeledValue(const pugi::xml_node &node);
     bool navigationFolder(const pugi::xml_node &node);
     bool navigationItem(const pugi::xml_node &node);
+    bool isLoadedLensId(const QString &id);
 
     void setTemplate(const char *id)
     {
-        m_templateId = id;
-        m_template = templateOf(id);
+        m_article.templateId = id;
+        m_article.templateKind = templateOf(id);
     }
     TContactLensType *currentLensType()
     {
-        return m_currentLensType < 0 ? nullptr : &m_model.LensTypes[m_currentLensType];
+        return m_article.lensType < 0 ? nullptr : &m_model->LensTypes[m_article.lensType];
     }
     bool isRootLabel(const pugi::xml_node &node) const
     {
@@ -404,40 +499,19 @@ private:
     QStringList makeOptions(const std::string &record);
 
     const Settings &m_settings;
-    const Reporter &m_reporter;
-    CatalogModel &m_model;
-    const TypeFilter m_filter;
-    const QStringList m_excludedCodes;
+    const Reporter *m_reporter;
+    CatalogModel *m_model;
+    const TypeFilter &m_filter;
+    const QStringList &m_excludedCodes;
     Interner m_strings;
     CatalogSharing m_sharing;
     ListsByRecord<QList<TVariation>> m_variationLists;
     ListsByRecord<QList<TMaterialType>> m_materialLists;
     ListsByRecord<QStringList> m_optionLists;
+    bool m_articlesOnly = false;
+    bool m_gaveUp = false;
 
-    // Article context, reset at each ARTICLE. Texts point into the document.
-    bool m_inArticle = false;
-    bool m_relationshipsSeen = false;
-    bool m_featuresSeen = false;
-    bool m_enumSeen = false;
-    bool m_rangesSeen = false;
-    bool m_rangeSeen = false;
-    bool m_templatesSeen = false;
-    bool m_featureTemplatesSeen = false;
-    bool m_templateExSeen = false;
-    QString m_articleName;
-    const char *m_articleId = "";
-    const char *m_articleDescr = "";
-    const char *m_templateId = "";
-    Template m_template = Template::Other;
-    const char *m_deliveryTypeId = "";
-    Record m_optionalArticles;
-    qsizetype m_currentLensType = -1; // the lens type this article created
-
-    // The records of the current lens type.
-    Record m_variations;
-    Record m_materials;
-    Record m_options;
-    std::string m_clGeom;
+    ArticleContext m_article;
 
     // Navigation context.
     bool m_navigationSeen = false;
@@ -447,48 +521,72 @@ private:
     bool m_folderGroup = false;
     pugi::xml_node m_lastFolder;
     pugi::xml_node m_lastGroup;
-    QSet<QString> m_lensIds;
+    QSet<QString> m_lensIds; // ids of model.LensTypes up to m_lensIdsKnown
+    qsizetype m_lensIdsKnown = 0;
 };
+
+// True for the elements whose handling reaches no further than the article
+// they are in.
+bool isArticleContent(Element element)
+{
+    switch (element) {
+    case Element::Catalog:
+    case Element::Supplier:
+    case Element::Address:
+    case Element::LabeledValue:
+    case Element::Navigation:
+    case Element::NavigationFolder:
+    case Element::NavigationItem:
+        return false;
+    default:
+        return true;
+    }
+}
 
 bool Reader::element(const pugi::xml_node &node)
 {
-    switch (elementOf(node.name())) {
+    const Element element = elementOf(node.name());
+    if (m_articlesOnly && !isArticleContent(element)) {
+        m_gaveUp = true;
+        return true;
+    }
+    switch (element) {
     case Element::Article:
         return article(node);
     case Element::Relationships:
-        m_relationshipsSeen = true;
+        m_article.relationshipsSeen = true;
         break;
     case Element::Features:
-        m_featuresSeen = true;
+        m_article.featuresSeen = true;
         break;
     case Element::FeatureEnum:
         featureEnum(node);
         break;
     case Element::DeliveryRanges:
-        m_rangesSeen = true;
+        m_article.rangesSeen = true;
         break;
     case Element::DeliveryRange:
-        m_rangeSeen = true;
+        m_article.rangeSeen = true;
         break;
     case Element::Templates:
-        m_templatesSeen = true;
+        m_article.templatesSeen = true;
         break;
     case Element::FeatureTemplates:
-        m_featureTemplatesSeen = true;
+        m_article.featureTemplatesSeen = true;
         break;
     case Element::FeatureTemplateEx:
         if (const pugi::xml_attribute id = node.attribute("templateID"))
             setTemplate(id.value());
-        m_templateExSeen = true;
+        m_article.templateExSeen = true;
         break;
     case Element::Catalog:
-        readTexts(node, { { "name", &m_model.CatalogName }, { "version", &m_model.Version } });
+        readTexts(node, { { "name", &m_model->CatalogName }, { "version", &m_model->Version } });
         break;
     case Element::Address: {
         const pugi::xml_attribute label = node.attribute("label");
         if (!label || !isText(label.value(), "Mainaddress"))
             break;
-        TAddress &address = m_model.Address;
+        TAddress &address = m_model->Address;
         readTexts(node,
             {
                 { "name", &address.Name },
@@ -503,7 +601,7 @@ bool Reader::element(const pugi::xml_node &node)
         break;
     }
     case Element::Supplier: {
-        TAddress &address = m_model.Address;
+        TAddress &address = m_model->Address;
         readTexts(node,
             {
                 { "vatID", &address.VatID },
@@ -531,7 +629,7 @@ bool Reader::element(const pugi::xml_node &node)
         m_navigationSeen = true;
         m_rootFound = m_firstLevelFolder = m_itemGroup = m_folderGroup = false;
         m_lastFolder = m_lastGroup = pugi::xml_node();
-        m_reporter.loadMsg(QStringLiteral("Loading Navigation structure ..."));
+        m_reporter->loadMsg(QStringLiteral("Loading Navigation structure ..."));
         break;
     case Element::NavigationFolder:
         return navigationFolder(node);
@@ -561,14 +659,16 @@ void Reader::finishLensType()
         return;
     bool made = false;
     // References into the maps stay valid while they grow.
-    QList<TVariation> &variations = listOf(m_variationLists, m_variations, made, &Reader::makeVariations);
-    QList<TMaterialType> &materials = listOf(m_materialLists, m_materials, made, &Reader::makeMaterials);
-    QStringList &options = listOf(m_optionLists, m_options, made, &Reader::makeOptions);
+    QList<TVariation> &variations
+        = listOf(m_variationLists, m_article.variations, made, &Reader::makeVariations);
+    QList<TMaterialType> &materials
+        = listOf(m_materialLists, m_article.materials, made, &Reader::makeMaterials);
+    QStringList &options = listOf(m_optionLists, m_article.options, made, &Reader::makeOptions);
     lensType->Variations = variations;
     lensType->Materials = materials;
     lensType->OptionalArticles = options;
-    if (!m_clGeom.empty())
-        lensType->CLGeom = m_strings.upper(m_clGeom.c_str());
+    if (!m_article.clGeom.empty())
+        lensType->CLGeom = m_strings.upper(m_article.clGeom.c_str());
     // Lists made anew may still equal earlier ones made from other texts.
     if (made) {
         m_sharing.share(*lensType);
@@ -576,52 +676,53 @@ void Reader::finishLensType()
         materials = lensType->Materials;
         options = lensType->OptionalArticles;
     }
-    m_currentLensType = -1;
-    m_variations.clear();
-    m_materials.clear();
-    m_options.clear();
-    m_clGeom.clear();
+    m_article.lensType = -1;
+    m_article.variations.clear();
+    m_article.materials.clear();
+    m_article.options.clear();
+    m_article.clGeom.clear();
 }
 
 bool Reader::article(const pugi::xml_node &node)
 {
     finishLensType();
-    m_relationshipsSeen = m_featuresSeen = m_enumSeen = m_rangesSeen = m_rangeSeen = false;
-    m_templatesSeen = m_featureTemplatesSeen = m_templateExSeen = false;
-    m_templateId = "";
-    m_template = Template::Other;
-    m_deliveryTypeId = "";
-    m_optionalArticles.clear();
-    m_articleId = node.attribute("id").value();
+    m_article.relationshipsSeen = m_article.featuresSeen = m_article.enumSeen = m_article.rangesSeen
+        = m_article.rangeSeen = false;
+    m_article.templatesSeen = m_article.featureTemplatesSeen = m_article.templateExSeen = false;
+    m_article.templateId = "";
+    m_article.templateKind = Template::Other;
+    m_article.deliveryTypeId = "";
+    m_article.optionalArticles.clear();
+    m_article.id = node.attribute("id").value();
     const pugi::xml_attribute name = node.attribute("name");
-    m_articleName = CatalogXml::text(name.value());
-    m_articleDescr = node.attribute("descr").value();
+    m_article.name = CatalogXml::text(name.value());
+    m_article.descr = node.attribute("descr").value();
     QString message;
-    message.reserve(m_articleName.size() + 22);
-    message.append(u"Loading article [").append(m_articleName).append(u"] ...");
-    m_reporter.loadMsg(message);
+    message.reserve(m_article.name.size() + 22);
+    message.append(u"Loading article [").append(m_article.name).append(u"] ...");
+    m_reporter->loadMsg(message);
 
-    m_inArticle = name && m_filter.passes(m_articleName);
+    m_article.inArticle = name && m_filter.passes(m_article.name);
     return bool(name);
 }
 
 void Reader::featureEnum(const pugi::xml_node &node)
 {
-    m_enumSeen = true;
+    m_article.enumSeen = true;
     if (const pugi::xml_attribute id = node.attribute("templateID"))
         setTemplate(id.value());
     if (const pugi::xml_attribute type = node.attribute("deliveryTypeID"))
-        m_deliveryTypeId = type.value();
+        m_article.deliveryTypeId = type.value();
 }
 
 void Reader::relationship(const pugi::xml_node &node)
 {
-    if (!m_inArticle || !m_relationshipsSeen)
+    if (!m_article.inArticle || !m_article.relationshipsSeen)
         return;
     const pugi::xml_attribute kind = node.attribute("templateID");
     if (!kind || !isText(kind.value(), "optionalArticle"))
         return;
-    m_optionalArticles.add(node.attribute("articleID").value());
+    m_article.optionalArticles.add(node.attribute("articleID").value());
 }
 
 TVariation &variationOf(QList<TVariation> &variations, const QString &deliveryTypeId)
@@ -638,20 +739,19 @@ TVariation &variationOf(QList<TVariation> &variations, const QString &deliveryTy
 
 void Reader::articleEnumItem(const pugi::xml_attribute &valueAttribute)
 {
-    if (!m_inArticle || !m_featuresSeen || !m_enumSeen)
+    if (!m_article.inArticle || !m_article.featuresSeen || !m_article.enumSeen)
         return;
     const char *value = valueAttribute.value();
-    switch (m_template) {
+    switch (m_article.templateKind) {
     case Template::ArticleType: {
         if (!CatalogXml::isNamed(value, "CONTACTLENSES"))
             return;
         finishLensType();
-        TContactLensType &lensType = m_model.LensTypes.emplace_back();
-        lensType.Name = m_articleName;
-        lensType.Id = CatalogXml::text(m_articleId);
-        lensType.Descr = CatalogXml::text(m_articleDescr);
-        m_currentLensType = m_model.LensTypes.size() - 1;
-        m_lensIds.insert(lensType.Id);
+        TContactLensType &lensType = m_model->LensTypes.emplace_back();
+        lensType.Name = m_article.name;
+        lensType.Id = CatalogXml::text(m_article.id);
+        lensType.Descr = CatalogXml::text(m_article.descr);
+        m_article.lensType = m_model->LensTypes.size() - 1;
         return;
     }
     case Template::ClType:
@@ -667,12 +767,12 @@ void Reader::articleEnumItem(const pugi::xml_attribute &valueAttribute)
     TContactLensType *lensType = currentLensType();
     if (!lensType)
         return;
-    switch (m_template) {
+    switch (m_article.templateKind) {
     case Template::ClType:
         lensType->CLType = m_strings.upper(value);
         break;
     case Template::ClGeom:
-        m_clGeom.append(value).push_back(';');
+        m_article.clGeom.append(value).push_back(';');
         break;
     case Template::TransactionCode:
         if (CatalogXml::containsUpper(value, "WITHRETURN"))
@@ -681,35 +781,36 @@ void Reader::articleEnumItem(const pugi::xml_attribute &valueAttribute)
             lensType->WithoutReturn = true;
         break;
     default:
-        m_variations.add(listItem);
-        m_variations.add(m_templateId);
-        m_variations.add(m_deliveryTypeId);
-        m_variations.add(char(bool(valueAttribute)));
-        m_variations.add(value);
+        m_article.variations.add(listItem);
+        m_article.variations.add(m_article.templateId);
+        m_article.variations.add(m_article.deliveryTypeId);
+        m_article.variations.add(char(bool(valueAttribute)));
+        m_article.variations.add(value);
     }
 }
 
 void Reader::rangeEnumItem(const pugi::xml_attribute &valueAttribute)
 {
-    if (!m_inArticle || !m_rangesSeen || !m_rangeSeen || !m_featuresSeen || !m_enumSeen)
+    if (!m_article.inArticle || !m_article.rangesSeen || !m_article.rangeSeen || !m_article.featuresSeen
+        || !m_article.enumSeen)
         return;
     if (!currentLensType())
         return;
-    if (m_options.bytes().empty())
-        m_options = m_optionalArticles;
+    if (m_article.options.bytes().empty())
+        m_article.options = m_article.optionalArticles;
 
-    if (m_template == Template::Material) {
-        m_materials.add(materialEntry);
-        m_materials.add(valueAttribute.value());
-    } else if (m_template == Template::Color) {
-        m_materials.add(colorEntry);
-        m_materials.add(valueAttribute.value());
+    if (m_article.templateKind == Template::Material) {
+        m_article.materials.add(materialEntry);
+        m_article.materials.add(valueAttribute.value());
+    } else if (m_article.templateKind == Template::Color) {
+        m_article.materials.add(colorEntry);
+        m_article.materials.add(valueAttribute.value());
     }
 }
 
 bool Reader::featureValue(const pugi::xml_node &node)
 {
-    if (!m_inArticle || !m_featuresSeen || !m_enumSeen)
+    if (!m_article.inArticle || !m_article.featuresSeen || !m_article.enumSeen)
         return true;
     if (!currentLensType())
         return true;
@@ -757,10 +858,10 @@ bool Reader::featureValue(const pugi::xml_node &node)
             values[i] = *number;
         }
     }
-    m_variations.add(rangeField);
-    m_variations.add(deliveryType);
-    m_variations.add(row);
-    m_variations.add(values);
+    m_article.variations.add(rangeField);
+    m_article.variations.add(deliveryType);
+    m_article.variations.add(row);
+    m_article.variations.add(values);
     return true;
 }
 
@@ -852,14 +953,14 @@ QStringList Reader::makeOptions(const std::string &record)
 
 void Reader::labeledValue(const pugi::xml_node &node)
 {
-    if (!m_templatesSeen || !m_featureTemplatesSeen || !m_templateExSeen
-        || m_template != Template::ClLensType)
+    if (!m_article.templatesSeen || !m_article.featureTemplatesSeen || !m_article.templateExSeen
+        || m_article.templateKind != Template::ClLensType)
         return;
-    m_reporter.loadMsg(QStringLiteral("Loading lens type table ..."));
+    m_reporter->loadMsg(QStringLiteral("Loading lens type table ..."));
     const QString value = CatalogXml::attribute(node, "value");
     if (value.isEmpty() || m_excludedCodes.contains(value))
         return;
-    m_model.LensTypeTable.append(value.left(maxCodeLength));
+    m_model->LensTypeTable.append(value.left(maxCodeLength));
 }
 
 bool Reader::navigationFolder(const pugi::xml_node &node)
@@ -868,7 +969,7 @@ bool Reader::navigationFolder(const pugi::xml_node &node)
         return true;
     if (isRootLabel(node)) {
         m_rootFound = true;
-        m_model.Navigation.Label = CatalogXml::attribute(node, "label");
+        m_model->Navigation.Label = CatalogXml::attribute(node, "label");
         return true;
     }
     if (!m_rootFound)
@@ -884,7 +985,7 @@ bool Reader::navigationFolder(const pugi::xml_node &node)
             = firstIsElement && CatalogXml::isNamed(first.name(), "NAVIGATIONFOLDER") && !parentIsRoot;
     }
 
-    TNavigation &navigation = m_model.Navigation;
+    TNavigation &navigation = m_model->Navigation;
     if (m_firstLevelFolder) {
         const pugi::xml_attribute label = node.attribute("label");
         if (!label)
@@ -916,10 +1017,18 @@ bool Reader::navigationItem(const pugi::xml_node &node)
     if (!id)
         return false;
     const QString articleId = CatalogXml::text(id.value());
-    if (m_lensIds.contains(articleId))
-        m_model.Navigation.Folders.last().Items.last().Items.append(
+    if (isLoadedLensId(articleId))
+        m_model->Navigation.Folders.last().Items.last().Items.append(
             TNavigationItemDescr { articleId, articleId });
     return true;
+}
+
+bool Reader::isLoadedLensId(const QString &id)
+{
+    // Lens types are only ever appended, so the ids are taken over lazily.
+    for (; m_lensIdsKnown < m_model->LensTypes.size(); ++m_lensIdsKnown)
+        m_lensIds.insert(m_model->LensTypes.at(m_lensIdsKnown).Id);
+    return m_lensIds.contains(id);
 }
 
 // The text with a to z upper-cased; the text itself, not a copy, when it has
@@ -933,15 +1042,15 @@ QString upperAsciiShared(const QString &text)
 
 void Reader::includeArticleNames()
 {
-    m_reporter.loadMsg(QStringLiteral("Including article names in navigation sturcture ..."));
+    m_reporter->loadMsg(QStringLiteral("Including article names in navigation sturcture ..."));
     QHash<QString, QString> names; // upper-case id -> name of the last lens type with it
-    names.reserve(m_model.LensTypes.size());
-    for (const TContactLensType &lensType : m_model.LensTypes)
+    names.reserve(m_model->LensTypes.size());
+    for (const TContactLensType &lensType : m_model->LensTypes)
         names.insert(upperAsciiShared(lensType.Id), lensType.Name);
 
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    for (TNavigationFolders &folder : m_model.Navigation.Folders) {
+    for (TNavigationFolders &folder : m_model->Navigation.Folders) {
         for (TNavigationItems &group : folder.Items) {
             for (TNavigationItemDescr &item : group.Items)
                 item.ArticleName = names.value(upperAsciiShared(item.ArticleID), item.ArticleID);
@@ -955,11 +1064,11 @@ void Reader::includeArticleNames()
 
 void Reader::sortTypesAndVariations()
 {
-    m_reporter.loadMsg(QStringLiteral("Sorting types and variations..."));
+    m_reporter->loadMsg(QStringLiteral("Sorting types and variations..."));
     QStringList upperCodes; // shared by every lens type with the code
-    for (const QString &code : std::as_const(m_model.LensTypeTable))
+    for (const QString &code : std::as_const(m_model->LensTypeTable))
         upperCodes.append(Text::upperAscii(code));
-    for (TContactLensType &lensType : m_model.LensTypes) {
+    for (TContactLensType &lensType : m_model->LensTypes) {
         // The name splits when it reads X-T with X free of "-" and T a code of
         // the lens-type table; a later code overrides an earlier one.
         bool split = false;
@@ -981,41 +1090,293 @@ void Reader::sortTypesAndVariations()
     }
 }
 
-} // namespace
-
-std::optional<int> load(
-    const QString &fileName, const Settings &settings, const Reporter &reporter, CatalogModel &model)
+// What follows the walk: the names of the navigation entries and the split
+// of the lens-type names.
+void finishModel(Reader &reader, CatalogModel &model)
 {
-    pugi::xml_document document;
-    if (!CatalogXml::load(fileName, document)) {
-        reporter.errorMsg(
-            Numbers::format(QStringLiteral("Error while loading the catalog-file (%s) !..."), { fileName }));
-        return std::nullopt;
-    }
-    reporter.opened();
-
-    model.LensTypes.clear();
-    model.Options.clear();
-    model.DataFields.clear();
-    model.LensTypeTable.clear();
-    model.Navigation = TNavigation();
-
-    Reader reader(settings, reporter, model);
-    CatalogXml::walk(
-        document, [&](const pugi::xml_node &node) { return reader.element(node); },
-        [&] { reporter.errorMsg(QStringLiteral("Error while parsing the catalog-file !...")); });
-
-    int lines = 0;
-    for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling())
-        ++lines;
-
-    reader.finishLensType();
     model.LensTypes.squeeze();
     if (!model.Navigation.Folders.isEmpty())
         reader.includeArticleNames();
     if (!model.LensTypes.isEmpty())
         reader.sortTypesAndVariations();
-    return lines;
+}
+
+// Empties what a catalog load fills; the rest of the model stays.
+void clearForLoad(CatalogModel &model)
+{
+    model.LensTypes.clear();
+    model.Options.clear();
+    model.DataFields.clear();
+    model.LensTypeTable.clear();
+    model.Navigation = TNavigation();
+}
+
+int topLevelNodes(const pugi::xml_document &document)
+{
+    int nodes = 0;
+    for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling())
+        ++nodes;
+    return nodes;
+}
+
+void readAll(const pugi::xml_document &document, Reader &reader)
+{
+    CatalogXml::walkUntil(
+        document, pugi::xml_node(), [&](const pugi::xml_node &node) { return reader.step(node); },
+        [&] { reader.elementFailed(); });
+}
+
+// True when the text has an Article start tag at position.
+bool isArticleTag(std::string_view text, size_t position)
+{
+    constexpr std::string_view tag = "<Article";
+    if (text.substr(position, tag.size()) != tag || position + tag.size() >= text.size())
+        return false;
+    const char next = text[position + tag.size()];
+    return next == ' ' || next == '\t' || next == '\r' || next == '\n' || next == '>' || next == '/';
+}
+
+size_t nextArticleTag(std::string_view text, size_t from)
+{
+    for (size_t at = text.find("<Article", from); at != std::string_view::npos;
+         at = text.find("<Article", at + 1)) {
+        if (isArticleTag(text, at))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+size_t lastArticleTag(std::string_view text)
+{
+    for (size_t at = text.rfind("<Article"); at != std::string_view::npos && at > 0;
+         at = text.rfind("<Article", at - 1)) {
+        if (isArticleTag(text, at))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+// Where the text is cut into runs of articles: at Article start tags about
+// equally far apart, from the first one to the last one. Nothing when the
+// text is too small to be worth it.
+std::vector<size_t> articleCuts(std::string_view text, const Settings &settings)
+{
+    const int threads = settings.threads > 0 ? settings.threads : QThread::idealThreadCount();
+    const size_t minimum = size_t(std::max<qsizetype>(settings.minBytesPerThread, 1));
+    const size_t runs = std::min<size_t>(size_t(std::max(threads, 1)), text.size() / minimum);
+    if (runs < 2)
+        return {};
+    const size_t first = nextArticleTag(text, 0);
+    const size_t last = lastArticleTag(text);
+    if (first == std::string_view::npos || last == std::string_view::npos || first >= last)
+        return {};
+    std::vector<size_t> cuts { first };
+    for (size_t i = 1; i < runs; ++i) {
+        const size_t at = nextArticleTag(text, std::max(cuts.back() + 1, i * text.size() / runs));
+        if (at >= last)
+            break;
+        cuts.push_back(at);
+    }
+    cuts.push_back(last);
+    return cuts;
+}
+
+// The node of the document whose name starts at the offset into the text the
+// document was parsed from, found by descending through the children.
+pugi::xml_node nodeAt(const pugi::xml_document &document, ptrdiff_t offset)
+{
+    pugi::xml_node parent = document;
+    for (;;) {
+        pugi::xml_node candidate;
+        for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            const ptrdiff_t at = child.offset_debug();
+            if (at == offset)
+                return child;
+            if (at > offset)
+                break;
+            candidate = child;
+        }
+        if (!candidate)
+            return {};
+        parent = candidate;
+    }
+}
+
+// One run of articles: its own part of the text, parsed into a document of
+// its own and read by a reader of its own into a model of its own.
+struct Run
+{
+    char *text = nullptr;
+    size_t size = 0;
+    pugi::xml_document document;
+    CatalogModel model;
+    QList<Message> messages;
+    Reporter reporter = recorder(messages);
+    std::unique_ptr<Reader> reader;
+    bool complete = false;
+
+    void read()
+    {
+        if (!CatalogXml::parseContent(text, size, document))
+            return;
+        // A run starts with an article, whose context is reset there.
+        const pugi::xml_node first = document.first_child();
+        if (first.type() != pugi::node_element || elementOf(first.name()) != Element::Article)
+            return;
+        for (pugi::xml_node node = first; node; node = node.next_sibling()) {
+            if (!CatalogXml::walkSubtree(
+                    node, [&](const pugi::xml_node &n) { return reader->step(n); },
+                    [&] { reader->elementFailed(); }))
+                return;
+        }
+        // The next run, or the rest of the document, starts with an article,
+        // which would have closed this run's last lens type.
+        reader->finishLensType();
+        // Freed here, beside the other runs, rather than on the thread that
+        // waits for them.
+        reader.reset();
+        document.reset();
+        complete = true;
+    }
+};
+
+// Reads a large catalog in parts: the runs of articles between the first and
+// the last Article start tag are each parsed and read on a thread of the
+// shared pool, while this thread parses and reads the rest (the text before
+// the first and from the last Article tag on, one document). The model and
+// the messages, in their order, are those of one reader walking the whole
+// document. Returns nothing, having reported nothing and left the model alone,
+// when the text cannot be read this way: when it is too small, or the cuts
+// fall where no article starts at the level of the others (inside a comment,
+// say), or something among the articles reaches beyond its article; the
+// caller then reads the document whole.
+std::optional<int> readInRuns(CatalogXml::Source &source, const std::vector<size_t> &cuts,
+    const LoadSettings &load, const Reporter &reporter, CatalogModel &model)
+{
+    const std::string_view text = source.text();
+    std::vector<std::unique_ptr<Run>> runs;
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+        auto run = std::make_unique<Run>();
+        run->text = source.data() + cuts[i];
+        run->size = cuts[i + 1] - cuts[i];
+        run->reader = std::make_unique<Reader>(load, run->reporter, run->model);
+        run->reader->readArticlesOnly();
+        runs.push_back(std::move(run));
+    }
+
+    // The runs go to the shared pool; this thread takes its share too, so the
+    // load finishes even when the pool has no thread free. A task may start
+    // only after the load is over: it then finds no run left and touches
+    // nothing but the shared progress.
+    struct Progress
+    {
+        explicit Progress(qsizetype count)
+            : count(count)
+            , done(count)
+        { }
+        const qsizetype count;
+        std::atomic<qsizetype> next { 0 };
+        std::latch done;
+    };
+    auto progress = std::make_shared<Progress>(qsizetype(runs.size()));
+    auto work = [progress, &runs] {
+        for (qsizetype i; (i = progress->next.fetch_add(1)) < progress->count;) {
+            runs[size_t(i)]->read();
+            progress->done.count_down();
+        }
+    };
+    for (size_t i = 1; i < runs.size(); ++i)
+        QThreadPool::globalInstance()->start(work);
+    // Meanwhile the rest: the document with the runs cut out. Its part before
+    // the cut is read now, its part from the cut on once the runs are in.
+    pugi::xml_document document;
+    CatalogModel rest = model;
+    clearForLoad(rest);
+    QList<Message> messages;
+    const Reporter recording = recorder(messages);
+    Reader reader(load, recording, rest);
+    const std::string_view head = text.substr(0, cuts.front());
+    pugi::xml_node seam;
+    bool restRead = source.joined(head, text.substr(cuts.back())).parse(document);
+    if (restRead) {
+        seam = nodeAt(document, ptrdiff_t(head.size()) + 1);
+        restRead = seam && elementOf(seam.name()) == Element::Article
+            && CatalogXml::walkUntil(
+                document, seam, [&](const pugi::xml_node &node) { return reader.step(node); },
+                [&] { reader.elementFailed(); });
+    }
+    work();
+    progress->done.wait();
+
+    if (!restRead || !std::all_of(runs.cbegin(), runs.cend(), [](const auto &run) { return run->complete; }))
+        return std::nullopt;
+
+    reader.finishLensType();
+    qsizetype total = rest.LensTypes.size();
+    for (const auto &run : runs)
+        total += run->model.LensTypes.size();
+    rest.LensTypes.reserve(total);
+    for (const auto &run : runs)
+        rest.LensTypes.append(std::move(run->model.LensTypes));
+    clearForLoad(model);
+    model = std::move(rest);
+    reader.writeTo(model);
+
+    reporter.opened();
+    replay(messages, reporter);
+    for (const auto &run : runs)
+        replay(run->messages, reporter);
+    reader.reportTo(reporter);
+
+    // From the last article on, in document order.
+    auto step = [&](const pugi::xml_node &node) { return reader.step(node); };
+    auto failed = [&] { reader.elementFailed(); };
+    for (pugi::xml_node node = seam; node && node.type() != pugi::node_document; node = node.parent()) {
+        for (pugi::xml_node next = node == seam ? node : node.next_sibling(); next;
+             next = next.next_sibling())
+            CatalogXml::walkSubtree(next, step, failed);
+    }
+    reader.finishLensType();
+    finishModel(reader, model);
+    if (reporter.readInRuns)
+        reporter.readInRuns(int(runs.size()));
+    return topLevelNodes(document);
+}
+
+} // namespace
+
+std::optional<int> load(
+    const QString &fileName, const Settings &settings, const Reporter &reporter, CatalogModel &model)
+{
+    const LoadSettings load(settings);
+    CatalogXml::Source source;
+    bool readable = source.read(fileName);
+
+    if (readable && source.isUtf8()) {
+        const std::vector<size_t> cuts = articleCuts(source.text(), settings);
+        if (!cuts.empty()) {
+            if (const auto lines = readInRuns(source, cuts, load, reporter, model))
+                return lines;
+            // The runs were parsed in place: the whole document needs the
+            // text afresh.
+            readable = source.read(fileName);
+        }
+    }
+    pugi::xml_document document;
+    if (!readable || !source.parse(document)) {
+        reporter.errorMsg(
+            Numbers::format(QStringLiteral("Error while loading the catalog-file (%s) !..."), { fileName }));
+        return std::nullopt;
+    }
+    reporter.opened();
+    clearForLoad(model);
+    Reader reader(load, reporter, model);
+    readAll(document, reader);
+    reader.finishLensType();
+    finishModel(reader, model);
+    return topLevelNodes(document);
 }
 
 } // namespace CatalogReader

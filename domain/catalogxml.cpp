@@ -8,8 +8,6 @@
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
-#include <memory>
-
 namespace CatalogXml {
 
 namespace {
@@ -56,65 +54,87 @@ QByteArray toUtf8(const QByteArray &data, SingleByte encoding)
 
 } // namespace
 
+Source::Buffer::Buffer(size_t bytes)
+    : data(static_cast<char *>(pugi::get_memory_allocation_function()(bytes ? bytes : 1)))
+    , size(bytes)
+{ }
+
+Source::Buffer::~Buffer()
+{
+    if (data)
+        pugi::get_memory_deallocation_function()(data);
+}
+
+char *Source::Buffer::release()
+{
+    char *taken = data;
+    data = nullptr;
+    return taken;
+}
+
 namespace {
 
-// A buffer from pugixml's own allocator, which the document takes over.
-struct ParseBuffer
-{
-    void *data = nullptr;
-    size_t size = 0;
-
-    explicit ParseBuffer(size_t bytes)
-        : data(pugi::get_memory_allocation_function()(bytes ? bytes : 1))
-        , size(bytes)
-    { }
-    ~ParseBuffer()
-    {
-        if (data)
-            pugi::get_memory_deallocation_function()(data);
-    }
-    void *release()
-    {
-        void *taken = data;
-        data = nullptr;
-        return taken;
-    }
-};
+constexpr unsigned parseFlags = pugi::parse_default | pugi::parse_comments | pugi::parse_pi
+    | pugi::parse_declaration | pugi::parse_doctype;
 
 } // namespace
 
-bool load(const QString &fileName, pugi::xml_document &document)
+bool Source::read(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     // The file goes straight into the parser's buffer, which the document
     // parses in place: no second copy of the file is made.
-    auto buffer = std::make_unique<ParseBuffer>(size_t(file.size()));
-    if (!buffer->data
-        || file.read(static_cast<char *>(buffer->data), qint64(buffer->size)) != qint64(buffer->size))
+    m_buffer = std::make_unique<Buffer>(size_t(file.size()));
+    if (!m_buffer->data || file.read(m_buffer->data, qint64(m_buffer->size)) != qint64(m_buffer->size))
         return false;
     file.close();
 
-    pugi::xml_encoding encoding = pugi::encoding_auto;
-    const auto raw
-        = QByteArray::fromRawData(static_cast<const char *>(buffer->data), qsizetype(buffer->size));
+    m_encoding = pugi::encoding_auto;
+    const auto raw = QByteArray::fromRawData(m_buffer->data, qsizetype(m_buffer->size));
     const SingleByte singleByte = declaredSingleByte(raw);
     if (singleByte == SingleByte::Unknown)
         return false;
     if (singleByte != SingleByte::None) {
         const QByteArray utf8 = toUtf8(raw, singleByte);
-        buffer = std::make_unique<ParseBuffer>(size_t(utf8.size()));
-        if (!buffer->data)
+        m_buffer = std::make_unique<Buffer>(size_t(utf8.size()));
+        if (!m_buffer->data)
             return false;
-        std::memcpy(buffer->data, utf8.constData(), buffer->size);
-        encoding = pugi::encoding_utf8;
+        std::memcpy(m_buffer->data, utf8.constData(), m_buffer->size);
+        m_encoding = pugi::encoding_utf8;
     }
+    return true;
+}
 
-    constexpr unsigned flags = pugi::parse_default | pugi::parse_comments | pugi::parse_pi
-        | pugi::parse_declaration | pugi::parse_doctype;
-    const size_t size = buffer->size;
-    if (!document.load_buffer_inplace_own(buffer->release(), size, flags, encoding))
+Source Source::joined(std::string_view first, std::string_view second) const
+{
+    Source source;
+    source.m_encoding = m_encoding;
+    source.m_buffer = std::make_unique<Buffer>(first.size() + second.size());
+    if (source.m_buffer->data) {
+        std::memcpy(source.m_buffer->data, first.data(), first.size());
+        std::memcpy(source.m_buffer->data + first.size(), second.data(), second.size());
+    }
+    return source;
+}
+
+bool Source::isUtf8() const
+{
+    if (m_encoding == pugi::encoding_utf8)
+        return true;
+    // Without a declared single-byte encoding pugixml reads UTF-8 unless a
+    // byte order mark or the first bytes say UTF-16 or UTF-32.
+    const std::string_view text = this->text();
+    return text.starts_with('<') || text.starts_with("\xEF\xBB\xBF");
+}
+
+bool Source::parse(pugi::xml_document &document)
+{
+    if (!m_buffer || !m_buffer->data)
+        return false;
+    const size_t size = m_buffer->size;
+    if (!document.load_buffer_inplace_own(m_buffer->release(), size, parseFlags, m_encoding))
         return false;
 
     // Exactly one document element and no text outside it.
@@ -126,6 +146,26 @@ bool load(const QString &fileName, pugi::xml_document &document)
             return false;
     }
     return elements == 1;
+}
+
+bool load(const QString &fileName, pugi::xml_document &document)
+{
+    Source source;
+    return source.read(fileName) && source.parse(document);
+}
+
+bool parseContent(char *text, size_t size, pugi::xml_document &document)
+{
+    if (size == 0
+        || !document.load_buffer_inplace(text, size, parseFlags | pugi::parse_fragment, pugi::encoding_utf8))
+        return false;
+    // As a fragment's top level is the document's, pugixml lets a declaration
+    // or document type stand there; inside an element they are errors.
+    for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_declaration || child.type() == pugi::node_doctype)
+            return false;
+    }
+    return true;
 }
 
 std::optional<double> number(const char *utf8)

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -13,6 +14,50 @@
 // a document, walking it, and reading names and attributes with the readers'
 // rules.
 namespace CatalogXml {
+
+// A catalog file's text, read whole into a buffer the parser takes over.
+class Source
+{
+public:
+    // Reads the file; files declared as ISO-8859-1 or windows-1252 are
+    // decoded to UTF-8. False when the file cannot be read or declares an
+    // encoding that is not known.
+    bool read(const QString &fileName);
+
+    // A source of the two texts one after the other, in this one's encoding.
+    Source joined(std::string_view first, std::string_view second) const;
+
+    std::string_view text() const
+    {
+        return m_buffer ? std::string_view(m_buffer->data, m_buffer->size) : std::string_view();
+    }
+    char *data() { return m_buffer ? m_buffer->data : nullptr; }
+
+    // True when the text is UTF-8 as it stands, so that parts of it can be
+    // parsed on their own.
+    bool isUtf8() const;
+
+    // Parses the whole text into document, which takes the buffer over.
+    // False when it is not well-formed or has not exactly one root element.
+    bool parse(pugi::xml_document &document);
+
+private:
+    struct Buffer
+    {
+        explicit Buffer(size_t bytes);
+        ~Buffer();
+        char *release();
+        char *data = nullptr;
+        size_t size = 0;
+    };
+    std::unique_ptr<Buffer> m_buffer;
+    pugi::xml_encoding m_encoding = pugi::encoding_auto;
+};
+
+// Parses UTF-8 text in place as element content: any number of elements,
+// text, comments and processing instructions, every element closed. The text
+// stays the caller's and must outlive the document.
+bool parseContent(char *text, size_t size, pugi::xml_document &document);
 
 // Reads and parses the file. Comments, processing instructions, the XML
 // declaration and the document type stay nodes; no entity is resolved beyond
@@ -60,45 +105,109 @@ std::optional<double> number(const char *utf8);
 // text folded to upper case.
 bool containsUpper(const char *utf8, std::string_view upperWord);
 
-// Walks the document in document order, each node before its children,
-// without recursion. Elements go to handle(element), which returns false when
-// the element fails; then failed() is called and the element's descendants are
-// skipped. Other nodes are passed over: in pugixml only elements have children.
+// What a walk's handler answers for an element.
+enum class Step
+{
+    Next, // go on, into the element's children
+    Failed, // the element failed: failed() is called and its descendants are skipped
+    Stop, // end the walk here
+};
+
+namespace detail {
+
+// pugixml's own traversal follows its node links directly, several times
+// faster than stepping from node to node through the API.
+template <typename Handle, typename Failed> class Walker : public pugi::xml_tree_walker
+{
+public:
+    Walker(Handle &handle, Failed &failed, pugi::xml_node until)
+        : m_handle(handle)
+        , m_failed(failed)
+        , m_until(until)
+    { }
+    bool for_each(pugi::xml_node &node) override
+    {
+        const bool skipped = m_skipBelow >= 0 && depth() > m_skipBelow;
+        if (!skipped)
+            m_skipBelow = -1;
+        if (node == m_until) {
+            m_untilReached = !skipped;
+            return false;
+        }
+        if (skipped || node.type() != pugi::node_element)
+            return true;
+        switch (m_handle(node)) {
+        case Step::Next:
+            break;
+        case Step::Failed:
+            m_failed();
+            m_skipBelow = depth();
+            break;
+        case Step::Stop:
+            m_stopped = true;
+            return false;
+        }
+        return true;
+    }
+    bool stopped() const { return m_stopped; }
+    bool untilReached() const { return m_untilReached; }
+
+private:
+    Handle &m_handle;
+    Failed &m_failed;
+    const pugi::xml_node m_until;
+    int m_skipBelow = -1; // depth of the failed element whose subtree is skipped
+    bool m_stopped = false;
+    bool m_untilReached = false;
+};
+
+} // namespace detail
+
+// Walks the descendants of root in document order, each node before its
+// children, without recursion, and up to but not including until (a null
+// node: to the end). Elements go to handle(element), which answers a Step;
+// other nodes are passed over: in pugixml only elements have children.
+// Returns true when the walk reached until, and until lies in no failed
+// element's subtree.
+template <typename Handle, typename Failed>
+bool walkUntil(const pugi::xml_node &root, const pugi::xml_node &until, Handle handle, Failed failed)
+{
+    detail::Walker<Handle, Failed> walker(handle, failed, until);
+    pugi::xml_node start = root;
+    start.traverse(walker);
+    return walker.untilReached();
+}
+
+// Walks node and its descendants as walkUntil does. False when a handler
+// stopped the walk.
+template <typename Handle, typename Failed>
+bool walkSubtree(const pugi::xml_node &node, Handle handle, Failed failed)
+{
+    if (node.type() == pugi::node_element) {
+        switch (handle(node)) {
+        case Step::Next:
+            break;
+        case Step::Failed:
+            failed();
+            return true;
+        case Step::Stop:
+            return false;
+        }
+    }
+    detail::Walker<Handle, Failed> walker(handle, failed, pugi::xml_node());
+    pugi::xml_node start = node;
+    start.traverse(walker);
+    return !walker.stopped();
+}
+
+// Walks the whole document; handle(element) returns false when the element
+// fails.
 template <typename Handle, typename Failed>
 void walk(const pugi::xml_document &document, Handle handle, Failed failed)
 {
-    // pugixml's own traversal follows its node links directly, several times
-    // faster than stepping from node to node through the API.
-    class Walker : public pugi::xml_tree_walker
-    {
-    public:
-        Walker(Handle &handle, Failed &failed)
-            : m_handle(handle)
-            , m_failed(failed)
-        { }
-        bool for_each(pugi::xml_node &node) override
-        {
-            if (m_skipBelow >= 0) {
-                if (depth() > m_skipBelow)
-                    return true;
-                m_skipBelow = -1;
-            }
-            if (node.type() == pugi::node_element && !m_handle(node)) {
-                m_failed();
-                m_skipBelow = depth();
-            }
-            return true;
-        }
-
-    private:
-        Handle &m_handle;
-        Failed &m_failed;
-        int m_skipBelow = -1; // depth of the failed element whose subtree is skipped
-    };
-
-    Walker walker(handle, failed);
-    pugi::xml_node root = document;
-    root.traverse(walker);
+    walkUntil(
+        document, pugi::xml_node(),
+        [&handle](const pugi::xml_node &node) { return handle(node) ? Step::Next : Step::Failed; }, failed);
 }
 
 } // namespace CatalogXml

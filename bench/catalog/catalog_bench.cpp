@@ -2,7 +2,9 @@
 // visit of every node), definition reload, the type-list
 // queries of a window activation and the queries of a tree click, on
 // synthetic catalogs of 300, 3,000 and 10,000 articles; then the memory a load
-// needs at its peak and keeps afterwards, and a check of the targets.
+// needs at its peak and keeps afterwards, and a check of the targets. The load
+// reads its articles on as many threads as the machine runs (QThreadPool's
+// ideal count): run it under taskset to see it on fewer cores.
 #include "catalogconfig.h"
 #include "catalogxml.h"
 #include "syntheticcatalog.h"

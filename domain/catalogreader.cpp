@@ -19,6 +19,7 @@
 #include <cstring>
 #include <latch>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -348,6 +349,44 @@ constexpr char colorEntry = 'C'; // name, with or without the standard marker
 template <typename List>
 using ListsByRecord = std::unordered_map<std::string, List, CatalogXml::Utf8Hash, std::equal_to<>>;
 
+// Model lists by record, shared by the readers of one load. A reader asks
+// here only for records it has not met itself, so the lock is rarely taken.
+class SharedLists
+{
+public:
+    template <typename List> bool find(const std::string &record, List &list)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto &lists = listsOf<List>();
+        const auto it = lists.find(record);
+        if (it == lists.end())
+            return false;
+        list = it->second;
+        return true;
+    }
+    template <typename List> void add(const std::string &record, const List &list)
+    {
+        const std::lock_guard lock(m_mutex);
+        listsOf<List>().try_emplace(record, list);
+    }
+
+private:
+    template <typename List> ListsByRecord<List> &listsOf()
+    {
+        if constexpr (std::is_same_v<List, QList<TVariation>>)
+            return m_variations;
+        else if constexpr (std::is_same_v<List, QList<TMaterialType>>)
+            return m_materials;
+        else
+            return m_options;
+    }
+
+    std::mutex m_mutex;
+    ListsByRecord<QList<TVariation>> m_variations;
+    ListsByRecord<QList<TMaterialType>> m_materials;
+    ListsByRecord<QStringList> m_options;
+};
+
 // Stores each attribute that is present in its target; a missing one leaves
 // the target as it was.
 void readTexts(const pugi::xml_node &node, std::initializer_list<std::pair<const char *, QString *>> fields)
@@ -443,6 +482,7 @@ public:
     // articles only and gives up at anything that belongs to the whole
     // catalog (its name and address, the lens-type table, the navigation).
     void readArticlesOnly() { m_articlesOnly = true; }
+    void shareLists(SharedLists &shared) { m_shared = &shared; }
     bool gaveUp() const { return m_gaveUp; }
 
     // Handles one element and says how the walk goes on.
@@ -508,6 +548,7 @@ private:
     ListsByRecord<QList<TVariation>> m_variationLists;
     ListsByRecord<QList<TMaterialType>> m_materialLists;
     ListsByRecord<QStringList> m_optionLists;
+    SharedLists *m_shared = nullptr;
     bool m_articlesOnly = false;
     bool m_gaveUp = false;
 
@@ -646,8 +687,12 @@ List &Reader::listOf(ListsByRecord<List> &lists, const Record &record, bool &mad
 {
     auto it = lists.find(std::string_view(record.bytes()));
     if (it == lists.end()) {
-        it = lists.emplace(record.bytes(), (this->*make)(record.bytes())).first;
-        made = true;
+        List list;
+        if (!m_shared || !m_shared->find(record.bytes(), list)) {
+            list = (this->*make)(record.bytes());
+            made = true;
+        }
+        it = lists.emplace(record.bytes(), std::move(list)).first;
     }
     return it->second;
 }
@@ -675,6 +720,11 @@ void Reader::finishLensType()
         variations = lensType->Variations;
         materials = lensType->Materials;
         options = lensType->OptionalArticles;
+        if (m_shared) {
+            m_shared->add(m_article.variations.bytes(), variations);
+            m_shared->add(m_article.materials.bytes(), materials);
+            m_shared->add(m_article.options.bytes(), options);
+        }
     }
     m_article.lensType = -1;
     m_article.variations.clear();
@@ -1204,6 +1254,22 @@ pugi::xml_node nodeAt(const pugi::xml_document &document, ptrdiff_t offset)
     }
 }
 
+// How far the runs of one load are. A pool task may start only after the load
+// is over: it then finds no run left and touches nothing but this.
+struct Progress
+{
+    explicit Progress(qsizetype count)
+        : count(count)
+        , parsed(count)
+        , done(count)
+    { }
+    const qsizetype count;
+    std::atomic<qsizetype> next { 0 };
+    std::atomic<bool> wellFormed { true };
+    std::latch parsed;
+    std::latch done;
+};
+
 // One run of articles: its own part of the text, parsed into a document of
 // its own and read by a reader of its own into a model of its own.
 struct Run
@@ -1217,9 +1283,13 @@ struct Run
     std::unique_ptr<Reader> reader;
     bool complete = false;
 
-    void read()
+    void read(Progress &progress)
     {
-        if (!CatalogXml::parseContent(text, size, document))
+        const bool parsed = CatalogXml::parseContent(text, size, document);
+        if (!parsed)
+            progress.wellFormed = false;
+        progress.parsed.count_down();
+        if (!parsed)
             return;
         // A run starts with an article, whose context is reset there.
         const pugi::xml_node first = document.first_child();
@@ -1256,6 +1326,7 @@ std::optional<int> readInRuns(CatalogXml::Source &source, const std::vector<size
     const LoadSettings &load, const Reporter &reporter, CatalogModel &model)
 {
     const std::string_view text = source.text();
+    SharedLists shared;
     std::vector<std::unique_ptr<Run>> runs;
     for (size_t i = 0; i + 1 < cuts.size(); ++i) {
         auto run = std::make_unique<Run>();
@@ -1263,27 +1334,16 @@ std::optional<int> readInRuns(CatalogXml::Source &source, const std::vector<size
         run->size = cuts[i + 1] - cuts[i];
         run->reader = std::make_unique<Reader>(load, run->reporter, run->model);
         run->reader->readArticlesOnly();
+        run->reader->shareLists(shared);
         runs.push_back(std::move(run));
     }
 
     // The runs go to the shared pool; this thread takes its share too, so the
-    // load finishes even when the pool has no thread free. A task may start
-    // only after the load is over: it then finds no run left and touches
-    // nothing but the shared progress.
-    struct Progress
-    {
-        explicit Progress(qsizetype count)
-            : count(count)
-            , done(count)
-        { }
-        const qsizetype count;
-        std::atomic<qsizetype> next { 0 };
-        std::latch done;
-    };
+    // load finishes even when the pool has no thread free.
     auto progress = std::make_shared<Progress>(qsizetype(runs.size()));
     auto work = [progress, &runs] {
         for (qsizetype i; (i = progress->next.fetch_add(1)) < progress->count;) {
-            runs[size_t(i)]->read();
+            runs[size_t(i)]->read(*progress);
             progress->done.count_down();
         }
     };
@@ -1299,7 +1359,8 @@ std::optional<int> readInRuns(CatalogXml::Source &source, const std::vector<size
     Reader reader(load, recording, rest);
     const std::string_view head = text.substr(0, cuts.front());
     pugi::xml_node seam;
-    bool restRead = source.joined(head, text.substr(cuts.back())).parse(document);
+    const bool restParsed = source.joined(head, text.substr(cuts.back())).parse(document);
+    bool restRead = restParsed;
     if (restRead) {
         seam = nodeAt(document, ptrdiff_t(head.size()) + 1);
         restRead = seam && elementOf(seam.name()) == Element::Article
@@ -1308,6 +1369,12 @@ std::optional<int> readInRuns(CatalogXml::Source &source, const std::vector<size
                 [&] { reader.elementFailed(); });
     }
     work();
+    // Once every part has parsed, the file is well-formed: this load replaces
+    // the earlier lists whichever way it goes on, so they are freed while the
+    // last runs are still being read.
+    progress->parsed.wait();
+    if (restParsed && progress->wellFormed)
+        clearForLoad(model);
     progress->done.wait();
 
     if (!restRead || !std::all_of(runs.cbegin(), runs.cend(), [](const auto &run) { return run->complete; }))
@@ -1320,7 +1387,6 @@ std::optional<int> readInRuns(CatalogXml::Source &source, const std::vector<size
     rest.LensTypes.reserve(total);
     for (const auto &run : runs)
         rest.LensTypes.append(std::move(run->model.LensTypes));
-    clearForLoad(model);
     model = std::move(rest);
     reader.writeTo(model);
 

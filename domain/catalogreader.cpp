@@ -1283,14 +1283,30 @@ struct Run
     std::unique_ptr<Reader> reader;
     bool complete = false;
 
+    // Nothing escapes a pool thread: a run that throws (out of memory, say)
+    // is only incomplete, and the load reads the whole document instead.
     void read(Progress &progress)
     {
-        const bool parsed = CatalogXml::parseContent(text, size, document);
+        bool parsed = false;
+        try {
+            parsed = CatalogXml::parseContent(text, size, document);
+        } catch (...) { }
+        // Only a file known to be well-formed lets the earlier lists go early.
         if (!parsed)
             progress.wellFormed = false;
         progress.parsed.count_down();
         if (!parsed)
             return;
+        try {
+            readParsed();
+        } catch (...) {
+            complete = false;
+        }
+    }
+
+private:
+    void readParsed()
+    {
         // A run starts with an article, whose context is reset there.
         const pugi::xml_node first = document.first_child();
         if (first.type() != pugi::node_element || elementOf(first.name()) != Element::Article)

@@ -2,6 +2,7 @@
 
 #include "catalogxml.h"
 
+#include <QHash>
 #include <QList>
 
 #include <unordered_map>
@@ -78,7 +79,15 @@ const Row *find(std::string_view templateId)
 
 const Row *find(const QString &templateId)
 {
-    return find(std::string_view(templateId.toStdString()));
+    static const auto index = [] {
+        QHash<QString, const Row *> map;
+        for (const Row &row : rows()) {
+            if (!map.contains(row.templateId)) // the first row of a key wins
+                map.insert(row.templateId, &row);
+        }
+        return map;
+    }();
+    return index.value(templateId);
 }
 
 } // namespace CatalogTemplates

@@ -191,3 +191,19 @@ struct CatalogModel
 
     bool operator==(const CatalogModel &) const = default;
 };
+
+// Every record holds only Qt containers and plain values, so a list may move
+// its records by copying their bytes: growing and squeezing a list then
+// reallocates instead of moving record by record.
+Q_DECLARE_TYPEINFO(TMaterialColor, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(TMaterialType, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(TDatListItem, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(TDataFields, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(TVariation, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(TDATFields, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(TOptions, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(TContactLensType, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(TFieldList, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(TNavigationItemDescr, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(TNavigationItems, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(TNavigationFolders, Q_RELOCATABLE_TYPE);

@@ -350,13 +350,16 @@ template <typename List>
 using ListsByRecord = std::unordered_map<std::string, List, CatalogXml::Utf8Hash, std::equal_to<>>;
 
 // Model lists by record, shared by the readers of one load. A reader asks
-// here only for records it has not met itself, so the lock is rarely taken.
+// here only for records it has not met itself, and never waits: when another
+// reader holds the lock, it makes the list itself.
 class SharedLists
 {
 public:
     template <typename List> bool find(const std::string &record, List &list)
     {
-        const std::lock_guard lock(m_mutex);
+        const std::unique_lock lock(m_mutex, std::try_to_lock);
+        if (!lock)
+            return false;
         const auto &lists = listsOf<List>();
         const auto it = lists.find(record);
         if (it == lists.end())
@@ -366,8 +369,9 @@ public:
     }
     template <typename List> void add(const std::string &record, const List &list)
     {
-        const std::lock_guard lock(m_mutex);
-        listsOf<List>().try_emplace(record, list);
+        const std::unique_lock lock(m_mutex, std::try_to_lock);
+        if (lock)
+            listsOf<List>().try_emplace(record, list);
     }
 
 private:

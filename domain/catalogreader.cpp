@@ -1202,31 +1202,124 @@ size_t nextArticleTag(std::string_view text, size_t from)
 
 size_t lastArticleTag(std::string_view text)
 {
-    for (size_t at = text.rfind("<Article"); at != std::string_view::npos && at > 0;
+    for (size_t at = text.rfind("<Article"); at != std::string_view::npos;
          at = text.rfind("<Article", at - 1)) {
         if (isArticleTag(text, at))
             return at;
+        if (at == 0)
+            break;
     }
     return std::string_view::npos;
 }
 
+// The text of a catalog to be cut into runs: in memory (a file decoded
+// whole), or still in the file, from which each run reads its own part.
+class RunText
+{
+public:
+    explicit RunText(CatalogXml::Source &source)
+        : m_source(&source)
+        , m_size(source.text().size())
+    { }
+    explicit RunText(const CatalogXml::FileParts &file)
+        : m_file(&file)
+        , m_size(file.size())
+    { }
+
+    size_t size() const { return m_size; }
+
+    // A source of the two texts one after the other, in the text's encoding.
+    CatalogXml::Source joined(std::string_view first, std::string_view second) const
+    {
+        return m_source ? m_source->joined(first, second) : CatalogXml::Source().joined(first, second);
+    }
+
+    // The bytes from offset on, read into scratch when they are in the file.
+    std::optional<std::string_view> view(size_t offset, size_t bytes, std::string &scratch) const
+    {
+        if (m_source)
+            return m_source->text().substr(offset, bytes);
+        scratch.resize(bytes);
+        if (!m_file->read(offset, scratch.data(), bytes))
+            return std::nullopt;
+        return std::string_view(scratch);
+    }
+
+    // The bytes for a run to parse in place: in the text itself, or read into
+    // storage that the run keeps.
+    char *take(size_t offset, size_t bytes, std::unique_ptr<char[]> &storage) const
+    {
+        if (m_source)
+            return m_source->data() + offset;
+        storage = std::make_unique_for_overwrite<char[]>(bytes);
+        return m_file->read(offset, storage.get(), bytes) ? storage.get() : nullptr;
+    }
+
+    // Searched in windows: a file is only read where the search goes. They
+    // overlap by more than a tag and the character after it.
+    size_t nextTag(size_t from) const
+    {
+        std::string scratch;
+        for (size_t at = from; at < m_size; at += window() - tagOverlap) {
+            const size_t bytes = std::min(window(), m_size - at);
+            const auto part = view(at, bytes, scratch);
+            if (!part)
+                break;
+            if (const size_t found = nextArticleTag(*part, 0); found != std::string_view::npos)
+                return at + found;
+            if (at + bytes == m_size)
+                break;
+        }
+        return std::string_view::npos;
+    }
+    size_t lastTag() const
+    {
+        std::string scratch;
+        for (size_t end = m_size; end > 0;) {
+            const size_t start = end > window() ? end - window() : 0;
+            const auto part = view(start, end - start, scratch);
+            if (!part)
+                break;
+            if (const size_t found = lastArticleTag(*part); found != std::string_view::npos)
+                return start + found;
+            if (start == 0)
+                break;
+            end = start + tagOverlap;
+        }
+        return std::string_view::npos;
+    }
+
+private:
+    static constexpr size_t tagOverlap = 16;
+    size_t window() const { return m_source ? m_size : 64 * 1024; }
+
+    CatalogXml::Source *m_source = nullptr;
+    const CatalogXml::FileParts *m_file = nullptr;
+    size_t m_size = 0;
+};
+
 // Where the text is cut into runs of articles: at Article start tags about
 // equally far apart, from the first one to the last one. Nothing when the
 // text is too small to be worth it.
-std::vector<size_t> articleCuts(std::string_view text, const Settings &settings)
+size_t runCount(size_t textSize, const Settings &settings)
 {
     const int threads = settings.threads > 0 ? settings.threads : QThread::idealThreadCount();
     const size_t minimum = size_t(std::max<qsizetype>(settings.minBytesPerThread, 1));
-    const size_t runs = std::min<size_t>(size_t(std::max(threads, 1)), text.size() / minimum);
+    return std::min<size_t>(size_t(std::max(threads, 1)), textSize / minimum);
+}
+
+std::vector<size_t> articleCuts(const RunText &text, const Settings &settings)
+{
+    const size_t runs = runCount(text.size(), settings);
     if (runs < 2)
         return {};
-    const size_t first = nextArticleTag(text, 0);
-    const size_t last = lastArticleTag(text);
+    const size_t first = text.nextTag(0);
+    const size_t last = text.lastTag();
     if (first == std::string_view::npos || last == std::string_view::npos || first >= last)
         return {};
     std::vector<size_t> cuts { first };
     for (size_t i = 1; i < runs; ++i) {
-        const size_t at = nextArticleTag(text, std::max(cuts.back() + 1, i * text.size() / runs));
+        const size_t at = text.nextTag(std::max(cuts.back() + 1, i * text.size() / runs));
         if (at >= last)
             break;
         cuts.push_back(at);
@@ -1278,8 +1371,10 @@ struct Progress
 // its own and read by a reader of its own into a model of its own.
 struct Run
 {
-    char *text = nullptr;
+    const RunText *source = nullptr;
+    size_t offset = 0;
     size_t size = 0;
+    std::unique_ptr<char[]> storage;
     pugi::xml_document document;
     CatalogModel model;
     QList<Message> messages;
@@ -1293,7 +1388,8 @@ struct Run
     {
         bool parsed = false;
         try {
-            parsed = CatalogXml::parseContent(text, size, document);
+            char *text = source->take(offset, size, storage);
+            parsed = text && CatalogXml::parseContent(text, size, document);
         } catch (...) { }
         // Only a file known to be well-formed lets the earlier lists go early.
         if (!parsed)
@@ -1342,15 +1438,15 @@ private:
 // fall where no article starts at the level of the others (inside a comment,
 // say), or something among the articles reaches beyond its article; the
 // caller then reads the document whole.
-std::optional<int> readInRuns(CatalogXml::Source &source, const std::vector<size_t> &cuts,
-    const LoadSettings &load, const Reporter &reporter, CatalogModel &model)
+std::optional<int> readInRuns(const RunText &text, const std::vector<size_t> &cuts, const LoadSettings &load,
+    const Reporter &reporter, CatalogModel &model)
 {
-    const std::string_view text = source.text();
     SharedLists shared;
     std::vector<std::unique_ptr<Run>> runs;
     for (size_t i = 0; i + 1 < cuts.size(); ++i) {
         auto run = std::make_unique<Run>();
-        run->text = source.data() + cuts[i];
+        run->source = &text;
+        run->offset = cuts[i];
         run->size = cuts[i + 1] - cuts[i];
         run->reader = std::make_unique<Reader>(load, run->reporter, run->model);
         run->reader->readArticlesOnly();
@@ -1377,12 +1473,15 @@ std::optional<int> readInRuns(CatalogXml::Source &source, const std::vector<size
     QList<Message> messages;
     const Reporter recording = recorder(messages);
     Reader reader(load, recording, rest);
-    const std::string_view head = text.substr(0, cuts.front());
+    std::string headScratch;
+    std::string tailScratch;
+    const auto head = text.view(0, cuts.front(), headScratch);
+    const auto tail = text.view(cuts.back(), text.size() - cuts.back(), tailScratch);
     pugi::xml_node seam;
-    const bool restParsed = source.joined(head, text.substr(cuts.back())).parse(document);
+    const bool restParsed = head && tail && text.joined(*head, *tail).parse(document);
     bool restRead = restParsed;
     if (restRead) {
-        seam = nodeAt(document, ptrdiff_t(head.size()) + 1);
+        seam = nodeAt(document, ptrdiff_t(cuts.front()) + 1);
         restRead = seam && elementOf(seam.name()) == Element::Article
             && CatalogXml::walkUntil(
                 document, seam, [&](const pugi::xml_node &node) { return reader.step(node); },
@@ -1437,13 +1536,28 @@ std::optional<int> load(
     const QString &fileName, const Settings &settings, const Reporter &reporter, CatalogModel &model)
 {
     const LoadSettings load(settings);
+    // A large UTF-8 file is read in parts, each by the thread that parses it.
+    bool triedInRuns = false;
+    {
+        CatalogXml::FileParts file;
+        if (file.open(fileName) && runCount(file.size(), settings) >= 2 && file.isUtf8()) {
+            triedInRuns = true;
+            const RunText text(file);
+            const std::vector<size_t> cuts = articleCuts(text, settings);
+            if (!cuts.empty()) {
+                if (const auto lines = readInRuns(text, cuts, load, reporter, model))
+                    return lines;
+            }
+        }
+    }
     CatalogXml::Source source;
     bool readable = source.read(fileName);
-
-    if (readable && source.isUtf8()) {
-        const std::vector<size_t> cuts = articleCuts(source.text(), settings);
+    // A file in a single-byte encoding is decoded whole, then cut in memory.
+    if (readable && !triedInRuns && source.isDecoded()) {
+        const RunText text(source);
+        const std::vector<size_t> cuts = articleCuts(text, settings);
         if (!cuts.empty()) {
-            if (const auto lines = readInRuns(source, cuts, load, reporter, model))
+            if (const auto lines = readInRuns(text, cuts, load, reporter, model))
                 return lines;
             // The runs were parsed in place: the whole document needs the
             // text afresh.

@@ -8,6 +8,10 @@
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
 namespace CatalogXml {
 
 namespace {
@@ -119,14 +123,53 @@ Source Source::joined(std::string_view first, std::string_view second) const
     return source;
 }
 
-bool Source::isUtf8() const
+namespace {
+
+// Without a declared single-byte encoding pugixml reads UTF-8 unless a byte
+// order mark or the first bytes say UTF-16 or UTF-32.
+bool startsAsUtf8(std::string_view text)
 {
-    if (m_encoding == pugi::encoding_utf8)
-        return true;
-    // Without a declared single-byte encoding pugixml reads UTF-8 unless a
-    // byte order mark or the first bytes say UTF-16 or UTF-32.
-    const std::string_view text = this->text();
     return text.starts_with('<') || text.starts_with("\xEF\xBB\xBF");
+}
+
+} // namespace
+
+bool FileParts::open(const QString &fileName)
+{
+    m_file.setFileName(fileName);
+    if (!m_file.open(QIODevice::ReadOnly))
+        return false;
+    m_size = size_t(std::max<qint64>(m_file.size(), 0));
+    return true;
+}
+
+bool FileParts::read(size_t offset, char *into, size_t bytes) const
+{
+    // pread leaves the file position alone, so threads may read at once.
+    const int handle = m_file.handle();
+    while (bytes > 0) {
+        const ssize_t got = ::pread(handle, into, bytes, off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        into += got;
+        offset += size_t(got);
+        bytes -= size_t(got);
+    }
+    return true;
+}
+
+bool FileParts::isUtf8() const
+{
+    QByteArray head(qsizetype(std::min<size_t>(m_size, 64 * 1024)), Qt::Uninitialized);
+    if (!read(0, head.data(), size_t(head.size())))
+        return false;
+    // A declaration is judged whole, as the whole file's reader judges it.
+    if (head.startsWith("<?xml") && !head.contains("?>"))
+        return false;
+    return declaredSingleByte(head) == SingleByte::None
+        && startsAsUtf8(std::string_view(head.constData(), size_t(head.size())));
 }
 
 bool Source::parse(pugi::xml_document &document)

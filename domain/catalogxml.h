@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
 
 #include <pugixml.hpp>
@@ -33,9 +34,8 @@ public:
     }
     char *data() { return m_buffer ? m_buffer->data : nullptr; }
 
-    // True when the text is UTF-8 as it stands, so that parts of it can be
-    // parsed on their own.
-    bool isUtf8() const;
+    // True when the text was decoded from a single-byte encoding.
+    bool isDecoded() const { return m_encoding == pugi::encoding_utf8; }
 
     // Parses the whole text into document, which takes the buffer over.
     // False when it is not well-formed or has not exactly one root element.
@@ -52,6 +52,27 @@ private:
     };
     std::unique_ptr<Buffer> m_buffer;
     pugi::xml_encoding m_encoding = pugi::encoding_auto;
+};
+
+// A file read in parts, from any thread: a large catalog is parsed in pieces
+// that the threads read themselves.
+class FileParts
+{
+public:
+    bool open(const QString &fileName);
+    size_t size() const { return m_size; }
+
+    // Reads the bytes from offset on into the buffer. False when the file
+    // does not give them all.
+    bool read(size_t offset, char *into, size_t bytes) const;
+
+    // True when the file is UTF-8 as it stands, judged from its first bytes:
+    // no single-byte encoding declared, no UTF-16 or UTF-32 byte order mark.
+    bool isUtf8() const;
+
+private:
+    QFile m_file;
+    size_t m_size = 0;
 };
 
 // Parses UTF-8 text in place as element content: any number of elements,

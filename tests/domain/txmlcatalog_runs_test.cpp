@@ -187,6 +187,37 @@ TEST(CatalogRuns, LargeCatalogsAreReadInRuns)
     EXPECT_EQ(inRuns.model.Navigation.Folders.value(0).Items.value(0).Items.size(), 1);
 }
 
+// A large file is searched for its cuts in windows of 64 KiB: tags that
+// straddle the first window's end and the last window's start are found.
+TEST(CatalogRuns, CutsAcrossSearchWindows)
+{
+    constexpr qsizetype window = 64 * 1024;
+    const QByteArray body = articles(1, 40);
+    // Padding in comments before the first and after the last article moves
+    // their tags onto the window edges.
+    auto padded = [&](qsizetype before, qsizetype after) {
+        return catalog("<!--" + QByteArray(before, 'p') + "-->" + body, {},
+            "<!--" + QByteArray(after, 'q') + "-->" + navigation({ 1, 39 }));
+    };
+    QByteArray xml = padded(window, window);
+    const qsizetype firstShift = xml.indexOf("<Article ") - (window - 4);
+    xml = padded(window - firstShift, window);
+    const qsizetype lastTag = xml.lastIndexOf("<Article ");
+    const qsizetype lastShift = (xml.size() - window - 4) - lastTag;
+    xml = padded(window - firstShift, window - lastShift);
+    ASSERT_EQ(xml.indexOf("<Article "), window - 4);
+    ASSERT_EQ(xml.lastIndexOf("<Article "), xml.size() - window - 4);
+
+    CatalogFiles files;
+    const QString path = files.write(QStringLiteral("Catalog.XML"), xml);
+    const Outcome whole = load(path, 1);
+    const Outcome inRuns = load(path, 3);
+    EXPECT_GE(inRuns.runs, 2); // a cut off a tag would not parse and read the file whole
+    EXPECT_EQ(inRuns.model, whole.model);
+    EXPECT_EQ(inRuns.messages, whole.messages);
+    EXPECT_EQ(inRuns.model.LensTypes.size(), 39);
+}
+
 TEST(CatalogRuns, ShippedAndSingleByteCatalogs)
 {
     CatalogFiles files;

@@ -1255,13 +1255,15 @@ public:
         return m_file->read(offset, storage.get(), bytes) ? storage.get() : nullptr;
     }
 
-    // Searched in windows: a file is only read where the search goes. They
-    // overlap by more than a tag and the character after it.
+    // Searched in windows: a file is only read where the search goes, first a
+    // little, then more. They overlap by more than a tag and the character
+    // after it.
     size_t nextTag(size_t from) const
     {
         std::string scratch;
-        for (size_t at = from; at < m_size; at += window() - tagOverlap) {
-            const size_t bytes = std::min(window(), m_size - at);
+        size_t window = firstWindow();
+        for (size_t at = from; at < m_size; at += window - tagOverlap, window = nextWindow(window)) {
+            const size_t bytes = std::min(window, m_size - at);
             const auto part = view(at, bytes, scratch);
             if (!part)
                 break;
@@ -1275,8 +1277,9 @@ public:
     size_t lastTag() const
     {
         std::string scratch;
-        for (size_t end = m_size; end > 0;) {
-            const size_t start = end > window() ? end - window() : 0;
+        size_t window = firstWindow();
+        for (size_t end = m_size; end > 0; window = nextWindow(window)) {
+            const size_t start = end > window ? end - window : 0;
             const auto part = view(start, end - start, scratch);
             if (!part)
                 break;
@@ -1291,7 +1294,11 @@ public:
 
 private:
     static constexpr size_t tagOverlap = 16;
-    size_t window() const { return m_source ? m_size : 64 * 1024; }
+    size_t firstWindow() const { return m_source ? m_size : 4 * 1024; }
+    size_t nextWindow(size_t window) const
+    {
+        return m_source ? m_size : std::min<size_t>(window * 2, 64 * 1024);
+    }
 
     CatalogXml::Source *m_source = nullptr;
     const CatalogXml::FileParts *m_file = nullptr;

@@ -162,12 +162,17 @@ bool FileParts::read(size_t offset, char *into, size_t bytes) const
 
 bool FileParts::isUtf8() const
 {
-    QByteArray head(qsizetype(std::min<size_t>(m_size, 64 * 1024)), Qt::Uninitialized);
-    if (!read(0, head.data(), size_t(head.size())))
-        return false;
     // A declaration is judged whole, as the whole file's reader judges it.
-    if (head.startsWith("<?xml") && !head.contains("?>"))
-        return false;
+    QByteArray head;
+    for (size_t bytes = 4 * 1024;; bytes *= 16) {
+        head.resize(qsizetype(std::min(m_size, bytes)));
+        if (!read(0, head.data(), size_t(head.size())))
+            return false;
+        if (!head.startsWith("<?xml") || head.contains("?>"))
+            break;
+        if (size_t(head.size()) == m_size || bytes >= 64 * 1024)
+            return false;
+    }
     return declaredSingleByte(head) == SingleByte::None
         && startsAsUtf8(std::string_view(head.constData(), size_t(head.size())));
 }

@@ -187,35 +187,37 @@ TEST(CatalogRuns, LargeCatalogsAreReadInRuns)
     EXPECT_EQ(inRuns.model.Navigation.Folders.value(0).Items.value(0).Items.size(), 1);
 }
 
-// A large file is searched for its cuts in windows of 64 KiB: tags that
-// straddle the first window's end and the last window's start are found.
-TEST(CatalogRuns, CutsAcrossSearchWindows)
+// A large file is searched for its cuts in windows that grow from 4 KiB:
+// first and last Article tags on and around their edges still give cuts that
+// parse, and the same outcome.
+TEST(CatalogRuns, CutsAroundSearchWindowEdges)
 {
-    constexpr qsizetype window = 64 * 1024;
     const QByteArray body = articles(1, 40);
-    // Padding in comments before the first and after the last article moves
-    // their tags onto the window edges.
     auto padded = [&](qsizetype before, qsizetype after) {
         return catalog("<!--" + QByteArray(before, 'p') + "-->" + body, {},
             "<!--" + QByteArray(after, 'q') + "-->" + navigation({ 1, 39 }));
     };
-    QByteArray xml = padded(window, window);
-    const qsizetype firstShift = xml.indexOf("<Article ") - (window - 4);
-    xml = padded(window - firstShift, window);
-    const qsizetype lastTag = xml.lastIndexOf("<Article ");
-    const qsizetype lastShift = (xml.size() - window - 4) - lastTag;
-    xml = padded(window - firstShift, window - lastShift);
-    ASSERT_EQ(xml.indexOf("<Article "), window - 4);
-    ASSERT_EQ(xml.lastIndexOf("<Article "), xml.size() - window - 4);
+    // Where the tags land with no padding.
+    const QByteArray bare = padded(0, 0);
+    const qsizetype firstAt = bare.indexOf("<Article ");
+    const qsizetype lastFromEnd = bare.size() - bare.lastIndexOf("<Article ");
 
     CatalogFiles files;
-    const QString path = files.write(QStringLiteral("Catalog.XML"), xml);
-    const Outcome whole = load(path, 1);
-    const Outcome inRuns = load(path, 3);
-    EXPECT_GE(inRuns.runs, 2); // a cut off a tag would not parse and read the file whole
-    EXPECT_EQ(inRuns.model, whole.model);
-    EXPECT_EQ(inRuns.messages, whole.messages);
-    EXPECT_EQ(inRuns.model.LensTypes.size(), 39);
+    for (const qsizetype edge : { 4 * 1024, 12 * 1024 - 16 }) {
+        for (qsizetype shift = -10; shift <= 10; ++shift) {
+            SCOPED_TRACE(edge + shift);
+            const qsizetype pad = edge + shift;
+            const QByteArray xml = padded(pad - firstAt, pad - lastFromEnd);
+            ASSERT_EQ(xml.indexOf("<Article "), pad);
+            ASSERT_EQ(xml.size() - xml.lastIndexOf("<Article "), pad);
+            const QString path = files.write(QStringLiteral("Catalog.XML"), xml);
+            const Outcome whole = load(path, 1);
+            const Outcome inRuns = load(path, 3);
+            EXPECT_GE(inRuns.runs, 2); // a cut off a tag would not parse: the file is read whole
+            EXPECT_EQ(inRuns.model, whole.model);
+            EXPECT_EQ(inRuns.messages, whole.messages);
+        }
+    }
 }
 
 TEST(CatalogRuns, ShippedAndSingleByteCatalogs)

@@ -1440,11 +1440,12 @@ private:
 // shared pool, while this thread parses and reads the rest (the text before
 // the first and from the last Article tag on, one document). The model and
 // the messages, in their order, are those of one reader walking the whole
-// document. Returns nothing, having reported nothing and left the model alone,
-// when the text cannot be read this way: when it is too small, or the cuts
-// fall where no article starts at the level of the others (inside a comment,
-// say), or something among the articles reaches beyond its article; the
-// caller then reads the document whole.
+// document. Returns nothing, having reported nothing, when the text cannot be
+// read this way: when the cuts fall where no article starts at the level of
+// the others (inside a comment, say), or something among the articles reaches
+// beyond its article; the caller then reads the document whole. The model is
+// left alone then, unless every part parsed: a well-formed file replaces the
+// earlier lists either way, so they are freed early.
 std::optional<int> readInRuns(const RunText &text, const std::vector<size_t> &cuts, const LoadSettings &load,
     const Reporter &reporter, CatalogModel &model)
 {

@@ -1245,14 +1245,21 @@ public:
         return std::string_view(scratch);
     }
 
+    // Storage for a run's bytes, when they are in the file: taken on the
+    // thread that starts the load, whose heap keeps large blocks between
+    // loads, rather than on a pool thread, whose heap returns them.
+    std::unique_ptr<char[]> storageFor(size_t bytes) const
+    {
+        return m_source ? nullptr : std::make_unique_for_overwrite<char[]>(bytes);
+    }
+
     // The bytes for a run to parse in place: in the text itself, or read into
-    // storage that the run keeps.
-    char *take(size_t offset, size_t bytes, std::unique_ptr<char[]> &storage) const
+    // the run's storage.
+    char *take(size_t offset, size_t bytes, char *storage) const
     {
         if (m_source)
             return m_source->data() + offset;
-        storage = std::make_unique_for_overwrite<char[]>(bytes);
-        return m_file->read(offset, storage.get(), bytes) ? storage.get() : nullptr;
+        return m_file->read(offset, storage, bytes) ? storage : nullptr;
     }
 
     // Searched in windows: a file is only read where the search goes, first a
@@ -1395,7 +1402,7 @@ struct Run
     {
         bool parsed = false;
         try {
-            char *text = source->take(offset, size, storage);
+            char *text = source->take(offset, size, storage.get());
             parsed = text && CatalogXml::parseContent(text, size, document);
         } catch (...) { }
         // Only a file known to be well-formed lets the earlier lists go early.
@@ -1456,6 +1463,7 @@ std::optional<int> readInRuns(const RunText &text, const std::vector<size_t> &cu
         run->source = &text;
         run->offset = cuts[i];
         run->size = cuts[i + 1] - cuts[i];
+        run->storage = text.storageFor(run->size);
         run->reader = std::make_unique<Reader>(load, run->reporter, run->model);
         run->reader->readArticlesOnly();
         run->reader->shareLists(shared);

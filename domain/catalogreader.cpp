@@ -1245,21 +1245,15 @@ public:
         return std::string_view(scratch);
     }
 
-    // Storage for a run's bytes, when they are in the file: taken on the
-    // thread that starts the load, whose heap keeps large blocks between
-    // loads, rather than on a pool thread, whose heap returns them.
-    std::unique_ptr<char[]> storageFor(size_t bytes) const
-    {
-        return m_source ? nullptr : std::make_unique_for_overwrite<char[]>(bytes);
-    }
-
-    // The bytes for a run to parse in place: in the text itself, or read into
-    // the run's storage.
-    char *take(size_t offset, size_t bytes, char *storage) const
+    // The bytes to parse in place: in the text itself, or read into storage,
+    // which grows as needed.
+    char *take(size_t offset, size_t bytes, std::vector<char> &storage) const
     {
         if (m_source)
             return m_source->data() + offset;
-        return m_file->read(offset, storage, bytes) ? storage : nullptr;
+        if (storage.size() < bytes)
+            storage.resize(bytes);
+        return m_file->read(offset, storage.data(), bytes) ? storage.data() : nullptr;
     }
 
     // Searched in windows: a file is only read where the search goes, first a
@@ -1371,25 +1365,23 @@ struct Progress
 {
     explicit Progress(qsizetype count)
         : count(count)
-        , parsed(count)
         , done(count)
     { }
     const qsizetype count;
     std::atomic<qsizetype> next { 0 };
-    std::atomic<bool> wellFormed { true };
-    std::latch parsed;
     std::latch done;
 };
 
-// One run of articles: its own part of the text, parsed into a document of
-// its own and read by a reader of its own into a model of its own.
+// One run of articles: its own part of the text, read by a reader of its own
+// into a model of its own. The part is parsed in pieces of about chunkBytes,
+// each cut at an article and read while its document is still in the cache.
 struct Run
 {
+    static constexpr size_t chunkBytes = 128 * 1024;
+
     const RunText *source = nullptr;
     size_t offset = 0;
     size_t size = 0;
-    std::unique_ptr<char[]> storage;
-    pugi::xml_document document;
     CatalogModel model;
     QList<Message> messages;
     Reporter reporter = recorder(messages);
@@ -1398,47 +1390,48 @@ struct Run
 
     // Nothing escapes a pool thread: a run that throws (out of memory, say)
     // is only incomplete, and the load reads the whole document instead.
-    void read(Progress &progress)
+    void read()
     {
-        bool parsed = false;
         try {
-            char *text = source->take(offset, size, storage.get());
-            parsed = text && CatalogXml::parseContent(text, size, document);
-        } catch (...) { }
-        // Only a file known to be well-formed lets the earlier lists go early.
-        if (!parsed)
-            progress.wellFormed = false;
-        progress.parsed.count_down();
-        if (!parsed)
-            return;
-        try {
-            readParsed();
+            complete = readPieces();
         } catch (...) {
             complete = false;
         }
-    }
-
-private:
-    void readParsed()
-    {
-        // A run starts with an article, whose context is reset there.
-        const pugi::xml_node first = document.first_child();
-        if (first.type() != pugi::node_element || elementOf(first.name()) != Element::Article)
-            return;
-        for (pugi::xml_node node = first; node; node = node.next_sibling()) {
-            if (!CatalogXml::walkSubtree(
-                    node, [&](const pugi::xml_node &n) { return reader->step(n); },
-                    [&] { reader->elementFailed(); }))
-                return;
-        }
-        // The next run, or the rest of the document, starts with an article,
-        // which would have closed this run's last lens type.
-        reader->finishLensType();
         // Freed here, beside the other runs, rather than on the thread that
         // waits for them.
         reader.reset();
-        document.reset();
-        complete = true;
+    }
+
+private:
+    bool readPieces()
+    {
+        std::vector<char> storage;
+        pugi::xml_document document;
+        const size_t end = offset + size;
+        for (size_t at = offset; at < end;) {
+            size_t next = at + chunkBytes < end ? source->nextTag(at + chunkBytes) : end;
+            if (next > end)
+                next = end;
+            char *text = source->take(at, next - at, storage);
+            if (!text || !CatalogXml::parseContent(text, next - at, document))
+                return false;
+            // A piece starts with an article, whose context is reset there.
+            const pugi::xml_node first = document.first_child();
+            if (first.type() != pugi::node_element || elementOf(first.name()) != Element::Article)
+                return false;
+            for (pugi::xml_node node = first; node; node = node.next_sibling()) {
+                if (!CatalogXml::walkSubtree(
+                        node, [&](const pugi::xml_node &n) { return reader->step(n); },
+                        [&] { reader->elementFailed(); }))
+                    return false;
+            }
+            // The next piece, run or the rest of the document starts with an
+            // article, which would close the last lens type; close it while
+            // its document is still there.
+            reader->finishLensType();
+            at = next;
+        }
+        return true;
     }
 };
 
@@ -1450,9 +1443,8 @@ private:
 // document. Returns nothing, having reported nothing, when the text cannot be
 // read this way: when the cuts fall where no article starts at the level of
 // the others (inside a comment, say), or something among the articles reaches
-// beyond its article; the caller then reads the document whole. The model is
-// left alone then, unless every part parsed: a well-formed file replaces the
-// earlier lists either way, so they are freed early.
+// beyond its article; the caller then reads the document whole, and the model
+// is left alone.
 std::optional<int> readInRuns(const RunText &text, const std::vector<size_t> &cuts, const LoadSettings &load,
     const Reporter &reporter, CatalogModel &model)
 {
@@ -1463,7 +1455,6 @@ std::optional<int> readInRuns(const RunText &text, const std::vector<size_t> &cu
         run->source = &text;
         run->offset = cuts[i];
         run->size = cuts[i + 1] - cuts[i];
-        run->storage = text.storageFor(run->size);
         run->reader = std::make_unique<Reader>(load, run->reporter, run->model);
         run->reader->readArticlesOnly();
         run->reader->shareLists(shared);
@@ -1475,7 +1466,7 @@ std::optional<int> readInRuns(const RunText &text, const std::vector<size_t> &cu
     auto progress = std::make_shared<Progress>(qsizetype(runs.size()));
     auto work = [progress, &runs] {
         for (qsizetype i; (i = progress->next.fetch_add(1)) < progress->count;) {
-            runs[size_t(i)]->read(*progress);
+            runs[size_t(i)]->read();
             progress->done.count_down();
         }
     };
@@ -1494,8 +1485,7 @@ std::optional<int> readInRuns(const RunText &text, const std::vector<size_t> &cu
     const auto head = text.view(0, cuts.front(), headScratch);
     const auto tail = text.view(cuts.back(), text.size() - cuts.back(), tailScratch);
     pugi::xml_node seam;
-    const bool restParsed = head && tail && text.joined(*head, *tail).parse(document);
-    bool restRead = restParsed;
+    bool restRead = head && tail && text.joined(*head, *tail).parse(document);
     if (restRead) {
         seam = nodeAt(document, ptrdiff_t(cuts.front()) + 1);
         restRead = seam && elementOf(seam.name()) == Element::Article
@@ -1504,12 +1494,6 @@ std::optional<int> readInRuns(const RunText &text, const std::vector<size_t> &cu
                 [&] { reader.elementFailed(); });
     }
     work();
-    // Once every part has parsed, the file is well-formed: this load replaces
-    // the earlier lists whichever way it goes on, so they are freed while the
-    // last runs are still being read.
-    progress->parsed.wait();
-    if (restParsed && progress->wellFormed)
-        clearForLoad(model);
     progress->done.wait();
 
     if (!restRead || !std::all_of(runs.cbegin(), runs.cend(), [](const auto &run) { return run->complete; }))

@@ -1373,13 +1373,12 @@ struct Progress
 };
 
 // One run of articles: its own part of the text, read by a reader of its own
-// into a model of its own. The part is parsed in pieces of about chunkBytes,
+// into a model of its own. The part is parsed in pieces of about pieceBytes,
 // each cut at an article and read while its document is still in the cache.
 struct Run
 {
-    static constexpr size_t chunkBytes = 128 * 1024;
-
     const RunText *source = nullptr;
+    size_t pieceBytes = 0;
     size_t offset = 0;
     size_t size = 0;
     CatalogModel model;
@@ -1409,7 +1408,7 @@ private:
         pugi::xml_document document;
         const size_t end = offset + size;
         for (size_t at = offset; at < end;) {
-            size_t next = at + chunkBytes < end ? source->nextTag(at + chunkBytes) : end;
+            size_t next = at + pieceBytes < end ? source->nextTag(at + pieceBytes) : end;
             if (next > end)
                 next = end;
             char *text = source->take(at, next - at, storage);
@@ -1453,6 +1452,7 @@ std::optional<int> readInRuns(const RunText &text, const std::vector<size_t> &cu
     for (size_t i = 0; i + 1 < cuts.size(); ++i) {
         auto run = std::make_unique<Run>();
         run->source = &text;
+        run->pieceBytes = size_t(std::max<qsizetype>(load.settings.bytesPerPiece, 1));
         run->offset = cuts[i];
         run->size = cuts[i + 1] - cuts[i];
         run->reader = std::make_unique<Reader>(load, run->reporter, run->model);

@@ -33,6 +33,9 @@ struct Settings
     // bytes of the file.
     int threads = 0;
     qsizetype minBytesPerThread = 256 * 1024;
+    // Each thread parses and reads its part in pieces of about this size, so
+    // that a piece's document is read while it is still in the cache.
+    qsizetype bytesPerPiece = 128 * 1024;
 };
 
 // Loads the catalog into model. When the file cannot be read or is not

@@ -28,7 +28,7 @@ CatalogModel earlierModel()
     return model;
 }
 
-Outcome load(const QString &path, int threads)
+Outcome load(const QString &path, int threads, qsizetype bytesPerPiece = 128 * 1024)
 {
     Outcome outcome;
     outcome.model = earlierModel();
@@ -36,6 +36,7 @@ Outcome load(const QString &path, int threads)
         CatalogConfig::navigationRoot() };
     settings.threads = threads;
     settings.minBytesPerThread = 1;
+    settings.bytesPerPiece = bytesPerPiece;
     const CatalogReader::Reporter reporter {
         [&](const QString &text) { outcome.messages.append(text); },
         [&](const QString &text) { outcome.messages.append(QStringLiteral("ERROR ") + text); },
@@ -168,6 +169,11 @@ TEST(CatalogRuns, SameOutcomeAsOneReader)
         EXPECT_EQ(inRuns.lines, whole.lines);
         EXPECT_EQ(inRuns.model, whole.model);
         EXPECT_EQ(inRuns.messages, whole.messages);
+        // Pieces of one article each: cut wherever an Article tag stands.
+        const Outcome inPieces = load(path, 2, 1);
+        EXPECT_EQ(inPieces.lines, whole.lines);
+        EXPECT_EQ(inPieces.model, whole.model);
+        EXPECT_EQ(inPieces.messages, whole.messages);
         EXPECT_EQ(whole.runs, 0);
     }
 }
@@ -182,6 +188,10 @@ TEST(CatalogRuns, LargeCatalogsAreReadInRuns)
     EXPECT_EQ(inRuns.runs, 4);
     EXPECT_EQ(inRuns.model, whole.model);
     EXPECT_EQ(inRuns.messages, whole.messages);
+    const Outcome inPieces = load(path, 4, 1);
+    EXPECT_EQ(inPieces.runs, 4);
+    EXPECT_EQ(inPieces.model, whole.model);
+    EXPECT_EQ(inPieces.messages, whole.messages);
     ASSERT_EQ(inRuns.model.LensTypes.size(), 59);
     EXPECT_EQ(inRuns.model.LensTypes.last().Variation, u"RT");
     EXPECT_EQ(inRuns.model.Navigation.Folders.value(0).Items.value(0).Items.size(), 1);

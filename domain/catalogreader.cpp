@@ -487,7 +487,6 @@ public:
     // catalog (its name and address, the lens-type table, the navigation).
     void readArticlesOnly() { m_articlesOnly = true; }
     void shareLists(SharedLists &shared) { m_shared = &shared; }
-    bool gaveUp() const { return m_gaveUp; }
 
     // Handles one element and says how the walk goes on.
     CatalogXml::Step step(const pugi::xml_node &node)
@@ -1173,11 +1172,20 @@ int topLevelNodes(const pugi::xml_document &document)
     return nodes;
 }
 
-void readAll(const pugi::xml_document &document, Reader &reader)
+// The reader walks the document up to until (a null node: to the end); true
+// when it got there outside any failed element.
+bool readUntil(const pugi::xml_document &document, const pugi::xml_node &until, Reader &reader)
 {
-    CatalogXml::walkUntil(
-        document, pugi::xml_node(), [&](const pugi::xml_node &node) { return reader.step(node); },
+    return CatalogXml::walkUntil(
+        document, until, [&](const pugi::xml_node &node) { return reader.step(node); },
         [&] { reader.elementFailed(); });
+}
+
+// The reader walks the node and its subtree; false when it gave up.
+bool readSubtree(const pugi::xml_node &node, Reader &reader)
+{
+    return CatalogXml::walkSubtree(
+        node, [&](const pugi::xml_node &n) { return reader.step(n); }, [&] { reader.elementFailed(); });
 }
 
 // True when the text has an Article start tag at position.
@@ -1419,9 +1427,7 @@ private:
             if (first.type() != pugi::node_element || elementOf(first.name()) != Element::Article)
                 return false;
             for (pugi::xml_node node = first; node; node = node.next_sibling()) {
-                if (!CatalogXml::walkSubtree(
-                        node, [&](const pugi::xml_node &n) { return reader->step(n); },
-                        [&] { reader->elementFailed(); }))
+                if (!readSubtree(node, *reader))
                     return false;
             }
             // The next piece, run or the rest of the document starts with an
@@ -1488,10 +1494,7 @@ std::optional<int> readInRuns(const RunText &text, const std::vector<size_t> &cu
     bool restRead = head && tail && text.joined(*head, *tail).parse(document);
     if (restRead) {
         seam = nodeAt(document, ptrdiff_t(cuts.front()) + 1);
-        restRead = seam && elementOf(seam.name()) == Element::Article
-            && CatalogXml::walkUntil(
-                document, seam, [&](const pugi::xml_node &node) { return reader.step(node); },
-                [&] { reader.elementFailed(); });
+        restRead = seam && elementOf(seam.name()) == Element::Article && readUntil(document, seam, reader);
     }
     work();
     progress->done.wait();
@@ -1516,12 +1519,10 @@ std::optional<int> readInRuns(const RunText &text, const std::vector<size_t> &cu
     reader.reportTo(reporter);
 
     // From the last article on, in document order.
-    auto step = [&](const pugi::xml_node &node) { return reader.step(node); };
-    auto failed = [&] { reader.elementFailed(); };
     for (pugi::xml_node node = seam; node && node.type() != pugi::node_document; node = node.parent()) {
         for (pugi::xml_node next = node == seam ? node : node.next_sibling(); next;
              next = next.next_sibling())
-            CatalogXml::walkSubtree(next, step, failed);
+            readSubtree(next, reader);
     }
     reader.finishLensType();
     finishModel(reader, model);
@@ -1573,7 +1574,7 @@ std::optional<int> load(
     reporter.opened();
     clearForLoad(model);
     Reader reader(load, reporter, model);
-    readAll(document, reader);
+    readUntil(document, pugi::xml_node(), reader);
     reader.finishLensType();
     finishModel(reader, model);
     return topLevelNodes(document);

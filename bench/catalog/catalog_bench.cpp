@@ -1,6 +1,6 @@
-// Catalog load against pugixml's bare parse (and against that parse plus one
-// visit of every node), definition reload, the type-list
-// queries of a window activation and the queries of a tree click, on
+// Catalog load (a reload, and a first load) against pugixml's bare parse (and
+// against that parse plus one visit of every node), definition reload, the
+// type-list queries of a window activation and the queries of a tree click, on
 // synthetic catalogs of 300, 3,000 and 10,000 articles; then the memory a load
 // needs at its peak and keeps afterwards, and a check of the targets. The load
 // reads its articles on as many threads as the machine runs (QThreadPool's
@@ -19,6 +19,7 @@
 #include <pugixml.hpp>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -83,6 +84,30 @@ void BM_CatalogLoad(benchmark::State &state)
         state.SkipWithError("the catalog did not load whole");
     state.SetBytesProcessed(state.iterations() * catalogs().bytes.value(articles));
     state.counters["articles"] = articles;
+}
+
+// The load the fitter waits for when the program starts: into a component
+// that holds no catalog yet, so no earlier catalog is freed on the way. Making
+// and discarding the component is not timed.
+void BM_CatalogFirstLoad(benchmark::State &state)
+{
+    const int articles = int(state.range(0));
+    const QString path = catalogs().paths.value(articles);
+    int loadedTypes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto catalog = std::make_unique<TXMLCatalog>();
+        setUp(*catalog);
+        state.ResumeTiming();
+        catalog->setCatalogFile(path);
+        state.PauseTiming();
+        loadedTypes = catalog->lensCounter();
+        catalog.reset();
+        state.ResumeTiming();
+    }
+    if (loadedTypes != articles)
+        state.SkipWithError("the catalog did not load whole");
+    state.SetBytesProcessed(state.iterations() * catalogs().bytes.value(articles));
 }
 
 void BM_PugixmlParse(benchmark::State &state)
@@ -164,6 +189,7 @@ void BM_TreeClickQueries(benchmark::State &state)
 // At least a second each, so that the largest catalog is timed more than
 // two or three times.
 BENCHMARK(BM_CatalogLoad)->Arg(300)->Arg(3000)->Arg(10000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogFirstLoad)->Arg(300)->Arg(3000)->Arg(10000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlParse)->Arg(300)->Arg(3000)->Arg(10000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlParseAndVisit)
     ->Arg(300)
@@ -258,12 +284,14 @@ int main(int argc, char **argv)
     }
     for (int articles : sizes) {
         const double load = time("BM_CatalogLoad", articles);
+        const double firstLoad = time("BM_CatalogFirstLoad", articles);
         const double parse = time("BM_PugixmlParse", articles);
         const double visit = time("BM_PugixmlParseAndVisit", articles);
         if (load > 0 && parse > 0) {
-            std::printf(
-                "Load / bare parse, %5d articles: %.2f (target at most 2) %s; parse and visit alone: %.2f\n",
-                articles, load / parse, load / parse <= 2 ? "ok" : "OVER TARGET", visit / parse);
+            std::printf("Load / bare parse, %5d articles: %.2f (target at most 2) %s; first load: %.2f; "
+                        "parse and visit alone: %.2f\n",
+                articles, load / parse, load / parse <= 2 ? "ok" : "OVER TARGET", firstLoad / parse,
+                visit / parse);
         }
     }
     benchmark::Shutdown();

@@ -500,10 +500,21 @@ public:
         m_reporter->errorMsg(QStringLiteral("Error while parsing the catalog-file !..."));
     }
     void reportTo(const Reporter &reporter) { m_reporter = &reporter; }
-    void writeTo(CatalogModel &model) { m_model = &model; }
+    // Moved to another model, the reader has no article open in it: a run
+    // that failed may have left one open in the model before.
+    void writeTo(CatalogModel &model)
+    {
+        m_model = &model;
+        m_article = ArticleContext();
+    }
 
     // Gives the lens type the current article created the lists of its records.
     void finishLensType();
+    // The navigation items read so far; those from index from on come after
+    // lens types that were inserted later before them (those of the runs).
+    size_t navigationItemsRead() const { return m_navigationItems.size(); }
+    void itemsFollowInsertedLensTypes(size_t from, qsizetype inserted);
+    void takeNavigationItems();
     void includeArticleNames();
     void sortTypesAndVariations();
 
@@ -518,7 +529,6 @@ private:
     void labeledValue(const pugi::xml_node &node);
     bool navigationFolder(const pugi::xml_node &node);
     bool navigationItem(const pugi::xml_node &node);
-    bool isLoadedLensId(const QString &id);
 
     void setTemplate(const char *id)
     {
@@ -565,8 +575,16 @@ private:
     bool m_folderGroup = false;
     pugi::xml_node m_lastFolder;
     pugi::xml_node m_lastGroup;
-    QSet<QString> m_lensIds; // ids of model.LensTypes up to m_lensIdsKnown
-    qsizetype m_lensIdsKnown = 0;
+    // An item names a lens type loaded before it; whether it does is known
+    // only once all lens types are in, those read on other threads too.
+    struct NavigationItem
+    {
+        qsizetype folder;
+        qsizetype group;
+        QString articleId;
+        qsizetype lensTypesBefore;
+    };
+    std::vector<NavigationItem> m_navigationItems;
 };
 
 // True for the elements whose handling reaches no further than the article
@@ -1069,19 +1087,37 @@ bool Reader::navigationItem(const pugi::xml_node &node)
     const pugi::xml_attribute id = node.attribute("articleID");
     if (!id)
         return false;
-    const QString articleId = CatalogXml::text(id.value());
-    if (isLoadedLensId(articleId))
-        m_model->Navigation.Folders.last().Items.last().Items.append(
-            TNavigationItemDescr { articleId, articleId });
+    const QList<TNavigationFolders> &folders = m_model->Navigation.Folders;
+    m_navigationItems.push_back(NavigationItem { folders.size() - 1, folders.last().Items.size() - 1,
+        CatalogXml::text(id.value()), m_model->LensTypes.size() });
     return true;
 }
 
-bool Reader::isLoadedLensId(const QString &id)
+void Reader::itemsFollowInsertedLensTypes(size_t from, qsizetype inserted)
 {
-    // Lens types are only ever appended, so the ids are taken over lazily.
-    for (; m_lensIdsKnown < m_model->LensTypes.size(); ++m_lensIdsKnown)
-        m_lensIds.insert(m_model->LensTypes.at(m_lensIdsKnown).Id);
-    return m_lensIds.contains(id);
+    for (size_t i = from; i < m_navigationItems.size(); ++i)
+        m_navigationItems[i].lensTypesBefore += inserted;
+}
+
+// Each item is taken when a lens type before it has its id.
+void Reader::takeNavigationItems()
+{
+    if (m_navigationItems.empty())
+        return;
+    QSet<QString> ids;
+    ids.reserve(m_model->LensTypes.size());
+    qsizetype known = 0;
+    for (const NavigationItem &item : m_navigationItems) {
+        // The items are in document order: the ids are taken over as far as
+        // each item needs them.
+        for (; known < item.lensTypesBefore; ++known)
+            ids.insert(m_model->LensTypes.at(known).Id);
+        if (ids.contains(item.articleId)) {
+            m_model->Navigation.Folders[item.folder].Items[item.group].Items.append(
+                TNavigationItemDescr { item.articleId, item.articleId });
+        }
+    }
+    m_navigationItems.clear();
 }
 
 // The text with a to z upper-cased; the text itself, not a copy, when it has
@@ -1148,6 +1184,7 @@ void Reader::sortTypesAndVariations()
 void finishModel(Reader &reader, CatalogModel &model)
 {
     model.LensTypes.squeeze();
+    reader.takeNavigationItems();
     if (!model.Navigation.Folders.isEmpty())
         reader.includeArticleNames();
     if (!model.LensTypes.isEmpty())
@@ -1314,21 +1351,32 @@ private:
     size_t m_size = 0;
 };
 
-// Where the text is cut into runs of articles: at Article start tags about
-// equally far apart, from the first one to the last one. Nothing when the
-// text is too small to be worth it.
-size_t runCount(size_t textSize, const Settings &settings)
+// The threads worth reading a text of this size on; fewer than two: the text
+// is read whole.
+size_t threadCount(size_t textSize, const Settings &settings)
 {
     const int threads = settings.threads > 0 ? settings.threads : QThread::idealThreadCount();
     const size_t minimum = size_t(std::max<qsizetype>(settings.minBytesPerThread, 1));
     return std::min<size_t>(size_t(std::max(threads, 1)), textSize / minimum);
 }
 
-std::vector<size_t> articleCuts(const RunText &text, const Settings &settings)
+// Several runs for each thread, each of at least a piece: a thread that had
+// other work first, or was slower, then simply takes fewer of them.
+size_t runCount(size_t textSize, size_t threads, const Settings &settings)
 {
-    const size_t runs = runCount(text.size(), settings);
-    if (runs < 2)
+    constexpr size_t runsPerThread = 2;
+    const size_t pieces = textSize / size_t(std::max<qsizetype>(settings.bytesPerPiece, 1));
+    return std::max(threads, std::min(threads * runsPerThread, pieces));
+}
+
+// Where the text is cut into runs of articles: at Article start tags about
+// equally far apart, from the first one to the last one. Nothing when fewer
+// than two threads are worth it.
+std::vector<size_t> articleCuts(const RunText &text, size_t threads, const Settings &settings)
+{
+    if (threads < 2)
         return {};
+    const size_t runs = runCount(text.size(), threads, settings);
     const size_t first = text.nextTag(0);
     const size_t last = text.lastTag();
     if (first == std::string_view::npos || last == std::string_view::npos || first >= last)
@@ -1380,9 +1428,10 @@ struct Progress
     std::latch done;
 };
 
-// One run of articles: its own part of the text, read by a reader of its own
-// into a model of its own. The part is parsed in pieces of about pieceBytes,
-// each cut at an article and read while its document is still in the cache.
+// One run of articles: its own part of the text, read into a model of its
+// own by the reader of the thread that takes it. The part is parsed in pieces
+// of about pieceBytes, each cut at an article and read while its document is
+// still in the cache.
 struct Run
 {
     const RunText *source = nullptr;
@@ -1392,25 +1441,30 @@ struct Run
     CatalogModel model;
     QList<Message> messages;
     Reporter reporter = recorder(messages);
-    std::unique_ptr<Reader> reader;
     bool complete = false;
 
+    // Reads with the thread's reader, made for the thread's first run.
     // Nothing escapes a pool thread: a run that throws (out of memory, say)
     // is only incomplete, and the load reads the whole document instead.
-    void read()
+    void read(std::optional<Reader> &reader, const LoadSettings &load, SharedLists &shared)
     {
         try {
-            complete = readPieces();
+            if (reader) {
+                reader->writeTo(model);
+                reader->reportTo(reporter);
+            } else {
+                reader.emplace(load, reporter, model);
+                reader->readArticlesOnly();
+                reader->shareLists(shared);
+            }
+            complete = readPieces(*reader);
         } catch (...) {
             complete = false;
         }
-        // Freed here, beside the other runs, rather than on the thread that
-        // waits for them.
-        reader.reset();
     }
 
 private:
-    bool readPieces()
+    bool readPieces(Reader &reader)
     {
         std::vector<char> storage;
         pugi::xml_document document;
@@ -1427,13 +1481,13 @@ private:
             if (first.type() != pugi::node_element || elementOf(first.name()) != Element::Article)
                 return false;
             for (pugi::xml_node node = first; node; node = node.next_sibling()) {
-                if (!readSubtree(node, *reader))
+                if (!readSubtree(node, reader))
                     return false;
             }
             // The next piece, run or the rest of the document starts with an
             // article, which would close the last lens type; close it while
             // its document is still there.
-            reader->finishLensType();
+            reader.finishLensType();
             at = next;
         }
         return true;
@@ -1441,17 +1495,17 @@ private:
 };
 
 // Reads a large catalog in parts: the runs of articles between the first and
-// the last Article start tag are each parsed and read on a thread of the
-// shared pool, while this thread parses and reads the rest (the text before
-// the first and from the last Article tag on, one document). The model and
-// the messages, in their order, are those of one reader walking the whole
-// document. Returns nothing, having reported nothing, when the text cannot be
-// read this way: when the cuts fall where no article starts at the level of
-// the others (inside a comment, say), or something among the articles reaches
-// beyond its article; the caller then reads the document whole, and the model
-// is left alone.
-std::optional<int> readInRuns(const RunText &text, const std::vector<size_t> &cuts, const LoadSettings &load,
-    const Reporter &reporter, CatalogModel &model)
+// the last Article start tag are parsed and read on threads of the shared
+// pool, while this thread parses and reads the rest (the text before the first
+// and from the last Article tag on, one document) and then takes runs too. The
+// model and the messages, in their order, are those of one reader walking the
+// whole document. Returns nothing, having reported nothing, when the text
+// cannot be read this way: when the cuts fall where no article starts at the
+// level of the others (inside a comment, say), or something among the articles
+// reaches beyond its article; the caller then reads the document whole, and
+// the model is left alone.
+std::optional<int> readInRuns(const RunText &text, const std::vector<size_t> &cuts, size_t threads,
+    const LoadSettings &load, const Reporter &reporter, CatalogModel &model)
 {
     SharedLists shared;
     std::vector<std::unique_ptr<Run>> runs;
@@ -1461,40 +1515,68 @@ std::optional<int> readInRuns(const RunText &text, const std::vector<size_t> &cu
         run->pieceBytes = size_t(std::max<qsizetype>(load.settings.bytesPerPiece, 1));
         run->offset = cuts[i];
         run->size = cuts[i + 1] - cuts[i];
-        run->reader = std::make_unique<Reader>(load, run->reporter, run->model);
-        run->reader->readArticlesOnly();
-        run->reader->shareLists(shared);
         runs.push_back(std::move(run));
     }
 
     // The runs go to the shared pool; this thread takes its share too, so the
-    // load finishes even when the pool has no thread free.
+    // load finishes even when the pool has no thread free. A thread's reader
+    // is freed when it finds no run left, beside the threads still reading,
+    // before it counts its last run done.
     auto progress = std::make_shared<Progress>(qsizetype(runs.size()));
-    auto work = [progress, &runs] {
-        for (qsizetype i; (i = progress->next.fetch_add(1)) < progress->count;) {
-            runs[size_t(i)]->read();
+    auto work = [progress, &runs, &load, &shared] {
+        std::optional<Reader> reader;
+        for (qsizetype i = progress->next.fetch_add(1); i < progress->count;) {
+            runs[size_t(i)]->read(reader, load, shared);
+            const qsizetype next = progress->next.fetch_add(1);
+            if (next >= progress->count)
+                reader.reset();
             progress->done.count_down();
+            i = next;
         }
     };
-    for (size_t i = 1; i < runs.size(); ++i)
+    for (size_t i = 1; i < std::min(threads, runs.size()); ++i)
         QThreadPool::globalInstance()->start(work);
-    // Meanwhile the rest: the document with the runs cut out. Its part before
-    // the cut is read now, its part from the cut on once the runs are in.
+
+    // Meanwhile the rest: the document with the runs cut out, read up to the
+    // cut and from it on. Its messages are held back, to be reported in their
+    // place, around those of the runs.
     pugi::xml_document document;
     CatalogModel rest = model;
     clearForLoad(rest);
-    QList<Message> messages;
-    const Reporter recording = recorder(messages);
-    Reader reader(load, recording, rest);
-    std::string headScratch;
-    std::string tailScratch;
-    const auto head = text.view(0, cuts.front(), headScratch);
-    const auto tail = text.view(cuts.back(), text.size() - cuts.back(), tailScratch);
-    pugi::xml_node seam;
-    bool restRead = head && tail && text.joined(*head, *tail).parse(document);
-    if (restRead) {
-        seam = nodeAt(document, ptrdiff_t(cuts.front()) + 1);
-        restRead = seam && elementOf(seam.name()) == Element::Article && readUntil(document, seam, reader);
+    QList<Message> headMessages;
+    QList<Message> tailMessages;
+    const Reporter headRecording = recorder(headMessages);
+    const Reporter tailRecording = recorder(tailMessages);
+    Reader reader(load, headRecording, rest);
+    qsizetype headLensTypes = 0;
+    size_t headItems = 0;
+    bool restRead = false;
+    try {
+        std::string headScratch;
+        std::string tailScratch;
+        const auto head = text.view(0, cuts.front(), headScratch);
+        const auto tail = text.view(cuts.back(), text.size() - cuts.back(), tailScratch);
+        pugi::xml_node seam;
+        restRead = head && tail && text.joined(*head, *tail).parse(document);
+        if (restRead) {
+            seam = nodeAt(document, ptrdiff_t(cuts.front()) + 1);
+            restRead = seam && elementOf(seam.name()) == Element::Article && readUntil(document, seam, reader);
+        }
+        if (restRead) {
+            headLensTypes = rest.LensTypes.size();
+            headItems = reader.navigationItemsRead();
+            reader.reportTo(tailRecording);
+            // From the last article on, in document order.
+            for (pugi::xml_node node = seam; node && node.type() != pugi::node_document; node = node.parent()) {
+                for (pugi::xml_node next = node == seam ? node : node.next_sibling(); next;
+                     next = next.next_sibling())
+                    readSubtree(next, reader);
+            }
+            reader.finishLensType();
+        }
+    } catch (...) {
+        // The runs still use what this frame holds: wait for them first.
+        restRead = false;
     }
     work();
     progress->done.wait();
@@ -1502,29 +1584,27 @@ std::optional<int> readInRuns(const RunText &text, const std::vector<size_t> &cu
     if (!restRead || !std::all_of(runs.cbegin(), runs.cend(), [](const auto &run) { return run->complete; }))
         return std::nullopt;
 
-    reader.finishLensType();
-    qsizetype total = rest.LensTypes.size();
+    // The runs' lens types stand between those of the head and of the tail,
+    // and before every navigation item read in the tail.
+    qsizetype inserted = 0;
     for (const auto &run : runs)
-        total += run->model.LensTypes.size();
-    rest.LensTypes.reserve(total);
+        inserted += run->model.LensTypes.size();
+    QList<TContactLensType> tailLensTypes = rest.LensTypes.sliced(headLensTypes);
+    rest.LensTypes.resize(headLensTypes);
+    rest.LensTypes.reserve(headLensTypes + inserted + tailLensTypes.size());
     for (const auto &run : runs)
         rest.LensTypes.append(std::move(run->model.LensTypes));
+    rest.LensTypes.append(std::move(tailLensTypes));
+    reader.itemsFollowInsertedLensTypes(headItems, inserted);
     model = std::move(rest);
     reader.writeTo(model);
-
-    reporter.opened();
-    replay(messages, reporter);
-    for (const auto &run : runs)
-        replay(run->messages, reporter);
     reader.reportTo(reporter);
 
-    // From the last article on, in document order.
-    for (pugi::xml_node node = seam; node && node.type() != pugi::node_document; node = node.parent()) {
-        for (pugi::xml_node next = node == seam ? node : node.next_sibling(); next;
-             next = next.next_sibling())
-            readSubtree(next, reader);
-    }
-    reader.finishLensType();
+    reporter.opened();
+    replay(headMessages, reporter);
+    for (const auto &run : runs)
+        replay(run->messages, reporter);
+    replay(tailMessages, reporter);
     finishModel(reader, model);
     if (reporter.readInRuns)
         reporter.readInRuns(int(runs.size()));
@@ -1541,12 +1621,13 @@ std::optional<int> load(
     bool triedInRuns = false;
     {
         CatalogXml::FileParts file;
-        if (file.open(fileName) && runCount(file.size(), settings) >= 2 && file.isUtf8()) {
+        const size_t threads = file.open(fileName) ? threadCount(file.size(), settings) : 0;
+        if (threads >= 2 && file.isUtf8()) {
             triedInRuns = true;
             const RunText text(file);
-            const std::vector<size_t> cuts = articleCuts(text, settings);
+            const std::vector<size_t> cuts = articleCuts(text, threads, settings);
             if (!cuts.empty()) {
-                if (const auto lines = readInRuns(text, cuts, load, reporter, model))
+                if (const auto lines = readInRuns(text, cuts, threads, load, reporter, model))
                     return lines;
             }
         }
@@ -1556,9 +1637,10 @@ std::optional<int> load(
     // A file in a single-byte encoding is decoded whole, then cut in memory.
     if (readable && !triedInRuns && source.isDecoded()) {
         const RunText text(source);
-        const std::vector<size_t> cuts = articleCuts(text, settings);
+        const size_t threads = threadCount(text.size(), settings);
+        const std::vector<size_t> cuts = articleCuts(text, threads, settings);
         if (!cuts.empty()) {
-            if (const auto lines = readInRuns(text, cuts, load, reporter, model))
+            if (const auto lines = readInRuns(text, cuts, threads, load, reporter, model))
                 return lines;
             // The runs were parsed in place: the whole document needs the
             // text afresh.

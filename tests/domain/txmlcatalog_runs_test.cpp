@@ -188,8 +188,10 @@ TEST(CatalogRuns, LargeCatalogsAreReadInRuns)
     EXPECT_EQ(inRuns.runs, 4);
     EXPECT_EQ(inRuns.model, whole.model);
     EXPECT_EQ(inRuns.messages, whole.messages);
+    // Small pieces make several runs for each thread, taken by whichever
+    // thread is free, each with the reader that thread read its last run with.
     const Outcome inPieces = load(path, 4, 1);
-    EXPECT_EQ(inPieces.runs, 4);
+    EXPECT_EQ(inPieces.runs, 8);
     EXPECT_EQ(inPieces.model, whole.model);
     EXPECT_EQ(inPieces.messages, whole.messages);
     ASSERT_EQ(inRuns.model.LensTypes.size(), 59);

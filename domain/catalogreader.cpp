@@ -1560,14 +1560,16 @@ std::optional<int> readInRuns(const RunText &text, const std::vector<size_t> &cu
         restRead = head && tail && text.joined(*head, *tail).parse(document);
         if (restRead) {
             seam = nodeAt(document, ptrdiff_t(cuts.front()) + 1);
-            restRead = seam && elementOf(seam.name()) == Element::Article && readUntil(document, seam, reader);
+            restRead
+                = seam && elementOf(seam.name()) == Element::Article && readUntil(document, seam, reader);
         }
         if (restRead) {
             headLensTypes = rest.LensTypes.size();
             headItems = reader.navigationItemsRead();
             reader.reportTo(tailRecording);
             // From the last article on, in document order.
-            for (pugi::xml_node node = seam; node && node.type() != pugi::node_document; node = node.parent()) {
+            for (pugi::xml_node node = seam; node && node.type() != pugi::node_document;
+                 node = node.parent()) {
                 for (pugi::xml_node next = node == seam ? node : node.next_sibling(); next;
                      next = next.next_sibling())
                     readSubtree(next, reader);

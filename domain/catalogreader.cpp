@@ -9,7 +9,6 @@
 
 #include <QCollator>
 #include <QHash>
-#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 
@@ -514,7 +513,6 @@ public:
     // lens types that were inserted later before them (those of the runs).
     size_t navigationItemsRead() const { return m_navigationItems.size(); }
     void itemsFollowInsertedLensTypes(size_t from, qsizetype inserted);
-    void takeNavigationItems();
     void includeArticleNames();
     void sortTypesAndVariations();
 
@@ -1099,50 +1097,53 @@ void Reader::itemsFollowInsertedLensTypes(size_t from, qsizetype inserted)
         m_navigationItems[i].lensTypesBefore += inserted;
 }
 
-// Each item is taken when a lens type before it has its id.
-void Reader::takeNavigationItems()
+bool hasLowerAscii(QStringView text)
 {
-    if (m_navigationItems.empty())
-        return;
-    QSet<QString> ids;
-    ids.reserve(m_model->LensTypes.size());
-    qsizetype known = 0;
-    for (const NavigationItem &item : m_navigationItems) {
-        // The items are in document order: the ids are taken over as far as
-        // each item needs them.
-        for (; known < item.lensTypesBefore; ++known)
-            ids.insert(m_model->LensTypes.at(known).Id);
-        if (ids.contains(item.articleId)) {
-            m_model->Navigation.Folders[item.folder].Items[item.group].Items.append(
-                TNavigationItemDescr { item.articleId, item.articleId });
-        }
-    }
-    m_navigationItems.clear();
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'a' && c <= u'z'; });
 }
 
-// The text with a to z upper-cased; the text itself, not a copy, when it has
-// none of them (article ids mostly are digits).
-QString upperAsciiShared(const QString &text)
-{
-    const bool hasLower
-        = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'a' && c <= u'z'; });
-    return hasLower ? Text::upperAscii(text) : text;
-}
-
+// Takes each navigation item that names a lens type loaded before it, named
+// after the last lens type with its id, compared with a to z upper-cased;
+// then sorts each group's items by name.
 void Reader::includeArticleNames()
 {
     m_reporter->loadMsg(QStringLiteral("Including article names in navigation sturcture ..."));
-    QHash<QString, QString> names; // upper-case id -> name of the last lens type with it
-    names.reserve(m_model->LensTypes.size());
-    for (const TContactLensType &lensType : m_model->LensTypes)
-        names.insert(upperAsciiShared(lensType.Id), lensType.Name);
+    const QList<TContactLensType> &lensTypes = m_model->LensTypes;
+    struct Ids
+    {
+        qsizetype first = -1;
+        qsizetype last = -1;
+    };
+    QHash<QString, Ids> byId;
+    byId.reserve(lensTypes.size());
+    bool caseless = true; // no id has a to z: upper-casing changes none
+    for (qsizetype i = 0; i < lensTypes.size(); ++i) {
+        Ids &ids = byId[lensTypes.at(i).Id];
+        if (ids.first < 0)
+            ids.first = i;
+        ids.last = i;
+        caseless = caseless && !hasLowerAscii(lensTypes.at(i).Id);
+    }
+    QHash<QString, QString> namesByUpperId; // needed only when an id has a to z
+    if (!caseless) {
+        for (const TContactLensType &lensType : lensTypes)
+            namesByUpperId.insert(Text::upperAscii(lensType.Id), lensType.Name);
+    }
+    QList<TNavigationFolders> &folders = m_model->Navigation.Folders;
+    for (const NavigationItem &item : m_navigationItems) {
+        const auto ids = byId.constFind(item.articleId);
+        if (ids == byId.cend() || ids->first >= item.lensTypesBefore)
+            continue;
+        const QString name = caseless ? lensTypes.at(ids->last).Name
+                                      : namesByUpperId.value(Text::upperAscii(item.articleId));
+        folders[item.folder].Items[item.group].Items.append(TNavigationItemDescr { item.articleId, name });
+    }
+    m_navigationItems.clear();
 
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    for (TNavigationFolders &folder : m_model->Navigation.Folders) {
+    for (TNavigationFolders &folder : folders) {
         for (TNavigationItems &group : folder.Items) {
-            for (TNavigationItemDescr &item : group.Items)
-                item.ArticleName = names.value(upperAsciiShared(item.ArticleID), item.ArticleID);
             std::stable_sort(group.Items.begin(), group.Items.end(),
                 [&](const TNavigationItemDescr &a, const TNavigationItemDescr &b) {
                     return collator.compare(a.ArticleName, b.ArticleName) < 0;
@@ -1184,7 +1185,6 @@ void Reader::sortTypesAndVariations()
 void finishModel(Reader &reader, CatalogModel &model)
 {
     model.LensTypes.squeeze();
-    reader.takeNavigationItems();
     if (!model.Navigation.Folders.isEmpty())
         reader.includeArticleNames();
     if (!model.LensTypes.isEmpty())

@@ -255,6 +255,28 @@ TEST_F(CatalogReaderTest, NavigationTakesValidFoldersAndLoadedArticles)
     EXPECT_TRUE(r.catalog.navigation().Label.isEmpty());
 }
 
+// An item is taken when a lens type read before it has its exact id; it is
+// named after the last lens type whose id equals its own with a to z
+// upper-cased, wherever that lens type stands.
+TEST_F(CatalogReaderTest, NavigationItemsNameTheLastLensTypeWithTheirId)
+{
+    const QByteArray tree = navigation("Unser Angebot",
+        folder("formstabile Dodavuvorivad", group("Kerafit", { "7", "k1", "K1", "k2", "8" })));
+    load(catalogXml(lensArticle("7", "Erst-RT") + lensArticle("k1", "Klein-RT")
+            + lensArticle("K1", "Gross-RT") + lensArticle("7", "Zweit-RT") + lensArticle("K2", "Anders-RT"),
+        tree + "<Articles>" + lensArticle("8", "Spaet-RT") + lensArticle("7", "Letzt-RT") + "</Articles>"));
+    ASSERT_EQ(r.catalog.navigation().Folders.size(), 1);
+    const QList<TNavigationItemDescr> items { { "k1", "Gross-RT" }, { "K1", "Gross-RT" },
+        { "7", "Letzt-RT" } };
+    EXPECT_EQ(r.catalog.navigation().Folders[0].Items.value(0).Items, items);
+
+    // Ids without a to z are one key for both.
+    load(catalogXml(lensArticle("5", "Fuenf-RT") + lensArticle("6", "Sechs-RT") + lensArticle("5", "Neu-RT"),
+        navigation("Unser Angebot", folder("formstabile Dodavuvorivad", group("K", { "6", "5", "9" })))));
+    const QList<TNavigationItemDescr> digits { { "5", "Neu-RT" }, { "6", "Sechs-RT" } };
+    EXPECT_EQ(r.catalog.navigation().Folders.value(0).Items.value(0).Items, digits);
+}
+
 TEST_F(CatalogReaderTest, EveryLoadStartsFromACleanState)
 {
     // The first file ends inside an article's delivery range; the second

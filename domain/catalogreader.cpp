@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QThread>
 #include <QThreadPool>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -579,7 +580,7 @@ private:
     {
         qsizetype folder;
         qsizetype group;
-        QString articleId;
+        const char *articleId; // in the document, which outlives the items
         qsizetype lensTypesBefore;
     };
     std::vector<NavigationItem> m_navigationItems;
@@ -1086,8 +1087,8 @@ bool Reader::navigationItem(const pugi::xml_node &node)
     if (!id)
         return false;
     const QList<TNavigationFolders> &folders = m_model->Navigation.Folders;
-    m_navigationItems.push_back(NavigationItem { folders.size() - 1, folders.last().Items.size() - 1,
-        CatalogXml::text(id.value()), m_model->LensTypes.size() });
+    m_navigationItems.push_back(NavigationItem {
+        folders.size() - 1, folders.last().Items.size() - 1, id.value(), m_model->LensTypes.size() });
     return true;
 }
 
@@ -1097,6 +1098,20 @@ void Reader::itemsFollowInsertedLensTypes(size_t from, qsizetype inserted)
         m_navigationItems[i].lensTypesBefore += inserted;
 }
 
+// The UTF-8 text as a QString to look up with: ASCII is widened into the
+// buffer and taken without a copy, anything else decoded. Valid as long as the
+// buffer is untouched.
+QString lookupKey(const char *utf8, QVarLengthArray<char16_t, 64> &buffer)
+{
+    buffer.clear();
+    for (const char *c = utf8; *c; ++c) {
+        if (uchar(*c) >= 0x80)
+            return CatalogXml::text(utf8);
+        buffer.append(char16_t(*c));
+    }
+    return QString::fromRawData(reinterpret_cast<const QChar *>(buffer.constData()), buffer.size());
+}
+
 bool hasLowerAscii(QStringView text)
 {
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'a' && c <= u'z'; });
@@ -1104,7 +1119,8 @@ bool hasLowerAscii(QStringView text)
 
 // Takes each navigation item that names a lens type loaded before it, named
 // after the last lens type with its id, compared with a to z upper-cased;
-// then sorts each group's items by name.
+// then sorts each group's items by name. An item shares the id of the lens
+// type it names.
 void Reader::includeArticleNames()
 {
     m_reporter->loadMsg(QStringLiteral("Including article names in navigation sturcture ..."));
@@ -1130,13 +1146,15 @@ void Reader::includeArticleNames()
             namesByUpperId.insert(Text::upperAscii(lensType.Id), lensType.Name);
     }
     QList<TNavigationFolders> &folders = m_model->Navigation.Folders;
+    QVarLengthArray<char16_t, 64> buffer;
     for (const NavigationItem &item : m_navigationItems) {
-        const auto ids = byId.constFind(item.articleId);
+        const auto ids = byId.constFind(lookupKey(item.articleId, buffer));
         if (ids == byId.cend() || ids->first >= item.lensTypesBefore)
             continue;
-        const QString name = caseless ? lensTypes.at(ids->last).Name
-                                      : namesByUpperId.value(Text::upperAscii(item.articleId));
-        folders[item.folder].Items[item.group].Items.append(TNavigationItemDescr { item.articleId, name });
+        const QString &id = lensTypes.at(ids->first).Id;
+        const QString name
+            = caseless ? lensTypes.at(ids->last).Name : namesByUpperId.value(Text::upperAscii(id));
+        folders[item.folder].Items[item.group].Items.append(TNavigationItemDescr { id, name });
     }
     m_navigationItems.clear();
 

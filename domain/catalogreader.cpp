@@ -1265,12 +1265,16 @@ size_t nextArticleTag(std::string_view text, size_t from)
 
 size_t lastArticleTag(std::string_view text)
 {
-    for (size_t at = text.rfind("<Article"); at != std::string_view::npos;
-         at = text.rfind("<Article", at - 1)) {
+    // From one '<' back to the one before it: rfind would compare at every
+    // byte of what follows the articles, the navigation above all.
+    for (size_t end = text.size(); end > 0;) {
+        const void *found = memrchr(text.data(), '<', end);
+        if (!found)
+            break;
+        const size_t at = size_t(static_cast<const char *>(found) - text.data());
         if (isArticleTag(text, at))
             return at;
-        if (at == 0)
-            break;
+        end = at;
     }
     return std::string_view::npos;
 }

@@ -1326,9 +1326,8 @@ public:
     // Searched in windows: a file is only read where the search goes, first a
     // little, then more. They overlap by more than a tag and the character
     // after it.
-    size_t nextTag(size_t from) const
+    size_t nextTag(size_t from, std::string &scratch) const
     {
-        std::string scratch;
         size_t window = firstWindow();
         for (size_t at = from; at < m_size; at += window - tagOverlap, window = nextWindow(window)) {
             const size_t bytes = std::min(window, m_size - at);
@@ -1399,13 +1398,14 @@ std::vector<size_t> articleCuts(const RunText &text, size_t threads, const Setti
     if (threads < 2)
         return {};
     const size_t runs = runCount(text.size(), threads, settings);
-    const size_t first = text.nextTag(0);
+    std::string scratch;
+    const size_t first = text.nextTag(0, scratch);
     const size_t last = text.lastTag();
     if (first == std::string_view::npos || last == std::string_view::npos || first >= last)
         return {};
     std::vector<size_t> cuts { first };
     for (size_t i = 1; i < runs; ++i) {
-        const size_t at = text.nextTag(std::max(cuts.back() + 1, i * text.size() / runs));
+        const size_t at = text.nextTag(std::max(cuts.back() + 1, i * text.size() / runs), scratch);
         if (at >= last)
             break;
         cuts.push_back(at);
@@ -1450,6 +1450,15 @@ struct Progress
     std::latch done;
 };
 
+// What a thread keeps from one run to the next: its reader, made for its
+// first run, and the buffers its pieces are read into.
+struct RunThread
+{
+    std::optional<Reader> reader;
+    std::vector<char> piece;
+    std::string search;
+};
+
 // One run of articles: its own part of the text, read into a model of its
 // own by the reader of the thread that takes it. The part is parsed in pieces
 // of about pieceBytes, each cut at an article and read while its document is
@@ -1465,12 +1474,12 @@ struct Run
     Reporter reporter = recorder(messages);
     bool complete = false;
 
-    // Reads with the thread's reader, made for the thread's first run.
     // Nothing escapes a pool thread: a run that throws (out of memory, say)
     // is only incomplete, and the load reads the whole document instead.
-    void read(std::optional<Reader> &reader, const LoadSettings &load, SharedLists &shared)
+    void read(RunThread &thread, const LoadSettings &load, SharedLists &shared)
     {
         try {
+            std::optional<Reader> &reader = thread.reader;
             if (reader) {
                 reader->writeTo(model);
                 reader->reportTo(reporter);
@@ -1479,23 +1488,23 @@ struct Run
                 reader->readArticlesOnly();
                 reader->shareLists(shared);
             }
-            complete = readPieces(*reader);
+            complete = readPieces(thread);
         } catch (...) {
             complete = false;
         }
     }
 
 private:
-    bool readPieces(Reader &reader)
+    bool readPieces(RunThread &thread)
     {
-        std::vector<char> storage;
+        Reader &reader = *thread.reader;
         pugi::xml_document document;
         const size_t end = offset + size;
         for (size_t at = offset; at < end;) {
-            size_t next = at + pieceBytes < end ? source->nextTag(at + pieceBytes) : end;
+            size_t next = at + pieceBytes < end ? source->nextTag(at + pieceBytes, thread.search) : end;
             if (next > end)
                 next = end;
-            char *text = source->take(at, next - at, storage);
+            char *text = source->take(at, next - at, thread.piece);
             if (!text || !CatalogXml::parseContent(text, next - at, document))
                 return false;
             // A piece starts with an article, whose context is reset there.
@@ -1541,17 +1550,17 @@ std::optional<int> readInRuns(const RunText &text, const std::vector<size_t> &cu
     }
 
     // The runs go to the shared pool; this thread takes its share too, so the
-    // load finishes even when the pool has no thread free. A thread's reader
+    // load finishes even when the pool has no thread free. What a thread kept
     // is freed when it finds no run left, beside the threads still reading,
     // before it counts its last run done.
     auto progress = std::make_shared<Progress>(qsizetype(runs.size()));
     auto work = [progress, &runs, &load, &shared] {
-        std::optional<Reader> reader;
+        auto thread = std::make_unique<RunThread>();
         for (qsizetype i = progress->next.fetch_add(1); i < progress->count;) {
-            runs[size_t(i)]->read(reader, load, shared);
+            runs[size_t(i)]->read(*thread, load, shared);
             const qsizetype next = progress->next.fetch_add(1);
             if (next >= progress->count)
-                reader.reset();
+                thread.reset();
             progress->done.count_down();
             i = next;
         }

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <random>
+
 namespace {
 
 struct Outcome
@@ -28,7 +30,9 @@ CatalogModel earlierModel()
     return model;
 }
 
-Outcome load(const QString &path, int threads, qsizetype bytesPerPiece = 128 * 1024)
+constexpr qsizetype defaultBytesPerPiece = 128 * 1024;
+
+Outcome load(const QString &path, int threads, qsizetype bytesPerPiece = defaultBytesPerPiece)
 {
     Outcome outcome;
     outcome.model = earlierModel();
@@ -247,6 +251,218 @@ TEST(CatalogRuns, ShippedAndSingleByteCatalogs)
         EXPECT_EQ(inRuns.model, whole.model);
         EXPECT_EQ(inRuns.messages, whole.messages);
     }
+}
+
+// A catalog made from the seed: ids from a small pool, so that they repeat and
+// come in case twins; names the type filter drops; articles without a lens
+// type, failing or in upper case; markup between the articles; and a
+// navigation before the articles, after them, inside the last one or, now and
+// then, among them.
+struct RandomCatalog
+{
+    QByteArray xml;
+    std::optional<bool> inRuns; // whether a load reads it in runs, where that is sure
+};
+
+RandomCatalog randomCatalog(unsigned seed)
+{
+    std::mt19937 random(seed);
+    auto below = [&](size_t n) { return size_t(random() % n); };
+    auto chance = [&](unsigned percent) { return random() % 100 < percent; };
+    auto any = [&](const auto &list) -> const auto &
+    {
+        return list[below(std::size(list))];
+    };
+
+    // The last two name no article.
+    static const QByteArray ids[] = { "1", "2", "3", "k1", "K1", "k2", "K2", "Ab", "AB", "", "99", "k9" };
+    auto articleId = [&] { return ids[below(std::size(ids) - 2)]; };
+    static const QByteArray names[]
+        = { "Kera %1-RT", "Kera %1-bt", "Soft %1", "Kera %1 Demo-RT", "Material %1", "Probelinse %1-BT" };
+    static const QByteArray features[] = {
+        "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"9.2\" rangeMax=\"10.4\" "
+        "rangeStep=\"0.1\"/>",
+        "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"9.6\" rangeMax=\"10.8\" "
+        "rangeStep=\"0.2\"/>",
+        "<FeatureEnum templateID=\"CLType\" deliveryTypeID=\"BASIS\"><FeatureEnumItem "
+        "value=\"rigid\"/></FeatureEnum>",
+        "<FeatureEnum templateID=\"BaseCurveType\" deliveryTypeID=\"BASIS\"><FeatureEnumItem value=\"asph\"/>"
+        "<FeatureEnumItem value=\"sph\"/></FeatureEnum>",
+        "<FeatureEnum templateID=\"TransactionCode\"><FeatureEnumItem "
+        "value=\"withoutReturn\"/></FeatureEnum>",
+    };
+    static const QByteArray failing[] = {
+        "<FeatureValue templateID=\"Sphere\"/>",
+        "<FeatureValue templateID=\"Sphere\" deliveryTypeID=\"BASIS\" rangeMin=\"a\" rangeMax=\"2\"/>",
+    };
+    static const QByteArray ranges[] = {
+        "<FeatureEnum templateID=\"Material\" deliveryTypeID=\"MATERIAL\"><FeatureEnumItem value=\"Fluorat "
+        "30\"/></FeatureEnum>",
+        "<FeatureEnum templateID=\"Material\" deliveryTypeID=\"MATERIAL\"><FeatureEnumItem value=\"Boston "
+        "XO\"/></FeatureEnum><FeatureEnum templateID=\"Color\" deliveryTypeID=\"MATERIAL\"><FeatureEnumItem "
+        "value=\"Standard blau\"/></FeatureEnum>",
+    };
+    // Features between articles belong to the one before.
+    static const QByteArray between[] = { "<!-- k -->", "<?pi x?>", "Text",
+        "<Features><FeatureEnum templateID=\"CLType\" deliveryTypeID=\"BASIS\"><FeatureEnumItem "
+        "value=\"soft\"/></FeatureEnum></Features>" };
+    static const QByteArray groups[] = { "Kera", "Soft", "Muster" };
+    QList<QByteArray> folders { "Zubehör", "FORMSTABILE Dodavuvorivad" };
+    for (const QString &folder : CatalogConfig::validFolders())
+        folders.append(folder.toUtf8());
+
+    auto article = [&]() -> QByteArray {
+        const QByteArray id = articleId();
+        const QByteArray name = QByteArray(any(names)).replace("%1", id);
+        switch (below(12)) {
+        case 0:
+            return "<Article id=\"" + id + "\" name=\"" + name
+                + "\"><Features><FeatureEnum templateID=\"ArticleType\"><FeatureEnumItem "
+                  "value=\"accessories\"/></FeatureEnum></Features></Article>";
+        case 1: // without a name the article fails
+            return "<Article id=\"" + id + "\"><Features/></Article>";
+        default:
+            QByteArray own;
+            for (size_t n = below(3); n > 0; --n)
+                own += any(features);
+            if (chance(8))
+                own += any(failing);
+            return lensArticle(id, name, own, any(ranges),
+                chance(10) ? "<Relationships><Relationship templateID=\"optionalArticle\" articleID=\"Z" + id
+                        + "\"/></Relationships>"
+                           : QByteArray());
+        }
+    };
+    auto navigation = [&] {
+        QByteArray xml
+            = "<Navigation><NavigationFolder label=\"" + CatalogConfig::navigationRoot().toUtf8() + "\">";
+        for (size_t f = 1 + below(3); f > 0; --f) {
+            xml += "<NavigationFolder label=\"" + any(folders) + "\">";
+            for (size_t g = 1 + below(3); g > 0; --g) {
+                QByteArray items;
+                for (size_t i = 1 + below(4); i > 0; --i)
+                    items += chance(3) ? QByteArray("<NavigationItem/>")
+                                       : "<NavigationItem articleID=\"" + any(ids) + "\"/>";
+                if (chance(10)) // a group of folders, whose items are not taken
+                    items = "<NavigationFolder label=\"Unter\">" + items + "</NavigationFolder>";
+                xml += "<NavigationFolder label=\"" + any(groups) + "\">" + items + "</NavigationFolder>";
+            }
+            xml += "</NavigationFolder>";
+        }
+        return xml + "</NavigationFolder></Navigation>";
+    };
+
+    const size_t count = 5 + below(36);
+    const bool nested = chance(10);
+    const size_t nestedAt = below(count);
+    QList<QByteArray> articles;
+    for (size_t i = 0; i < count; ++i) {
+        QByteArray xml = article();
+        if (nested && i == nestedAt)
+            xml = lensArticle(articleId(), "Aussen-RT", {}, {}, xml);
+        else if (chance(8))
+            xml.replace("<Article ", "<ARTICLE ").replace("</Article>", "</ARTICLE>");
+        articles.append(xml);
+    }
+    enum Place
+    {
+        Before,
+        After,
+        InLast,
+        Among
+    };
+    const size_t roll = below(10);
+    const Place place = roll < 3 ? Before : roll < 6 ? After : roll < 9 ? InLast : Among;
+    // Inside the Articles element or outside it; inside the last article at
+    // its start or its end.
+    const bool inArticles = chance(50);
+    const QByteArray nav = navigation();
+    if (place == InLast) {
+        QByteArray &last = articles.last();
+        last.insert(inArticles ? last.indexOf('>') + 1 : last.lastIndexOf("</"), nav);
+    }
+    const size_t among = 1 + below(size_t(articles.size()) - 1);
+
+    QByteArray xml = declaration + "<Catalog name=\"Zufall\" version=\"2\">";
+    if (chance(30))
+        xml += "<Supplier vatID=\"DE1\"><Addresses><Address label=\"Mainaddress\" "
+               "name=\"Z\"/></Addresses></Supplier>";
+    const QByteArray table
+        = chance(50) ? lensTypeTemplate({ "RT", "BT" }) : lensTypeTemplate({ "BT", "TO", "rt" });
+    const bool tableFirst = chance(70);
+    if (tableFirst)
+        xml += table;
+    if (place == Before && !inArticles)
+        xml += nav;
+    xml += "<Articles>";
+    if (place == Before && inArticles)
+        xml += nav;
+    for (size_t i = 0; i < size_t(articles.size()); ++i) {
+        if (place == Among && i == among)
+            xml += nav;
+        xml += "\n  " + articles[i];
+        if (chance(15))
+            xml += any(between);
+    }
+    if (place == After && inArticles)
+        xml += nav;
+    xml += "\n</Articles>";
+    if (place == After && !inArticles)
+        xml += nav;
+    if (!tableFirst)
+        xml += table;
+    if (chance(10)) // a second navigation, its folders after those of the first
+        xml += navigation();
+    xml += "</Catalog>\n";
+    if (chance(20))
+        xml += "<!-- Ende -->\n";
+
+    // A navigation between the first and the last Article tag is in a run,
+    // which gives up: the file is read whole. Otherwise only an article in
+    // another may leave it to the cuts.
+    const qsizetype first = xml.indexOf("<Article ");
+    const qsizetype last = xml.lastIndexOf("<Article ");
+    bool navigationInRun = false;
+    for (qsizetype at = xml.indexOf("<Navigation>"); at >= 0; at = xml.indexOf("<Navigation>", at + 1))
+        navigationInRun = navigationInRun || (first < at && at < last);
+    RandomCatalog generated { xml, {} };
+    if (navigationInRun)
+        generated.inRuns = false;
+    else if (!nested)
+        generated.inRuns = first < last;
+    return generated;
+}
+
+TEST(CatalogRuns, RandomCatalogs)
+{
+    CatalogFiles files;
+    int readInRuns = 0;
+    constexpr unsigned seeds = 300;
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        const RandomCatalog generated = randomCatalog(seed);
+        const QString path = files.write(QStringLiteral("Catalog.XML"), generated.xml);
+        const Outcome whole = load(path, 1);
+        EXPECT_EQ(whole.runs, 0);
+        for (const int threads : { 2, 3, 4 }) {
+            for (const qsizetype bytesPerPiece : { qsizetype(1), defaultBytesPerPiece }) {
+                SCOPED_TRACE(testing::Message() << threads << " threads, pieces of " << bytesPerPiece);
+                const Outcome inRuns = load(path, threads, bytesPerPiece);
+                EXPECT_EQ(inRuns.lines, whole.lines);
+                EXPECT_EQ(inRuns.model, whole.model);
+                EXPECT_EQ(inRuns.messages, whole.messages);
+                if (generated.inRuns.has_value()) {
+                    EXPECT_EQ(inRuns.runs > 0, *generated.inRuns);
+                }
+                readInRuns += inRuns.runs > 0;
+            }
+        }
+        // One file's differences say enough; the seed makes it again.
+        if (HasFailure())
+            break;
+    }
+    // The generator still makes files that the runs can read.
+    EXPECT_GT(readInRuns, int(seeds) * 6 / 2);
 }
 
 } // namespace

@@ -235,15 +235,18 @@ Memory measureLoad(const QString &path)
     return memory;
 }
 
-// Keeps the mean times per benchmark for the target check.
+// Keeps each benchmark's time per iteration for the target check: with
+// repetitions, their median.
 class Recorder : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // The aggregates come after the repetitions they sum up, so a
+        // median replaces the single times.
         for (const Run &run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
                 times[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
         }
     }
@@ -287,12 +290,15 @@ int main(int argc, char **argv)
         const double firstLoad = time("BM_CatalogFirstLoad", articles);
         const double parse = time("BM_PugixmlParse", articles);
         const double visit = time("BM_PugixmlParseAndVisit", articles);
-        if (load > 0 && parse > 0) {
-            std::printf("Load / bare parse, %5d articles: %.2f (target at most 2) %s; first load: %.2f; "
-                        "parse and visit alone: %.2f\n",
-                articles, load / parse, load / parse <= 2 ? "ok" : "OVER TARGET", firstLoad / parse,
-                visit / parse);
-        }
+        if (load <= 0 || parse <= 0)
+            continue;
+        std::printf("Load / bare parse, %5d articles: %.2f (target at most 2) %s", articles, load / parse,
+            load / parse <= 2 ? "ok" : "OVER TARGET");
+        if (firstLoad > 0)
+            std::printf("; first load: %.2f", firstLoad / parse);
+        if (visit > 0)
+            std::printf("; parse and visit alone: %.2f", visit / parse);
+        std::printf("\n");
     }
     benchmark::Shutdown();
     return 0;

@@ -1457,6 +1457,13 @@ struct RunThread
     std::optional<Reader> reader;
     std::vector<char> piece;
     std::string search;
+
+    void release()
+    {
+        reader.reset();
+        piece = std::vector<char>();
+        search = std::string();
+    }
 };
 
 // One run of articles: its own part of the text, read into a model of its
@@ -1555,12 +1562,12 @@ std::optional<int> readInRuns(const RunText &text, const std::vector<size_t> &cu
     // before it counts its last run done.
     auto progress = std::make_shared<Progress>(qsizetype(runs.size()));
     auto work = [progress, &runs, &load, &shared] {
-        auto thread = std::make_unique<RunThread>();
+        RunThread thread;
         for (qsizetype i = progress->next.fetch_add(1); i < progress->count;) {
-            runs[size_t(i)]->read(*thread, load, shared);
+            runs[size_t(i)]->read(thread, load, shared);
             const qsizetype next = progress->next.fetch_add(1);
             if (next >= progress->count)
-                thread.reset();
+                thread.release();
             progress->done.count_down();
             i = next;
         }

@@ -2,7 +2,7 @@
 
 #include "catalogxml.h"
 
-#include <QHash>
+#include <QByteArray>
 #include <QList>
 
 #include <unordered_map>
@@ -79,15 +79,8 @@ const Row *find(std::string_view templateId)
 
 const Row *find(const QString &templateId)
 {
-    static const auto index = [] {
-        QHash<QString, const Row *> map;
-        for (const Row &row : rows()) {
-            if (!map.contains(row.templateId)) // the first row of a key wins
-                map.insert(row.templateId, &row);
-        }
-        return map;
-    }();
-    return index.value(templateId);
+    const QByteArray utf8 = templateId.toUtf8();
+    return find(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
 } // namespace CatalogTemplates

@@ -30,7 +30,7 @@ CatalogModel earlierModel()
     return model;
 }
 
-constexpr qsizetype defaultBytesPerPiece = 128 * 1024;
+const qsizetype defaultBytesPerPiece = CatalogReader::Settings().bytesPerPiece;
 
 Outcome load(const QString &path, int threads, qsizetype bytesPerPiece = defaultBytesPerPiece)
 {

@@ -1341,9 +1341,8 @@ public:
         }
         return std::string_view::npos;
     }
-    size_t lastTag() const
+    size_t lastTag(std::string &scratch) const
     {
-        std::string scratch;
         size_t window = firstWindow();
         for (size_t end = m_size; end > 0; window = nextWindow(window)) {
             const size_t start = end > window ? end - window : 0;
@@ -1400,7 +1399,7 @@ std::vector<size_t> articleCuts(const RunText &text, size_t threads, const Setti
     const size_t runs = runCount(text.size(), threads, settings);
     std::string scratch;
     const size_t first = text.nextTag(0, scratch);
-    const size_t last = text.lastTag();
+    const size_t last = text.lastTag(scratch);
     if (first == std::string_view::npos || last == std::string_view::npos || first >= last)
         return {};
     std::vector<size_t> cuts { first };

@@ -78,18 +78,14 @@ bool TypeFilter::passes(const QString &name) const
         text.chop(1);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = upperAscii(text[i]);
-        if (c >= m_byFirstAscii.size())
-            continue;
-        for (const QString &entry : m_byFirstAscii[c]) {
+        // The few entries that start beyond ASCII are tried wherever the name does.
+        const QStringList &entries = c < m_byFirstAscii.size() ? m_byFirstAscii[c] : m_otherEntries;
+        for (const QString &entry : entries) {
             if (startsWithUpper(text.sliced(i), entry))
                 return false;
         }
     }
-    if (m_otherEntries.isEmpty())
-        return true;
-    const QString normalized = Text::upperAscii(text);
-    return std::none_of(m_otherEntries.cbegin(), m_otherEntries.cend(),
-        [&](const QString &entry) { return normalized.contains(entry); });
+    return true;
 }
 
 namespace {
@@ -1130,7 +1126,9 @@ void Reader::includeArticleNames()
         qsizetype first = -1;
         qsizetype last = -1;
     };
-    QHash<QString, Ids> byId;
+    // Keyed by views: copies of the ids would touch every id's reference
+    // count, in memory the reading threads wrote last.
+    QHash<QStringView, Ids> byId;
     byId.reserve(lensTypes.size());
     bool caseless = true; // no id has a to z: upper-casing changes none
     for (qsizetype i = 0; i < lensTypes.size(); ++i) {
@@ -1148,13 +1146,15 @@ void Reader::includeArticleNames()
     QList<TNavigationFolders> &folders = m_model->Navigation.Folders;
     QVarLengthArray<char16_t, 64> buffer;
     for (const NavigationItem &item : m_navigationItems) {
-        const auto ids = byId.constFind(lookupKey(item.articleId, buffer));
+        const auto ids = byId.constFind(QStringView(lookupKey(item.articleId, buffer)));
         if (ids == byId.cend() || ids->first >= item.lensTypesBefore)
             continue;
         const QString &id = lensTypes.at(ids->first).Id;
-        const QString name
-            = caseless ? lensTypes.at(ids->last).Name : namesByUpperId.value(Text::upperAscii(id));
-        folders[item.folder].Items[item.group].Items.append(TNavigationItemDescr { id, name });
+        QList<TNavigationItemDescr> &items = folders[item.folder].Items[item.group].Items;
+        if (caseless)
+            items.append(TNavigationItemDescr { id, lensTypes.at(ids->last).Name });
+        else
+            items.append(TNavigationItemDescr { id, namesByUpperId.value(Text::upperAscii(id)) });
     }
     m_navigationItems.clear();
 

@@ -439,6 +439,36 @@ TEST(CatalogProperties, EveryMessageWriteIsAnEvent)
     EXPECT_EQ(catalog.property("ErrorMsg").toString(), u"x");
 }
 
+// Entries match anywhere in the trimmed name, a to z in either case; an entry
+// that starts beyond ASCII matches only its own spelling of that letter.
+TEST(TypeFilter, MatchesEntriesAnywhereInTheName)
+{
+    const CatalogReader::TypeFilter filter(
+        { QStringLiteral(" austausch "), QStringLiteral("Änderung"), QStringLiteral("°x"), QString() });
+    struct Case
+    {
+        const char *name;
+        bool passes;
+    };
+    const Case cases[] = {
+        { "Kerafit-RT", true },
+        { "Kerafit AUSTAUSCH-RT", false },
+        { "Austausch", false },
+        { "  kerafit austauschlinse ", false },
+        { "Kerafit Austaus", true },
+        { "Kera ÄNDERUNG-RT", false },
+        { "Kera Änderung", false },
+        { "Kera änderung", true },
+        { "ÄÄnderung", false },
+        { "Torisch 180°X", false },
+        { "Torisch 180°", true },
+        { "", true },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(filter.passes(QString::fromUtf8(c.name)), c.passes) << c.name;
+    EXPECT_TRUE(CatalogReader::TypeFilter({}).passes(QStringLiteral("Austausch")));
+}
+
 TEST_F(CatalogReaderTest, FilterListsAreCopiedWhenSet)
 {
     QStringList fragments { QStringLiteral("ALPHA") };

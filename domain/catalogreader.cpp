@@ -427,31 +427,46 @@ struct ArticleContext
 };
 
 // A progress or error message held back, to be reported later in its place.
-struct Message
+// Messages kept to be reported later, one after the other in one text. Kept
+// as strings of their own, they would be freed by the thread that reports
+// them, which glibc's malloc makes slow for memory another thread allocated.
+class MessageLog
 {
-    bool error = false;
-    QString text;
+public:
+    void add(bool error, const QString &text)
+    {
+        m_text.append(text);
+        m_ends.push_back({ error, m_text.size() });
+    }
+
+    void replay(const Reporter &reporter) const
+    {
+        qsizetype start = 0;
+        for (const End &end : m_ends) {
+            (end.error ? reporter.errorMsg : reporter.loadMsg)(m_text.sliced(start, end.at - start));
+            start = end.at;
+        }
+    }
+
+private:
+    struct End
+    {
+        bool error;
+        qsizetype at;
+    };
+    QString m_text;
+    std::vector<End> m_ends;
 };
 
 // A reporter that keeps the messages instead of passing them on.
-Reporter recorder(QList<Message> &messages)
+Reporter recorder(MessageLog &log)
 {
     return {
-        [&messages](const QString &text) {
-            messages.append(Message { false, text });
-        },
-        [&messages](const QString &text) {
-            messages.append(Message { true, text });
-        },
+        [&log](const QString &text) { log.add(false, text); },
+        [&log](const QString &text) { log.add(true, text); },
         [] {},
         {},
     };
-}
-
-void replay(const QList<Message> &messages, const Reporter &reporter)
-{
-    for (const Message &message : messages)
-        (message.error ? reporter.errorMsg : reporter.loadMsg)(message.text);
 }
 
 // What every reader of one load shares, made once.
@@ -1476,7 +1491,7 @@ struct Run
     size_t offset = 0;
     size_t size = 0;
     CatalogModel model;
-    QList<Message> messages;
+    MessageLog messages;
     Reporter reporter = recorder(messages);
     bool complete = false;
 
@@ -1580,8 +1595,8 @@ std::optional<int> readInRuns(const RunText &text, const std::vector<size_t> &cu
     pugi::xml_document document;
     CatalogModel rest = model;
     clearForLoad(rest);
-    QList<Message> headMessages;
-    QList<Message> tailMessages;
+    MessageLog headMessages;
+    MessageLog tailMessages;
     const Reporter headRecording = recorder(headMessages);
     const Reporter tailRecording = recorder(tailMessages);
     Reader reader(load, headRecording, rest);
@@ -1640,10 +1655,10 @@ std::optional<int> readInRuns(const RunText &text, const std::vector<size_t> &cu
     reader.reportTo(reporter);
 
     reporter.opened();
-    replay(headMessages, reporter);
+    headMessages.replay(reporter);
     for (const auto &run : runs)
-        replay(run->messages, reporter);
-    replay(tailMessages, reporter);
+        run->messages.replay(reporter);
+    tailMessages.replay(reporter);
     finishModel(reader, model);
     if (reporter.readInRuns)
         reporter.readInRuns(int(runs.size()));

@@ -426,10 +426,10 @@ struct ArticleContext
     std::string clGeom;
 };
 
-// A progress or error message held back, to be reported later in its place.
-// Messages kept to be reported later, one after the other in one text. Kept
-// as strings of their own, they would be freed by the thread that reports
-// them, which glibc's malloc makes slow for memory another thread allocated.
+// Progress and error messages held back, to be reported later in their place,
+// one after the other in one text. Kept as strings of their own, they would
+// be freed by the thread that reports them, which glibc's malloc makes slow
+// for memory another thread allocated.
 class MessageLog
 {
 public:

@@ -1395,12 +1395,18 @@ size_t threadCount(size_t textSize, const Settings &settings)
     return std::min<size_t>(size_t(std::max(threads, 1)), textSize / minimum);
 }
 
+// The size a run parses its part in, at least a byte.
+size_t bytesPerPiece(const Settings &settings)
+{
+    return size_t(std::max<qsizetype>(settings.bytesPerPiece, 1));
+}
+
 // Several runs for each thread, each of at least a piece: a thread that had
 // other work first, or was slower, then simply takes fewer of them.
 size_t runCount(size_t textSize, size_t threads, const Settings &settings)
 {
     constexpr size_t runsPerThread = 2;
-    const size_t pieces = textSize / size_t(std::max<qsizetype>(settings.bytesPerPiece, 1));
+    const size_t pieces = textSize / bytesPerPiece(settings);
     return std::max(threads, std::min(threads * runsPerThread, pieces));
 }
 
@@ -1482,12 +1488,11 @@ struct RunThread
 
 // One run of articles: its own part of the text, read into a model of its
 // own by the reader of the thread that takes it. The part is parsed in pieces
-// of about pieceBytes, each cut at an article and read while its document is
-// still in the cache.
+// of about the settings' size, each cut at an article and read while its
+// document is still in the cache.
 struct Run
 {
     const RunText *source = nullptr;
-    size_t pieceBytes = 0;
     size_t offset = 0;
     size_t size = 0;
     CatalogModel model;
@@ -1509,14 +1514,14 @@ struct Run
                 reader->readArticlesOnly();
                 reader->shareLists(shared);
             }
-            complete = readPieces(thread);
+            complete = readPieces(thread, bytesPerPiece(load.settings));
         } catch (...) {
             complete = false;
         }
     }
 
 private:
-    bool readPieces(RunThread &thread)
+    bool readPieces(RunThread &thread, size_t pieceBytes)
     {
         Reader &reader = *thread.reader;
         pugi::xml_document document;
@@ -1564,7 +1569,6 @@ std::optional<int> readInRuns(const RunText &text, const std::vector<size_t> &cu
     for (size_t i = 0; i + 1 < cuts.size(); ++i) {
         auto run = std::make_unique<Run>();
         run->source = &text;
-        run->pieceBytes = size_t(std::max<qsizetype>(load.settings.bytesPerPiece, 1));
         run->offset = cuts[i];
         run->size = cuts[i + 1] - cuts[i];
         runs.push_back(std::move(run));

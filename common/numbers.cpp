@@ -1,5 +1,7 @@
 #include "numbers.h"
 
+#include "text.h"
+
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -26,8 +28,6 @@ DecimalDigits decompose(double magnitude)
     out.intDigits = s.mid(e + 1).toInt() + 1;
     return out;
 }
-
-bool isBlank(QChar c) { return c.unicode() <= 0x20; }
 
 } // namespace
 
@@ -186,16 +186,12 @@ std::optional<double> Numbers::parse(QStringView text) { return parse(text, deci
 
 std::optional<double> Numbers::parse(QStringView text, QChar separator)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
+    text = Text::trimmed(text);
+    const qsizetype end = text.size();
 
     // Checked first; the text is copied for from_chars only when needed.
     uint64_t significand = 0; // the mantissa's digits as a whole number
-    qsizetype i = begin;
+    qsizetype i = 0;
     auto digits = [&]() {
         int n = 0;
         while (i < end && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9')) {
@@ -239,7 +235,7 @@ std::optional<double> Numbers::parse(QStringView text, QChar separator)
     }
     // from_chars takes no leading '+' and only '.' as the separator.
     std::string ascii;
-    for (qsizetype k = text.at(begin) == QLatin1Char('+') ? begin + 1 : begin; k < end; ++k)
+    for (qsizetype k = text.at(0) == QLatin1Char('+') ? 1 : 0; k < end; ++k)
         ascii += text.at(k) == separator ? '.' : char(text.at(k).unicode());
     double value = 0;
     const auto [ptr, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);

@@ -45,19 +45,13 @@ TypeFilter::TypeFilter(const QStringList &entries)
 
 namespace {
 
-char16_t upperAscii(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u >= 'a' && u <= 'z' ? char16_t(u - ('a' - 'A')) : u;
-}
-
 // True when the text, with a to z upper-cased, starts with the upper-case entry.
 bool startsWithUpper(QStringView text, const QString &entry)
 {
     if (text.size() < entry.size())
         return false;
     for (qsizetype i = 0; i < entry.size(); ++i) {
-        if (upperAscii(text[i]) != entry[i].unicode())
+        if (Text::upperAscii(text[i]) != entry[i])
             return false;
     }
     return true;
@@ -71,13 +65,9 @@ bool TypeFilter::passes(const QString &name) const
         return true;
     // Every article name passes through here: compare in place rather than
     // building the trimmed, upper-cased copy.
-    QStringView text(name);
-    while (!text.isEmpty() && text.front().unicode() <= 0x20)
-        text = text.sliced(1);
-    while (!text.isEmpty() && text.back().unicode() <= 0x20)
-        text.chop(1);
+    const QStringView text = Text::trimmed(name);
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = upperAscii(text[i]);
+        const char16_t c = Text::upperAscii(text[i]).unicode();
         // The few entries that start beyond ASCII are tried wherever the name does.
         const QStringList &entries = c < m_byFirstAscii.size() ? m_byFirstAscii[c] : m_otherEntries;
         for (const QString &entry : entries) {

@@ -1115,7 +1115,7 @@ QString lookupKey(const char *utf8, QVarLengthArray<char16_t, 64> &buffer)
 
 bool hasLowerAscii(QStringView text)
 {
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'a' && c <= u'z'; });
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return Text::upperAscii(c) != c; });
 }
 
 // Takes each navigation item that names a lens type loaded before it, named

@@ -233,10 +233,7 @@ bool containsUpper(const char *utf8, std::string_view upperWord)
     for (size_t start = 0; start + upperWord.size() <= length; ++start) {
         size_t i = 0;
         for (; i < upperWord.size(); ++i) {
-            char c = utf8[start + i];
-            if (c >= 'a' && c <= 'z')
-                c = char(c - 'a' + 'A');
-            if (c != upperWord[i])
+            if (upperAscii(utf8[start + i]) != upperWord[i])
                 break;
         }
         if (i == upperWord.size())

@@ -94,13 +94,18 @@ struct Utf8Hash
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
 };
 
+// The byte with a to z upper-cased; every other byte, those of UTF-8's longer
+// sequences too, stays.
+constexpr char upperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c;
+}
+
 // True when the element name, with a to z upper-cased, equals upperName.
 inline bool isNamed(const char *name, const char *upperName)
 {
     for (;; ++name, ++upperName) {
-        char c = *name;
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
+        const char c = upperAscii(*name);
         if (c != *upperName)
             return false;
         if (c == 0)

@@ -1,9 +1,9 @@
 #include "infopage.h"
 
-#include "catalogconfig.h"
+#include "catalog/catalogconfig.h"
+#include "catalog/txmlcatalog.h"
 #include "fileversion.h"
 #include "systeminfo.h"
-#include "txmlcatalog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "navigationtree.h"
 
-#include "catalogrecords.h"
+#include "catalog/catalogrecords.h"
 #include "messageservice.h"
 #include "pageindex.h"
 #include "text.h"

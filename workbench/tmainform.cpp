@@ -1,6 +1,6 @@
 #include "tmainform.h"
 
-#include "catalogconfig.h"
+#include "catalog/catalogconfig.h"
 #include "enterastab.h"
 #include "fileversion.h"
 #include "fitterspage.h"
@@ -187,11 +187,10 @@ void TMainForm::buildLayout()
     // The tree opens the pages; a leaf passes the master-data gate first.
     m_infoPage->setCatalog(&m_catalog);
     m_navigator = std::make_unique<PageNavigator>(*m_tree, *m_settingsPage,
-        PageNavigator::Hooks { [this](int index) { showPage(index); }, {}, {}, {}, {},
-            [this] { ResetRGPWizard(); } });
-    connect(m_tree, &NavigationTree::nodeClicked, this, [this](QTreeWidgetItem *item) {
-        guarded([this, item] { runTreeClick(*m_navigator, item); });
-    });
+        PageNavigator::Hooks {
+            [this](int index) { showPage(index); }, {}, {}, {}, {}, [this] { ResetRGPWizard(); } });
+    connect(m_tree, &NavigationTree::nodeClicked, this,
+        [this](QTreeWidgetItem *item) { guarded([this, item] { runTreeClick(*m_navigator, item); }); });
     connect(m_tree, &NavigationTree::pageByCaption, this, [this](int index) { showPage(index); });
     connect(m_fittersPage, &FittersPage::fittersChanged, this, [this] { RefreshFitterPickList(); });
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "catalog/txmlcatalog.h"
 #include "orbadatabase.h"
 #include "pageindex.h"
-#include "txmlcatalog.h"
 
 #include <QMainWindow>
 #include <QPointer>

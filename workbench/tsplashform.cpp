@@ -1,6 +1,6 @@
 #include "tsplashform.h"
 
-#include "catalogconfig.h"
+#include "catalog/catalogconfig.h"
 #include "wallpaper.h"
 
 #include <QGuiApplication>

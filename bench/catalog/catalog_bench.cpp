@@ -5,10 +5,10 @@
 // needs at its peak and keeps afterwards, and a check of the targets. The load
 // reads its articles on as many threads as the machine runs (QThreadPool's
 // ideal count): run it under taskset to see it on fewer cores.
-#include "catalogconfig.h"
-#include "catalogxml.h"
+#include "catalog/catalogconfig.h"
+#include "catalog/catalogxml.h"
+#include "catalog/txmlcatalog.h"
 #include "syntheticcatalog.h"
-#include "txmlcatalog.h"
 
 #include <QFile>
 #include <QMap>

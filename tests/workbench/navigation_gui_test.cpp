@@ -1,10 +1,10 @@
-#include "catalogconfig.h"
+#include "catalog/catalogconfig.h"
+#include "catalog/txmlcatalog.h"
 #include "databasefixture.h"
 #include "navigationtree.h"
 #include "pageindex.h"
 #include "pagenavigator.h"
 #include "settingspage.h"
-#include "txmlcatalog.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,10 +1,10 @@
+#include "catalog/txmlcatalog.h"
 #include "databasefixture.h"
 #include "fitterpicklist.h"
 #include "fitterspage.h"
 #include "infopage.h"
 #include "logfile.h"
 #include "settingspage.h"
-#include "txmlcatalog.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -59,7 +59,9 @@ TEST_F(ShippedCatalog, RigidDesignCoversEveryKindOfTheCalculation)
     QStringList rigid;
     r.catalog.GetLensTypesOfVariation(
         rigid, QStringLiteral("hard"), QStringLiteral("RT"), QString(), CatalogConfig::rgpFilter());
-    EXPECT_EQ(rigid, QStringList({ "Kerafit", "Asfera", "Reverso 3" }));
+    EXPECT_EQ(rigid,
+        QStringList({ "Kerafit", "Asfera", "Reverso 2", "Reverso 3", "Reverso 4", "Reverso 4 Nacht",
+            "Myostop", "Keratoflex" }));
 }
 
 TEST_F(ShippedCatalog, ReverseGeometryDesignHasBasisAndIndividualOfEqualSize)
@@ -179,6 +181,271 @@ TEST_F(ShippedCatalog, WrittenCatalogReadsBackIntoTheSameModel)
     EXPECT_TRUE(again.errors.isEmpty()) << again.errors.join(u'|').toStdString();
     EXPECT_EQ(again.catalog.lensTypes().size(), r.catalog.lensTypes().size());
     EXPECT_EQ(again.catalog.model(), r.catalog.model());
+}
+
+QStringList variationIds(const TContactLensType &lens)
+{
+    QStringList ids;
+    for (const TVariation &variation : lens.Variations)
+        ids.append(variation.DeliveryTypeID);
+    return ids;
+}
+
+QStringList fieldIds(const TVariation &variation)
+{
+    QStringList ids;
+    for (const TDataFields &field : variation.Fields)
+        ids.append(field.Id);
+    return ids;
+}
+
+const TVariation *variationOf(const TContactLensType &lens, const QString &deliveryTypeId)
+{
+    for (const TVariation &variation : lens.Variations) {
+        if (variation.DeliveryTypeID == deliveryTypeId)
+            return &variation;
+    }
+    return nullptr;
+}
+
+// The rigid wizard sets the variant from the design's -RT article and then
+// looks up the calculated kind's article (bare name for a spherical result)
+// with that variant; every design of its type list must answer.
+TEST_F(ShippedCatalog, RigidWizardFindsEveryArticleOfEachDesignWithItsVariants)
+{
+    const QStringList allKinds { "", "-RT", "-BT", "-BTX", "-VPT", "-BTC", "-MAC" };
+    struct Design
+    {
+        const char *name;
+        QStringList delivered;
+    };
+    const Design designs[] {
+        { "Kerafit", allKinds },
+        { "Asfera", { "", "-RT", "-BT", "-VPT", "-BTC" } },
+        { "Reverso 2", { "", "-RT" } },
+        { "Reverso 3", { "", "-RT", "-VPT" } },
+        { "Reverso 4", { "", "-RT" } },
+        { "Reverso 4 Nacht", { "", "-RT" } },
+        { "Myostop", { "", "-RT" } },
+        { "Keratoflex", { "", "-RT" } },
+    };
+    const QStringList basisAndIndividual { "BASIS", "INDIV" };
+    for (const Design &design : designs) {
+        SCOPED_TRACE(design.name);
+        const QString type = QString::fromUtf8(design.name);
+        for (const QString &kind : allKinds) {
+            SCOPED_TRACE(kind.toStdString());
+            const int index = r.catalog.IndexOfArticle(type + kind);
+            if (!design.delivered.contains(kind)) {
+                EXPECT_EQ(index, -1) << "a kind the design does not deliver stays unknown";
+                continue;
+            }
+            ASSERT_GE(index, 0);
+            const TContactLensType &lens = r.catalog.lensTypes().at(index);
+            EXPECT_EQ(lens.CLType, u"HARD");
+            EXPECT_EQ(variationIds(lens), basisAndIndividual);
+            if (kind == u"-RT") {
+                for (const TVariation &variation : lens.Variations) {
+                    EXPECT_TRUE(fieldIds(variation).contains(u"RadiusBasecurve"))
+                        << variation.DeliveryTypeID.toStdString();
+                    EXPECT_TRUE(fieldIds(variation).contains(u"RadiusBaseCurve2"))
+                        << variation.DeliveryTypeID.toStdString();
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ShippedCatalog, RigidArticlesReachMissingValuesRangeChecksAndTheSwitchToBasis)
+{
+    r.catalog.setDefinitionFile(shipped("datafields.xml"));
+    ASSERT_TRUE(r.errors.isEmpty()) << r.errors.join(u'|').toStdString();
+    const QStringList calculated { "SPHERE", "CYLINDER", "AXISCYLINDER", "AXISCOMPLETE", "DIOPTRESTEAP" };
+    const QStringList shownOnPage3
+        = fieldIds(*variationOf(article(QStringLiteral("Kerafit-RT")), QStringLiteral("INDIV")));
+    auto hiddenFields = [&](const TVariation &variation) {
+        QStringList hidden;
+        for (const QString &id : fieldIds(variation)) {
+            if (!shownOnPage3.contains(id) && !calculated.contains(id.toUpper()))
+                hidden.append(id);
+        }
+        return hidden;
+    };
+
+    // The front-toric article asks for its prism with the catalog's range.
+    const TVariation *vpt = variationOf(article(QStringLiteral("Kerafit-VPT")), QStringLiteral("INDIV"));
+    ASSERT_NE(vpt, nullptr);
+    EXPECT_EQ(hiddenFields(*vpt), QStringList { "Prism" });
+
+    // The bitoric one asks for a zone without range, which the definitions bound.
+    const TVariation *bitoric = variationOf(article(QStringLiteral("Kerafit-BT")), QStringLiteral("INDIV"));
+    ASSERT_NE(bitoric, nullptr);
+    EXPECT_EQ(hiddenFields(*bitoric), QStringList { "BackOpticDiameter" });
+    const TDataFields &free = bitoric->Fields.last();
+    EXPECT_DOUBLE_EQ(free.MinValue + free.MaxValue + free.RoundTo, 0.0);
+    TDataFields definition;
+    ASSERT_TRUE(r.catalog.GetDataField(free.Id, definition));
+    EXPECT_GT(definition.RoundTo, 0.0);
+
+    // Unequal BASIS and INDIV sizes check INDIV with messages; equal sizes may switch to BASIS.
+    const TContactLensType &bt = article(QStringLiteral("Kerafit-BT"));
+    EXPECT_NE(bt.Variations[0].Fields.size(), bt.Variations[1].Fields.size());
+    for (const char *name :
+        { "Kerafit", "Kerafit-RT", "Kerafit-BTX", "Kerafit-VPT", "Kerafit-BTC", "Asfera-VPT" }) {
+        const TContactLensType &lens = article(QString::fromUtf8(name));
+        EXPECT_EQ(lens.Variations[0].Fields.size(), lens.Variations[1].Fields.size()) << name;
+    }
+
+    // A design offering a variant choice and one that does not, among the reverse geometries.
+    bool withChoice = false;
+    bool withoutChoice = false;
+    for (const auto &design : CatalogConfig::reverseGeometryDesigns()) {
+        const int index = r.catalog.IndexOfType(design.Name);
+        EXPECT_GE(index, 0) << design.Name.toStdString();
+        withChoice = withChoice || design.OffersVariantChoice;
+        withoutChoice = withoutChoice || !design.OffersVariantChoice;
+    }
+    EXPECT_TRUE(withChoice && withoutChoice);
+
+    // Page 4 offers the options only with two codes or more, and leaves the excluded ones out.
+    EXPECT_EQ(article(QStringLiteral("Reverso 3-RT")).OptionalArticles, QStringList { "IA_SGR" });
+    EXPECT_TRUE(article(QStringLiteral("Asfera-VPT")).OptionalArticles.contains(u"IA_FARBZUSCHLAG"));
+}
+
+TEST_F(ShippedCatalog, MaterialsComeWithSeveralColoursOneOrNone)
+{
+    struct Row
+    {
+        const char *article;
+        const char *material;
+        QStringList colors;
+        const char *standard;
+    };
+    const Row rows[] {
+        { "Kerafit-RT", "Fluorat 30", { "klar", "blau", "grün" }, "klar" },
+        { "Asfera-RT", "Fluorat 92", { "blau", "grün" }, "" },
+        { "Reverso 3-RT", "Fluorat 60", { "blau" }, "blau" },
+        { "Reverso 3-RT", "Fluorat 92", {}, "" },
+        { "Keratokonus K2-RT", "Fluorat 92", { "blau" }, "blau" },
+        { "Siloxa", "Silikon-Hydrogel 46", { "hellblau" }, "hellblau" },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.article) + " " + row.material);
+        const QString name = QString::fromUtf8(row.article);
+        const QString material = QString::fromUtf8(row.material);
+        QStringList colors;
+        EXPECT_EQ(r.catalog.GetColors(name, material, colors), row.colors.size());
+        EXPECT_EQ(colors, row.colors);
+        EXPECT_EQ(r.catalog.GetStandardColor(name, material), QString::fromUtf8(row.standard));
+    }
+    const TContactLensType &single = article(QStringLiteral("Reverso 3-RT"));
+    EXPECT_FALSE(single.Materials[0].Colors[0].IsStandard) << "one colour, not marked standard";
+}
+
+TEST_F(ShippedCatalog, SoftTypesCarryTheParameterSetsTheWizardTries)
+{
+    struct Row
+    {
+        const char *type;
+        QStringList sets;
+        const char *listFeature; // in the last set; empty for none
+        double lastDiameterMinimum;
+    };
+    const Row rows[] {
+        { "AQUAMED", { "BASIS", "INDIV", "SONDER" }, "", 13.0 },
+        { "AQUAMED-TO", { "BASIS", "INDIV" }, "", 13.5 },
+        { "AQUAMED MULTI", { "BASIS", "INDIV" }, "NearProfile", 13.5 },
+        { "AQUAMED VARIO", { "BASIS", "INDIV" }, "BaseCurveType", 13.5 },
+        { "SILOXA", { "BASIS" }, "", 14.0 },
+        { "SILOXA-TX", { "BASIS" }, "", 14.0 },
+        { "LIMBUS SKLERA", { "BASIS", "INDIV" }, "CorneoSkleralProfils", 14.0 },
+    };
+    QStringList soft;
+    r.catalog.GetLensTypes(soft, QStringLiteral("soft"), QString(), CatalogConfig::rgpFilter());
+    QStringList listed;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.type);
+        const QString type = QString::fromUtf8(row.type);
+        listed.append(type);
+        const int index = r.catalog.IndexOfType(type);
+        ASSERT_GE(index, 0);
+        const TContactLensType &lens = r.catalog.lensTypes().at(index);
+        EXPECT_EQ(variationIds(lens), row.sets);
+        const TVariation &last = lens.Variations.last();
+        double minimum = -1;
+        QString listFeature;
+        for (const TDataFields &field : last.Fields) {
+            if (field.Id == u"Diameter")
+                minimum = field.MinValue;
+            if (field.Kind == u"LIST" && field.Id != u"NahWirkungszone")
+                listFeature = field.Id;
+        }
+        EXPECT_DOUBLE_EQ(minimum, row.lastDiameterMinimum);
+        EXPECT_EQ(listFeature.toUpper(), QString::fromUtf8(row.listFeature).toUpper());
+    }
+    EXPECT_EQ(soft, listed);
+
+    // The toric catalog type takes cylinder and axis from its sets.
+    EXPECT_TRUE(fieldIds(article(QStringLiteral("Aquamed-TO")).Variations.last()).contains(u"AxisCylinder"));
+    // A type joining the radius-class, near-zone and toric words is left to the design-word rules.
+    const auto &words = CatalogConfig::softDesignWords();
+    for (const QString &type : soft) {
+        EXPECT_FALSE(type.contains(words.RadiusClassWord) && type.contains(words.NearZoneWord)
+            && (type.contains(words.ToricSuffixes[0]) || type.contains(words.ToricSuffixes[1])))
+            << type.toStdString();
+    }
+}
+
+TEST_F(ShippedCatalog, OrderPageArticlesReachEveryVariantRule)
+{
+    // Several variations of equal size, none of them BASIS; one step of an eighth.
+    const TContactLensType &keratoconus = article(QStringLiteral("Keratokonus K2-RT"));
+    EXPECT_EQ(variationIds(keratoconus), QStringList({ "STANDARD", "INDIV" }));
+    EXPECT_EQ(keratoconus.Variations[0].Fields.size(), keratoconus.Variations[1].Fields.size());
+    TDataArray fields(100);
+    ASSERT_EQ(
+        r.catalog.GetVariationFields(QStringLiteral("Keratokonus K2-RT"), QStringLiteral("INDIV"), fields),
+        5);
+    EXPECT_TRUE(
+        std::any_of(fields.cbegin(), fields.cend(), [](const TDataFields &f) { return f.RoundTo == 0.125; }));
+
+    // Three variations (the page preselects the second) and a single one.
+    EXPECT_EQ(article(QStringLiteral("Aquamed")).Variations.size(), 3);
+    EXPECT_EQ(article(QStringLiteral("Siloxa")).Variations.size(), 1);
+
+    // Every lens article of the catalog is offered under BESTELLUNG.
+    QSet<QString> offered;
+    for (const TNavigationFolders &folder : r.catalog.navigation().Folders)
+        for (const TNavigationItems &group : folder.Items)
+            for (const TNavigationItemDescr &item : group.Items)
+                offered.insert(item.ArticleName);
+    for (const TContactLensType &lens : r.catalog.lensTypes())
+        EXPECT_TRUE(offered.contains(lens.Name)) << lens.Name.toStdString();
+}
+
+TEST_F(ShippedCatalog, OptionsOfferEveryInputKind)
+{
+    r.catalog.setDefinitionFile(shipped("datafields.xml"));
+    ASSERT_TRUE(r.errors.isEmpty()) << r.errors.join(u'|').toStdString();
+    auto option = [&](const QString &id) -> const TOptions & {
+        for (const TOptions &o : r.catalog.options()) {
+            if (o.Id == id)
+                return o;
+        }
+        ADD_FAILURE() << "no option " << id.toStdString();
+        static const TOptions none;
+        return none;
+    };
+    EXPECT_EQ(option(QStringLiteral("IA_MTR")).Fields.value(0).ListItems.size(), 3); // a list
+    EXPECT_EQ(
+        option(QStringLiteral("IA_LENT")).Fields.value(0).ListItems.size(), 1); // one item: a free input
+    EXPECT_GT(option(QStringLiteral("IA_VOZ")).Fields.value(0).RoundTo, 0.0); // a decimal input
+    EXPECT_EQ(option(QStringLiteral("IA_SGR")).Fields.value(0).RoundTo, 0.0); // a text input
+    EXPECT_EQ(option(QStringLiteral("IA_RAND")).Fields.size(), 4); // a fourth field without a row
+    EXPECT_EQ(option(QStringLiteral("IA_RAND")).Fields.value(0).Caption, u"Übergangsart"); // the label wins
+    EXPECT_TRUE(option(QStringLiteral("IA_FARBZUSCHLAG")).Fields.isEmpty());
+    EXPECT_TRUE(option(QStringLiteral("IA_EPS")).Fields.isEmpty());
+    EXPECT_FALSE(option(QStringLiteral("IA_EPS")).Params.isEmpty());
 }
 
 } // namespace

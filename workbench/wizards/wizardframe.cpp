@@ -1,0 +1,155 @@
+#include "wizards/wizardframe.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+WizardFrame::WizardFrame(QWidget *parent)
+    : QWidget(parent)
+    , m_title(new QLabel(this))
+    , m_subtitle(new QLabel(this))
+    , m_stack(new QStackedWidget(this))
+    , m_info(new QLabel(this))
+{
+    auto *header = new QFrame(this);
+    header->setObjectName(QStringLiteral("WizardHeader"));
+    header->setAutoFillBackground(true);
+    QPalette palette = header->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    header->setPalette(palette);
+    header->setFrameShape(QFrame::StyledPanel);
+    QFont titleFont = m_title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    m_title->setFont(titleFont);
+    m_subtitle->setWordWrap(true);
+    auto *headerLayout = new QVBoxLayout(header);
+    headerLayout->addWidget(m_title);
+    headerLayout->addWidget(m_subtitle);
+
+    m_info->setWordWrap(true);
+    m_info->setVisible(false);
+
+    auto *bar = new QHBoxLayout;
+    const std::pair<Button, QString> buttons[] = {
+        { Button::Start, QStringLiteral("Neu &Rechnen") },
+        { Button::Back, QStringLiteral("< &Back") },
+        { Button::Next, QStringLiteral("&Next >") },
+        { Button::Finish, QStringLiteral("Bestellen") },
+        { Button::Cancel, QStringLiteral("Abbrechen") },
+        { Button::Help, QStringLiteral("&Hilfe") },
+    };
+    for (const auto &[id, text] : buttons) {
+        auto *b = new QPushButton(text, this);
+        b->setAutoDefault(true);
+        m_buttons.insert(id, b);
+        if (id == Button::Cancel)
+            bar->addStretch();
+        bar->addWidget(b);
+    }
+    connect(button(Button::Next), &QPushButton::clicked, this, &WizardFrame::next);
+    connect(button(Button::Back), &QPushButton::clicked, this, &WizardFrame::back);
+    connect(button(Button::Start), &QPushButton::clicked, this, &WizardFrame::start);
+    connect(button(Button::Finish), &QPushButton::clicked, this, &WizardFrame::finish);
+    connect(button(Button::Cancel), &QPushButton::clicked, this, &WizardFrame::cancelRequested);
+    connect(button(Button::Help), &QPushButton::clicked, this, &WizardFrame::helpRequested);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(header);
+    layout->addWidget(m_stack, 1);
+    layout->addWidget(m_info);
+    layout->addLayout(bar);
+    updateChrome();
+}
+
+int WizardFrame::addPage(WizardPage *page)
+{
+    const int index = m_stack->addWidget(page);
+    if (m_current < 0)
+        showPage(index);
+    return index;
+}
+
+int WizardFrame::pageCount() const
+{
+    return m_stack->count();
+}
+
+WizardPage *WizardFrame::page(int index) const
+{
+    return qobject_cast<WizardPage *>(m_stack->widget(index));
+}
+
+void WizardFrame::showPage(int index)
+{
+    WizardPage *target = page(index);
+    if (!target)
+        return;
+    const int from = m_current;
+    m_current = index;
+    m_stack->setCurrentIndex(index);
+    updateChrome();
+    target->enterPage(from);
+    // The page may have changed its subtitle while being entered.
+    updateChrome();
+    emit currentChanged(index);
+}
+
+void WizardFrame::next()
+{
+    WizardPage *current = currentPage();
+    if (current && m_current + 1 < pageCount() && current->leaveNext())
+        showPage(m_current + 1);
+}
+
+void WizardFrame::back()
+{
+    WizardPage *current = currentPage();
+    if (current && m_current > 0 && current->leaveBack())
+        showPage(m_current - 1);
+}
+
+void WizardFrame::start()
+{
+    WizardPage *current = currentPage();
+    if (current && current->leaveStart())
+        showPage(0);
+}
+
+void WizardFrame::finish()
+{
+    WizardPage *current = currentPage();
+    if (current && current->finish())
+        emit finished();
+}
+
+void WizardFrame::setButtonText(Button which, const QString &text)
+{
+    if (QPushButton *b = button(which))
+        b->setText(text);
+}
+
+void WizardFrame::setInfoText(const QString &text)
+{
+    m_info->setText(text);
+    m_info->setVisible(!text.isEmpty());
+}
+
+QString WizardFrame::infoText() const
+{
+    return m_info->text();
+}
+
+void WizardFrame::updateChrome()
+{
+    const WizardPage *current = currentPage();
+    m_title->setText(current ? current->title() : QString());
+    m_subtitle->setText(current ? current->subtitle() : QString());
+    m_subtitle->setVisible(current && !current->subtitle().isEmpty());
+    const WizardPage::Buttons shown = current ? current->buttons() : WizardPage::Buttons();
+    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it)
+        it.value()->setVisible(shown.testFlag(it.key()));
+}

@@ -107,9 +107,9 @@ TEST(RigidLensOrder, MissingArticleOrVariantGivesNoPosition)
         { "type without a bitoric article", "Kerafit Austausch", LensKind::BT, "BASIS", false,
             QStringLiteral(
                 "Der Linsentyp [Kerafit Austausch-BT] konnte im Katalog nicht gefunden werden !...") },
-        { "variant the article does not deliver", "Kerafit", LensKind::VPT, "INDIV", true,
+        { "variant the article does not deliver", "Kerafit", LensKind::VPT, "SONDER", true,
             QStringLiteral(
-                "Für den Linsentyp [Kerafit-VPT] konnte die Variante INDIV nicht gefunden werden !...") },
+                "Für den Linsentyp [Kerafit-VPT] konnte die Variante SONDER nicht gefunden werden !...") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

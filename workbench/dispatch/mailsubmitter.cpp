@@ -1,0 +1,138 @@
+#include "mailsubmitter.h"
+
+#include <QHostAddress>
+#include <QPromise>
+#include <QThread>
+
+#include <curl/curl.h>
+
+#include <climits>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+// libcurl's longest reply wait (seconds); its default would give up after two minutes.
+constexpr long kUnlimitedReplyWait = INT_MAX / 1000;
+constexpr long kConnectTimeoutMs = 10000;
+
+struct Transfer
+{
+    const QByteArray *content = nullptr;
+    qsizetype offset = 0;
+    QByteArray lastReply;
+};
+
+// Sees the server's replies only; the last one explains a refusal.
+int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
+{
+    if (type != CURLINFO_HEADER_IN)
+        return 0;
+    auto *t = static_cast<Transfer *>(user);
+    for (const QByteArray &line : QByteArray(data, qsizetype(size)).split('\n')) {
+        const QByteArray reply = line.trimmed();
+        if (reply.size() >= 3)
+            t->lastReply = reply;
+    }
+    return 0;
+}
+
+size_t onRead(char *buffer, size_t size, size_t count, void *user)
+{
+    auto *t = static_cast<Transfer *>(user);
+    const qsizetype chunk = std::min<qsizetype>(qsizetype(size * count), t->content->size() - t->offset);
+    std::memcpy(buffer, t->content->constData() + t->offset, size_t(chunk));
+    t->offset += chunk;
+    return size_t(chunk);
+}
+
+struct Handle
+{
+    CURL *curl = curl_easy_init();
+    curl_slist *recipients = nullptr;
+    ~Handle()
+    {
+        curl_slist_free_all(recipients);
+        curl_easy_cleanup(curl);
+    }
+};
+
+QByteArray bracketed(const QString &address)
+{
+    return '<' + address.toUtf8() + '>';
+}
+
+} // namespace
+
+MailSubmitter::MailSubmitter(QString host, quint16 port)
+    : m_host(std::move(host))
+    , m_port(port)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+SubmitResult MailSubmitter::submit(const OutgoingMail &mail) const
+{
+    // Only an address literal goes into the URL, never text that could change it.
+    const QHostAddress address(m_host);
+    if (address.isNull())
+        return { false, QStringLiteral("Invalid relay address ") + m_host };
+    const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
+        ? u'[' + address.toString() + u']'
+        : address.toString();
+    const QByteArray url = QStringLiteral("smtp://%1:%2/localhost").arg(host).arg(m_port).toUtf8();
+
+    Handle h;
+    if (!h.curl)
+        return { false, QStringLiteral("Out of memory") };
+    Transfer t;
+    t.content = &mail.content;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    CURL *c = h.curl;
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, kUnlimitedReplyWait);
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
+
+    const QByteArray from = bracketed(mail.sender);
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
+    h.recipients = curl_slist_append(h.recipients, bracketed(mail.recipient).constData());
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, h.recipients);
+
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(mail.content.size()));
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, onRead);
+    curl_easy_setopt(c, CURLOPT_READDATA, &t);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L); // feeds onDebug
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, onDebug);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &t);
+
+    const CURLcode code = curl_easy_perform(c);
+    if (code == CURLE_OK)
+        return { true, {} };
+    QString reason = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+    if (t.lastReply.size() >= 3 && t.lastReply[0] != '2' && t.lastReply[0] != '3')
+        reason += QStringLiteral(": ") + QString::fromUtf8(t.lastReply);
+    return { false, reason };
+}
+
+QFuture<SubmitResult> MailSubmitter::submitInBackground(OutgoingMail mail) const
+{
+    QPromise<SubmitResult> promise;
+    QFuture<SubmitResult> future = promise.future();
+    promise.start();
+    // A thread of its own: the wait has no limit and must not hold a pooled thread.
+    QThread *thread = QThread::create(
+        [submitter = *this, mail = std::move(mail), promise = std::move(promise)]() mutable {
+            promise.addResult(submitter.submit(mail));
+            promise.finish();
+        });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    return future;
+}

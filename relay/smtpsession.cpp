@@ -118,10 +118,12 @@ void SmtpSession::processLines()
     // Consumed input is dropped once at the end: removing each line from the front would
     // copy a large message over and over.
     qsizetype pos = 0;
+    qsizetype from = m_searched; // an unfinished line is not searched again for its end
     while (m_state == State::Command || m_state == State::Data) {
-        const qsizetype lf = m_input.indexOf('\n', pos);
+        const qsizetype lf = m_input.indexOf('\n', std::max(pos, from));
         if (lf < 0)
             break;
+        from = 0;
         QByteArray line = m_input.mid(pos, lf + 1 - pos);
         pos = lf + 1;
         // The data ends only at CR LF "." CR LF; other bare LF line ends are taken as CR LF.
@@ -162,6 +164,8 @@ void SmtpSession::processLines()
         refuse(kTooBig);
         m_discardingLongLine = true;
     }
+    const bool reading = m_state == State::Command || m_state == State::Data;
+    m_searched = reading ? m_input.size() : 0;
 }
 
 void SmtpSession::command(const QByteArray &line)

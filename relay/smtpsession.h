@@ -90,6 +90,7 @@ private:
     Limits m_limits;
     State m_state = State::Command;
     QByteArray m_input;
+    qsizetype m_searched = 0; // the start of m_input holds no line end up to here
     bool m_discardingLongLine = false;
     bool m_lastLineEndedCrLf = true;
     bool m_overrun = false; // the client sent on while its message was delivered

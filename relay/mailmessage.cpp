@@ -42,14 +42,21 @@ bool isFieldName(const char *name)
     return true;
 }
 
-// A line such as ": x" is no header field; kept, it could become the first line of the
-// rebuilt message and make it unreadable.
-void dropLinesWithoutFieldName(GMimeObject *object)
+// Header fields go out as received. A line such as ": x" is no header field: kept, it
+// could become the first line of the rebuilt message and make it unreadable. A field at
+// the very end of the input has no line end, and the next field written would be glued on.
+void tidyHeaderFields(GMimeObject *object)
 {
     GMimeHeaderList *headers = g_mime_object_get_header_list(object);
     for (int i = g_mime_header_list_get_count(headers) - 1; i >= 0; --i) {
-        if (!isFieldName(g_mime_header_get_name(g_mime_header_list_get_header_at(headers, i))))
+        GMimeHeader *header = g_mime_header_list_get_header_at(headers, i);
+        if (!isFieldName(g_mime_header_get_name(header))) {
             g_mime_header_list_remove_at(headers, i);
+            continue;
+        }
+        const QByteArray raw(g_mime_header_get_raw_value(header));
+        if (!raw.endsWith('\n'))
+            g_mime_header_set_raw_value(header, (raw + '\n').constData());
     }
 }
 
@@ -88,10 +95,9 @@ std::optional<MailMessage> MailMessage::parse(const QByteArray &raw)
     GMimeMessage *message = g_mime_parser_construct_message(parser.get(), nullptr);
     if (!message)
         return std::nullopt;
-    dropLinesWithoutFieldName(GMIME_OBJECT(message));
+    tidyHeaderFields(GMIME_OBJECT(message));
     g_mime_message_foreach(
-        message, [](GMimeObject *, GMimeObject *part, gpointer) { dropLinesWithoutFieldName(part); },
-        nullptr);
+        message, [](GMimeObject *, GMimeObject *part, gpointer) { tidyHeaderFields(part); }, nullptr);
     return MailMessage(message);
 }
 

@@ -96,6 +96,7 @@ TEST(MailMessage, RebuiltAwkwardMessagesParseBackToTheSameHeaders)
         const char *fixture;
         Headers headers;
         QByteArray keptAsReceived; // a piece of the original that must go out unchanged
+        QByteArray ending = "\r\n\r\nBody line\r\n";
     };
     const QString subject
         = QString::fromUtf8("ORBA Bestellung f\u00fcr Kundin M\u00fcller-L\u00fcdenscheid, Auftrag "
@@ -114,6 +115,10 @@ TEST(MailMessage, RebuiltAwkwardMessagesParseBackToTheSameHeaders)
             { { "Subject", "" }, { "From", "fitter@practice.example" }, { "To", "orders@maker.example" },
                 { "Sender", "fitter@practice.example" } },
             "\r\n\r\nBody line\r\n" },
+        { "header-without-line-end.eml",
+            { { "From", "fitter@practice.example" }, { "To", "orders@maker.example" },
+                { "Subject", "last line without its end" }, { "Sender", "fitter@practice.example" } },
+            "Subject: last line without its end\r\n", "Sender: fitter@practice.example\r\n\r\n" },
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.fixture);
@@ -124,7 +129,7 @@ TEST(MailMessage, RebuiltAwkwardMessagesParseBackToTheSameHeaders)
         message->setAddressing("fitter@practice.example", { "orders@maker.example" }, message->subject());
         const QByteArray out = message->toBytes();
         EXPECT_TRUE(out.contains(row.keptAsReceived)) << out.constData();
-        EXPECT_TRUE(out.endsWith("\r\n\r\nBody line\r\n")) << out.constData();
+        EXPECT_TRUE(out.endsWith(row.ending)) << out.constData();
         const auto again = MailMessage::parse(out);
         ASSERT_TRUE(again);
         std::vector<std::pair<std::string, std::string>> headers, expected;

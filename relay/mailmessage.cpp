@@ -88,7 +88,8 @@ std::optional<MailMessage> MailMessage::parse(const QByteArray &raw)
     // A NUL would end a header's text early and lose its line end, gluing the next
     // header on; the session refuses such messages, so this only guards other callers.
     QByteArray text = raw;
-    text.replace('\0', QByteArray());
+    if (text.contains('\0'))
+        text.replace('\0', QByteArray());
     GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(
         reinterpret_cast<const char *>(text.constData()), size_t(text.size())));
     GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));

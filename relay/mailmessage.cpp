@@ -3,22 +3,11 @@
 
 #include "mailmessage.h"
 
-#include <memory>
-#include <mutex>
+#include "gmimesupport.h"
 
 namespace {
 
-void initGMime()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { g_mime_init(); });
-}
-
-template <typename T> struct Unref
-{
-    void operator()(T *object) const { g_object_unref(object); }
-};
-template <typename T> using GPtr = std::unique_ptr<T, Unref<T>>;
+using mail::GPtr;
 
 void setMailboxes(InternetAddressList *list, const QStringList &addresses)
 {
@@ -54,7 +43,7 @@ MailMessage::~MailMessage()
 
 std::optional<MailMessage> MailMessage::parse(const QByteArray &raw)
 {
-    initGMime();
+    mail::initGMime();
     GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(
         reinterpret_cast<const char *>(raw.constData()), size_t(raw.size())));
     GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));

@@ -3,22 +3,11 @@
 
 #include "mailmessage.h"
 
-#include <memory>
-#include <mutex>
+#include "gmimesupport.h"
 
 namespace {
 
-void initGMime()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { g_mime_init(); });
-}
-
-template <typename T> struct Unref
-{
-    void operator()(T *object) const { g_object_unref(object); }
-};
-template <typename T> using GPtr = std::unique_ptr<T, Unref<T>>;
+using mail::GPtr;
 
 void setMailboxes(InternetAddressList *list, const QStringList &addresses)
 {
@@ -84,7 +73,7 @@ MailMessage::~MailMessage()
 
 std::optional<MailMessage> MailMessage::parse(const QByteArray &raw)
 {
-    initGMime();
+    mail::initGMime();
     // A NUL would end a header's text early and lose its line end, gluing the next
     // header on; the session refuses such messages, so this only guards other callers.
     QByteArray text = raw;

@@ -1,0 +1,151 @@
+#include "printlayout.h"
+
+#include <QFontDatabase>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextFrameFormat>
+#include <QTextTable>
+
+namespace {
+
+constexpr int kBodyPoints = 10;
+
+QTextCharFormat charFormat(int points, bool bold, const QColor &color = Qt::black)
+{
+    QTextCharFormat f;
+    f.setFontPointSize(points);
+    f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    f.setForeground(color);
+    return f;
+}
+
+// A run of "label value" pairs on one line, labels grey and values bold.
+void insertPairs(QTextCursor &cursor, const QList<std::pair<QString, QString>> &pairs)
+{
+    const QTextCharFormat label = charFormat(kBodyPoints - 1, false, QColor(0x55, 0x55, 0x55));
+    const QTextCharFormat value = charFormat(kBodyPoints, true);
+    bool first = true;
+    for (const auto &[name, text] : pairs) {
+        if (text.isEmpty())
+            continue;
+        if (!first)
+            cursor.insertText(QStringLiteral("     "), label);
+        cursor.insertText(name + QStringLiteral(": "), label);
+        cursor.insertText(text, value);
+        first = false;
+    }
+}
+
+void insertHead(QTextCursor &cursor, const PrintParties &parties, const QDate &date, qsizetype count)
+{
+    QTextBlockFormat block;
+    block.setBottomMargin(2);
+    cursor.setBlockFormat(block);
+    cursor.insertText(QStringLiteral("Bestellung"), charFormat(20, true));
+    cursor.insertBlock(block);
+    insertPairs(cursor,
+        { { QStringLiteral("Datum"), date.toString(QStringLiteral("dd.MM.yyyy")) },
+            { QStringLiteral("Positionen"), QString::number(count) },
+            { QStringLiteral("An Fax"), parties.makerFax }, { QStringLiteral("Tel."), parties.makerPhone } });
+
+    QTextTableFormat table;
+    table.setBorder(0);
+    table.setCellPadding(0);
+    table.setTopMargin(8);
+    table.setBottomMargin(10);
+    table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    QTextTable *head = cursor.insertTable(1, 2, table);
+    const QTextCharFormat label = charFormat(kBodyPoints - 1, false, QColor(0x55, 0x55, 0x55));
+    const QTextCharFormat strong = charFormat(kBodyPoints + 1, true);
+    const QTextCharFormat plain = charFormat(kBodyPoints, false);
+    QTextCursor left = head->cellAt(0, 0).firstCursorPosition();
+    left.insertText(QStringLiteral("Absender"), label);
+    left.insertBlock();
+    left.insertText(parties.clientName, strong);
+    for (const QString &line : { parties.street, parties.zipCity }) {
+        if (!line.isEmpty()) {
+            left.insertBlock();
+            left.insertText(line, plain);
+        }
+    }
+    QTextCursor right = head->cellAt(0, 1).firstCursorPosition();
+    insertPairs(right, { { QStringLiteral("Kunden-Nr."), parties.clientId } });
+    right.insertBlock();
+    insertPairs(right, { { QStringLiteral("Tel."), parties.phone } });
+    right.insertBlock();
+    insertPairs(right, { { QStringLiteral("Fax"), parties.fax } });
+    cursor.movePosition(QTextCursor::End);
+}
+
+void insertPosition(QTextCursor &cursor, const PrintRow &row, int number)
+{
+    QTextFrameFormat frame;
+    frame.setBorder(1);
+    frame.setBorderBrush(QColor(0x70, 0x70, 0x70));
+    frame.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    frame.setPadding(6);
+    frame.setBottomMargin(8);
+    frame.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    cursor.insertFrame(frame);
+
+    QTextBlockFormat title;
+    title.setBackground(QColor(0xe6, 0xe6, 0xe6));
+    title.setBottomMargin(3);
+    cursor.setBlockFormat(title);
+    cursor.insertText(QStringLiteral("Pos. %1").arg(number), charFormat(kBodyPoints + 1, true));
+    cursor.insertText(QStringLiteral("     "), charFormat(kBodyPoints, false));
+    insertPairs(cursor,
+        { { QStringLiteral("Auge"), row.eyeSide }, { QStringLiteral("Kommission"), row.referenceName } });
+
+    QTextBlockFormat body;
+    body.setTopMargin(1);
+    cursor.insertBlock(body);
+    cursor.insertText(row.texts.header, charFormat(kBodyPoints + 3, true));
+
+    QTextCharFormat fixed = charFormat(kBodyPoints + 1, false);
+    fixed.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    fixed.setFontPointSize(kBodyPoints + 1);
+    for (const QString &line : row.texts.params) {
+        if (line.trimmed().isEmpty())
+            continue;
+        cursor.insertBlock(body);
+        cursor.insertText(line, fixed);
+    }
+    if (!row.options.isEmpty()) {
+        cursor.insertBlock(body);
+        insertPairs(cursor, { { QStringLiteral("Optionen"), row.options } });
+    }
+    QTextBlockFormat terms = body;
+    terms.setTopMargin(4);
+    cursor.insertBlock(terms);
+    insertPairs(cursor,
+        { { QStringLiteral("Rückgabe"), row.exchange },
+            { QStringLiteral("Liefertermin"),
+                row.deliveryDate.isEmpty() ? QStringLiteral("normale Lieferung") : row.deliveryDate },
+            { QStringLiteral("Anpasser"), row.fitter } });
+    if (!row.notice.isEmpty()) {
+        cursor.insertBlock(body);
+        insertPairs(cursor, { { QStringLiteral("Bemerkung"), row.notice } });
+    }
+    cursor.movePosition(QTextCursor::End);
+}
+
+} // namespace
+
+std::unique_ptr<QTextDocument> layoutOrderForm(
+    const QList<PrintRow> &rows, const PrintParties &parties, const QDate &date)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDocumentMargin(0);
+    QFont font = doc->defaultFont();
+    font.setPointSize(kBodyPoints);
+    doc->setDefaultFont(font);
+    QTextCursor cursor(doc.get());
+    insertHead(cursor, parties, date, rows.size());
+    int number = 0;
+    for (const PrintRow &row : rows)
+        insertPosition(cursor, row, ++number);
+    return doc;
+}

@@ -17,30 +17,30 @@ void PrintJob::error(const char16_t *message) const
         m_services.showError(QString::fromUtf16(message));
 }
 
-bool PrintJob::storeRow(const OrderPosition &position, PrintKind kind, const QList<PrintFormatEntry> &formats)
+std::optional<PrintRow> PrintJob::rowOf(
+    const OrderPosition &position, PrintKind kind, const QList<PrintFormatEntry> &formats)
 {
-    const std::optional<PrintRow> row = makePrintRow(position, kind, formats, m_services.digits);
-    if (!row) {
+    std::optional<PrintRow> row = makePrintRow(position, kind, formats, m_services.digits);
+    if (!row)
         error(kNoDefaultFormatMessage);
-        return false;
-    }
-    if (!m_store.insertPrintRow(*row)) {
+    return row;
+}
+
+bool PrintJob::output(const QList<PrintRow> &rows)
+{
+    if (!m_store.replacePrintRows(rows)) {
         if (m_services.showError)
             m_services.showError(m_store.errorText());
         return false;
     }
-    return true;
-}
-
-bool PrintJob::output()
-{
-    const QList<PrintRow> rows = m_store.printRows();
-    if (rows.isEmpty() || !m_services.chooseOutput)
+    const QList<PrintRow> stored = m_store.printRows();
+    if (stored.isEmpty() || !m_services.chooseOutput)
         return false;
     const OutputChoice choice = m_services.chooseOutput();
     if (choice.target == OutputChoice::Target::Cancel)
         return false;
-    const std::unique_ptr<QTextDocument> form = layoutOrderForm(rows, m_store.parties(), m_services.today());
+    const std::unique_ptr<QTextDocument> form
+        = layoutOrderForm(stored, m_store.parties(), m_services.today());
     return outputDocument(*form, choice, m_services.parent);
 }
 
@@ -48,11 +48,10 @@ PrintJob::Outcome PrintJob::printPosition(const OrderPosition &position, PrintKi
 {
     // Rows a failed print left behind must not reach this one.
     m_store.clearPrintRows();
-    if (!storeRow(position, kind, m_store.printFormats())) {
-        m_store.clearPrintRows();
+    const std::optional<PrintRow> row = rowOf(position, kind, m_store.printFormats());
+    if (!row)
         return Outcome::Stopped;
-    }
-    const bool printed = output();
+    const bool printed = output({ *row });
     m_store.clearPrintRows();
     return printed ? Outcome::Printed : Outcome::NotOutput;
 }
@@ -69,12 +68,15 @@ PrintJob::Outcome PrintJob::printOrderList(bool done)
         return Outcome::Stopped;
 
     const QList<PrintFormatEntry> formats = m_store.printFormats();
+    QList<PrintRow> rows;
     for (const PrintStore::Position &p : m_store.positions(done)) {
         // Only positions that are on the form count as ordered.
-        if (storeRow(p.lines, PrintKind::OrderList, formats))
+        if (std::optional<PrintRow> row = rowOf(p.lines, PrintKind::OrderList, formats)) {
+            rows.append(*row);
             m_ids.append(QString::number(p.id));
+        }
     }
-    const bool printed = !m_ids.isEmpty() && output();
+    const bool printed = !rows.isEmpty() && output(rows);
     m_store.clearPrintRows();
     if (!printed) {
         m_ids.clear();

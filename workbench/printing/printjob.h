@@ -58,8 +58,10 @@ public:
     const QStringList &printedIds() const { return m_ids; }
 
 private:
-    bool storeRow(const OrderPosition &position, PrintKind kind, const QList<PrintFormatEntry> &formats);
-    bool output();
+    std::optional<PrintRow> rowOf(
+        const OrderPosition &position, PrintKind kind, const QList<PrintFormatEntry> &formats);
+    // Stores the rows and sends the form made of what the database then holds to the output.
+    bool output(const QList<PrintRow> &rows);
     void error(const char16_t *message) const;
 
     Services m_services;

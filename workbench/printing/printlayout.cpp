@@ -21,10 +21,15 @@ QTextCharFormat charFormat(int points, bool bold, const QColor &color = Qt::blac
     return f;
 }
 
+QTextCharFormat labelFormat()
+{
+    return charFormat(kBodyPoints - 1, false, QColor(0x55, 0x55, 0x55));
+}
+
 // A run of "label value" pairs on one line, labels grey and values bold.
 void insertPairs(QTextCursor &cursor, const QList<std::pair<QString, QString>> &pairs)
 {
-    const QTextCharFormat label = charFormat(kBodyPoints - 1, false, QColor(0x55, 0x55, 0x55));
+    const QTextCharFormat label = labelFormat();
     const QTextCharFormat value = charFormat(kBodyPoints, true);
     bool first = true;
     for (const auto &[name, text] : pairs) {
@@ -38,44 +43,64 @@ void insertPairs(QTextCursor &cursor, const QList<std::pair<QString, QString>> &
     }
 }
 
+// Lines of a cell; empty ones are left out.
+void insertLines(QTextCursor &cursor, const QList<std::pair<QString, QTextCharFormat>> &lines)
+{
+    bool first = true;
+    for (const auto &[text, format] : lines) {
+        if (text.isEmpty())
+            continue;
+        if (!first)
+            cursor.insertBlock();
+        cursor.insertText(text, format);
+        first = false;
+    }
+}
+
 void insertHead(QTextCursor &cursor, const PrintParties &parties, const QDate &date, qsizetype count)
 {
-    QTextBlockFormat block;
-    block.setBottomMargin(2);
-    cursor.setBlockFormat(block);
-    cursor.insertText(QStringLiteral("Bestellung"), charFormat(20, true));
-    cursor.insertBlock(block);
-    insertPairs(cursor,
-        { { QStringLiteral("Datum"), date.toString(QStringLiteral("dd.MM.yyyy")) },
-            { QStringLiteral("Positionen"), QString::number(count) },
-            { QStringLiteral("An Fax"), parties.makerFax }, { QStringLiteral("Tel."), parties.makerPhone } });
-
     QTextTableFormat table;
     table.setBorder(0);
     table.setCellPadding(0);
-    table.setTopMargin(8);
+    table.setCellSpacing(0);
     table.setBottomMargin(10);
     table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    QTextTable *head = cursor.insertTable(1, 2, table);
-    const QTextCharFormat label = charFormat(kBodyPoints - 1, false, QColor(0x55, 0x55, 0x55));
+    table.setColumnWidthConstraints(
+        { QTextLength(QTextLength::PercentageLength, 55), QTextLength(QTextLength::PercentageLength, 45) });
+    QTextTable *head = cursor.insertTable(2, 2, table);
     const QTextCharFormat strong = charFormat(kBodyPoints + 1, true);
     const QTextCharFormat plain = charFormat(kBodyPoints, false);
-    QTextCursor left = head->cellAt(0, 0).firstCursorPosition();
-    left.insertText(QStringLiteral("Absender"), label);
-    left.insertBlock();
-    left.insertText(parties.clientName, strong);
-    for (const QString &line : { parties.street, parties.zipCity }) {
-        if (!line.isEmpty()) {
-            left.insertBlock();
-            left.insertText(line, plain);
-        }
-    }
-    QTextCursor right = head->cellAt(0, 1).firstCursorPosition();
-    insertPairs(right, { { QStringLiteral("Kunden-Nr."), parties.clientId } });
-    right.insertBlock();
-    insertPairs(right, { { QStringLiteral("Tel."), parties.phone } });
-    right.insertBlock();
-    insertPairs(right, { { QStringLiteral("Fax"), parties.fax } });
+
+    QTextCursor title = head->cellAt(0, 0).firstCursorPosition();
+    title.insertText(QStringLiteral("Bestellung"), charFormat(20, true));
+    QTextCursor when = head->cellAt(0, 1).firstCursorPosition();
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    right.setTopMargin(8);
+    when.setBlockFormat(right);
+    insertPairs(when,
+        { { QStringLiteral("Datum"), date.toString(QStringLiteral("dd.MM.yyyy")) },
+            { QStringLiteral("Positionen"), QString::number(count) } });
+
+    QTextBlockFormat spaced;
+    spaced.setTopMargin(6);
+    QTextCursor sender = head->cellAt(1, 0).firstCursorPosition();
+    sender.setBlockFormat(spaced);
+    insertLines(sender,
+        { { QStringLiteral("Absender"), labelFormat() }, { parties.clientName, strong },
+            { parties.street, plain }, { parties.zipCity, plain } });
+    sender.insertBlock();
+    insertPairs(sender,
+        { { QStringLiteral("Kunden-Nr."), parties.clientId }, { QStringLiteral("Tel."), parties.phone },
+            { QStringLiteral("Fax"), parties.fax } });
+
+    QTextCursor maker = head->cellAt(1, 1).firstCursorPosition();
+    maker.setBlockFormat(spaced);
+    maker.insertText(QStringLiteral("Empfänger"), labelFormat());
+    maker.insertBlock();
+    insertPairs(maker, { { QStringLiteral("Fax"), parties.makerFax } });
+    maker.insertBlock();
+    insertPairs(maker, { { QStringLiteral("Tel."), parties.makerPhone } });
     cursor.movePosition(QTextCursor::End);
 }
 

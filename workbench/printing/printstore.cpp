@@ -53,20 +53,32 @@ bool PrintStore::clearPrintRows()
     return query.exec(QStringLiteral("DELETE FROM PrintTable")) || fail(query.lastError().text());
 }
 
-bool PrintStore::insertPrintRow(const PrintRow &row)
+bool PrintStore::replacePrintRows(const QList<PrintRow> &rows)
 {
+    if (!m_db.transaction())
+        return fail(m_db.lastError().text());
     QSqlQuery query(m_db);
-    query.prepare(
-        QStringLiteral("INSERT INTO PrintTable (header, params1, params2, params3, params4, params5, "
-                       "options, fitter, ReferenceName, eyeside, exchange, DeliveryDate, Notice) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    query.addBindValue(row.texts.header);
-    for (const QString &p : row.texts.params)
-        query.addBindValue(p);
-    for (const QString *v : { &row.options, &row.fitter, &row.referenceName, &row.eyeSide, &row.exchange,
-             &row.deliveryDate, &row.notice })
-        query.addBindValue(*v);
-    return query.exec() || fail(query.lastError().text());
+    bool ok = query.exec(QStringLiteral("DELETE FROM PrintTable"));
+    ok = ok
+        && query.prepare(
+            QStringLiteral("INSERT INTO PrintTable (header, params1, params2, params3, params4, params5, "
+                           "options, fitter, ReferenceName, eyeside, exchange, DeliveryDate, Notice) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (qsizetype i = 0; ok && i < rows.size(); ++i) {
+        const PrintRow &row = rows.at(i);
+        query.addBindValue(row.texts.header);
+        for (const QString &p : row.texts.params)
+            query.addBindValue(p);
+        for (const QString *v : { &row.options, &row.fitter, &row.referenceName, &row.eyeSide, &row.exchange,
+                 &row.deliveryDate, &row.notice })
+            query.addBindValue(*v);
+        ok = query.exec();
+    }
+    if (ok && m_db.commit())
+        return true;
+    fail(query.lastError().isValid() ? query.lastError().text() : m_db.lastError().text());
+    m_db.rollback();
+    return false;
 }
 
 QList<PrintRow> PrintStore::printRows() const

@@ -27,7 +27,8 @@ public:
 
     QList<PrintFormatEntry> printFormats() const; // in table order
     bool clearPrintRows();
-    bool insertPrintRow(const PrintRow &row);
+    // Empties the scratch rows and stores these in one transaction.
+    bool replacePrintRows(const QList<PrintRow> &rows);
     QList<PrintRow> printRows() const; // what the print reads, in insert order
 
     // Active positions, open (done false) or done (done true), by ID.

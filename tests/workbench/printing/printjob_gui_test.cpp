@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,31 @@ TEST_F(PrintJobTest, CancelledOutputMarksNothing)
     EXPECT_EQ(
         scalar(QStringLiteral("SELECT count(*) FROM OrderItems WHERE orderItemStatus = 0 AND Aktiv = 1")), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM PrintTable")), 0);
+}
+
+// A preview closed without printing and a cancelled printer dialog put nothing on paper.
+TEST_F(PrintJobTest, ClosedPreviewOrPrinterDialogMarksNothing)
+{
+    const qint64 id = insertPosition(kRigidLens);
+    for (const OutputChoice::Target target :
+        { OutputChoice::Target::Preview, OutputChoice::Target::Printer }) {
+        SCOPED_TRACE(static_cast<int>(target));
+        choice = { target, {} };
+        QString title;
+        QTimer::singleShot(0, [&title] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                title = dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        EXPECT_EQ(job().printOrderList(false), PrintJob::Outcome::NotOutput);
+        EXPECT_FALSE(title.isEmpty());
+        if (target == OutputChoice::Target::Preview) {
+            EXPECT_EQ(title, QStringLiteral("Report Preview"));
+        }
+        EXPECT_EQ(db.orderItemText(id, QStringLiteral("Bestellmedium")), QString());
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM PrintTable")), 0);
+    }
 }
 
 TEST_F(PrintJobTest, WithoutDefaultTemplatesNothingIsOutputOrMarked)

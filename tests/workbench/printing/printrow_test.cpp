@@ -1,3 +1,4 @@
+#include "catalog/txmlcatalog.h"
 #include "printing/printformat.h"
 #include "printing/printrow.h"
 
@@ -106,6 +107,19 @@ TEST(PrintPlaceholders, FillsFirstTagOfEachLine)
         EXPECT_EQ(fillPlaceholders(QString::fromUtf8(c.templ), OrderPosition(c.lines), kDigits).toStdString(),
             c.expected);
     }
+}
+
+TEST(PrintPlaceholders, DecimalsComeFromTheShippedFieldDefinitions)
+{
+    TXMLCatalog catalog;
+    catalog.setDefinitionFile(QStringLiteral(ORBA_DATA_DIR "/datafields.xml"));
+    const FieldDigits digits = catalogFieldDigits(catalog);
+    EXPECT_EQ(digits(QStringLiteral("SPHERE")), 2);
+    EXPECT_EQ(digits(QStringLiteral("OvalOpticZone")), std::nullopt); // a list
+    EXPECT_EQ(digits(QStringLiteral("NoSuchField")), std::nullopt);
+    EXPECT_EQ(fillPlaceholders(QStringLiteral("[sphere] dpt / [OVALOPTICZONE]"),
+                  OrderPosition({ "Sphere=-2.5", "OvalOpticZone=2.5" }), digits),
+        QStringLiteral("-2.50 dpt / 2.5"));
 }
 
 TEST(PrintOptions, FragmentsInLineOrder)

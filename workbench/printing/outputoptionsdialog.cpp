@@ -20,9 +20,8 @@ void preparePrinter(QPrinter &printer)
 {
     printer.setDocName(QString::fromUtf16(kPrintJobName));
     printer.setPageSize(QPageSize(QPageSize::A4));
-    // The document takes the margins as its frame's margins and paints on the full page.
+    // The form brings its own page margins.
     printer.setFullPage(true);
-    printer.setPageMargins(QMarginsF(18, 12, 15, 12), QPageLayout::Millimeter);
 }
 
 } // namespace

@@ -1,12 +1,17 @@
 #include "printlayout.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextFrameFormat>
 #include <QTextTable>
+
+#include <cmath>
 
 namespace {
 
@@ -157,20 +162,54 @@ void insertPosition(QTextCursor &cursor, const PrintRow &row, int number)
     cursor.movePosition(QTextCursor::End);
 }
 
+// An A4 page in the document's units (the layout's dots per inch), so that the form is
+// paginated here and printed page for page as laid out.
+void setA4Pages(QTextDocument &doc)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal perMm = (screen ? qRound(screen->logicalDotsPerInchY()) : 96) / 25.4;
+    doc.setPageSize(QSizeF(210 * perMm, 297 * perMm));
+    QTextFrameFormat page = doc.rootFrame()->frameFormat();
+    page.setLeftMargin(18 * perMm);
+    page.setRightMargin(15 * perMm);
+    page.setTopMargin(15 * perMm);
+    page.setBottomMargin(15 * perMm);
+    doc.rootFrame()->setFrameFormat(page);
+}
+
+// A position split over two pages is easily misread: one that would cross a page end
+// starts on the next page instead.
+void keepPositionsTogether(QTextDocument &doc)
+{
+    const qreal pageHeight = doc.pageSize().height();
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    for (QTextFrame *frame : doc.rootFrame()->childFrames()) {
+        if (qobject_cast<QTextTable *>(frame)) // the head
+            continue;
+        const QRectF box = layout->frameBoundingRect(frame);
+        if (std::floor(box.top() / pageHeight) == std::floor((box.bottom() - 1) / pageHeight))
+            continue;
+        QTextFrameFormat format = frame->frameFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        frame->setFrameFormat(format);
+    }
+}
+
 } // namespace
 
 std::unique_ptr<QTextDocument> layoutOrderForm(
     const QList<PrintRow> &rows, const PrintParties &parties, const QDate &date)
 {
     auto doc = std::make_unique<QTextDocument>();
-    doc->setDocumentMargin(0);
     QFont font = doc->defaultFont();
     font.setPointSize(kBodyPoints);
     doc->setDefaultFont(font);
+    setA4Pages(*doc);
     QTextCursor cursor(doc.get());
     insertHead(cursor, parties, date, rows.size());
     int number = 0;
     for (const PrintRow &row : rows)
         insertPosition(cursor, row, ++number);
+    keepPositionsTogether(*doc);
     return doc;
 }

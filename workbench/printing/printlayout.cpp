@@ -91,9 +91,10 @@ void insertHead(QTextCursor &cursor, const PrintParties &parties, const QDate &d
     spaced.setTopMargin(6);
     QTextCursor sender = head->cellAt(1, 0).firstCursorPosition();
     sender.setBlockFormat(spaced);
-    insertLines(sender,
-        { { QStringLiteral("Absender"), labelFormat() }, { parties.clientName, strong },
-            { parties.street, plain }, { parties.zipCity, plain } });
+    sender.insertText(QStringLiteral("Absender"), labelFormat());
+    sender.insertBlock(QTextBlockFormat());
+    insertLines(
+        sender, { { parties.clientName, strong }, { parties.street, plain }, { parties.zipCity, plain } });
     sender.insertBlock();
     insertPairs(sender,
         { { QStringLiteral("Kunden-Nr."), parties.clientId }, { QStringLiteral("Tel."), parties.phone },
@@ -102,7 +103,7 @@ void insertHead(QTextCursor &cursor, const PrintParties &parties, const QDate &d
     QTextCursor maker = head->cellAt(1, 1).firstCursorPosition();
     maker.setBlockFormat(spaced);
     maker.insertText(QStringLiteral("Empfänger"), labelFormat());
-    maker.insertBlock();
+    maker.insertBlock(QTextBlockFormat());
     insertPairs(maker, { { QStringLiteral("Fax"), parties.makerFax } });
     maker.insertBlock();
     insertPairs(maker, { { QStringLiteral("Tel."), parties.makerPhone } });

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QTextDocument;
 
@@ -58,5 +59,5 @@ private:
     QRadioButton *m_preview;
     QRadioButton *m_pdf;
     QLineEdit *m_path;
-    class QPushButton *m_ok;
+    QPushButton *m_ok;
 };

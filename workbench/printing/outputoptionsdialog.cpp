@@ -1,10 +1,13 @@
 #include "outputoptionsdialog.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPageRanges>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -24,6 +27,46 @@ void preparePrinter(QPrinter &printer)
     printer.setFullPage(true);
 }
 
+// Prints the paginated form page by page as laid out, each page with "Seite n von m" in
+// its bottom margin; the printer dialog's page range is honoured.
+void printPages(const QTextDocument &doc, QPrinter *printer)
+{
+    QPainter painter(printer);
+    if (!painter.isActive())
+        return;
+    const QSizeF page = doc.pageSize();
+    const int pages = doc.pageCount();
+    const qreal scale = printer->width() / page.width();
+    // The form is laid out on A4.
+    const qreal perMm = page.width() / QPageSize(QPageSize::A4).size(QPageSize::Millimeter).width();
+    QFont footer = doc.defaultFont();
+    footer.setPixelSize(qRound(8 * 25.4 / 72 * perMm)); // 8 pt
+    const QPageRanges ranges = printer->pageRanges();
+    bool first = true;
+    for (int i = 0; i < pages; ++i) {
+        if (!ranges.isEmpty() && !ranges.contains(i + 1))
+            continue;
+        if (!first)
+            printer->newPage();
+        first = false;
+        painter.save();
+        painter.scale(scale, scale);
+        painter.save();
+        painter.translate(0, -i * page.height());
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(0, i * page.height(), page.width(), page.height());
+        painter.setClipRect(context.clip);
+        doc.documentLayout()->draw(&painter, context);
+        painter.restore();
+        painter.setFont(footer);
+        painter.setPen(Qt::darkGray);
+        const QRectF margin(0, page.height() - 12 * perMm, page.width() - 15 * perMm, 6 * perMm);
+        painter.drawText(margin, Qt::AlignRight | Qt::AlignVCenter,
+            QStringLiteral("Seite %1 von %2").arg(i + 1).arg(pages));
+        painter.restore();
+    }
+}
+
 } // namespace
 
 bool outputDocument(const QTextDocument &doc, const OutputChoice &choice, QWidget *parent)
@@ -39,7 +82,7 @@ bool outputDocument(const QTextDocument &doc, const OutputChoice &choice, QWidge
             return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(choice.pdfPath);
-        doc.print(&printer);
+        printPages(doc, &printer);
         const QFileInfo written(choice.pdfPath);
         return written.exists() && written.size() > 0;
     }
@@ -47,14 +90,14 @@ bool outputDocument(const QTextDocument &doc, const OutputChoice &choice, QWidge
         QPrintDialog dialog(&printer, parent);
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        doc.print(&printer);
+        printPages(doc, &printer);
         return true;
     }
     case Target::Preview: {
         QPrintPreviewDialog preview(&printer, parent);
         preview.setWindowTitle(QStringLiteral("Report Preview"));
         QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-            [&doc](QPrinter *target) { doc.print(target); });
+            [&doc](QPrinter *target) { printPages(doc, target); });
         // The preview accepts only when its print or save went through.
         return preview.exec() == QDialog::Accepted;
     }

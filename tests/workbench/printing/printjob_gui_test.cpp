@@ -123,7 +123,8 @@ TEST_F(PrintJobTest, RigidLensFormCarriesFilledPlaceholdersAndSpecialCharacters)
     for (const char *expected : { "Fluorat 30 BT Variante: Standard", "Material: Fluorat 30 Farbe: grün",
              "r0: 7.80 dg: 9.60 Sph: -2.50", "Zyl: -1.25 Achse: 173", "Auge: Rechts", "Kommission: O´Brien",
              "MTR WEICH /STK B X in 30°", "Rückgabe: o.R.", "Anpasser: Jürgen Müller",
-             "Bemerkung: Rand ´weich´ polieren", "Augenoptik Großmann", "Hauptstraße 5", "13.12.2026" }) {
+             "Bemerkung: Rand ´weich´ polieren", "Augenoptik Großmann", "Hauptstraße 5", "13.12.2026",
+             "Seite 1 von 1" }) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     }
     EXPECT_TRUE(run(QStringLiteral("pdfinfo"), { pdfPath }).contains(QStringLiteral("ORBA-direct PRINT")));

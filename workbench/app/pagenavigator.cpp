@@ -2,20 +2,10 @@
 
 #include "pages/settingspage.h"
 
-namespace {
-
-template <typename F, typename... Args> void call(const F &hook, Args &&...args)
-{
-    if (hook)
-        hook(std::forward<Args>(args)...);
-}
-
-} // namespace
-
-PageNavigator::PageNavigator(NavigationTree &tree, SettingsPage &settings, Hooks hooks)
-    : m_tree(tree)
+PageNavigator::PageNavigator(NavigationTree &tree, SettingsPage &settings, QObject *parent)
+    : QObject(parent)
+    , m_tree(tree)
     , m_settings(settings)
-    , m_hooks(std::move(hooks))
 { }
 
 int PageNavigator::loadClientData()
@@ -25,7 +15,7 @@ int PageNavigator::loadClientData()
 
 void PageNavigator::showPage(int index)
 {
-    call(m_hooks.showPage, index);
+    emit pageRequested(index);
 }
 
 void PageNavigator::selectTreeNodes(const QString &text)
@@ -40,25 +30,25 @@ void PageNavigator::collapseTreeNodeAt(int position)
 
 void PageNavigator::removeParamPanels()
 {
-    call(m_hooks.removeParamPanels);
+    emit paramPanelsRemovalRequested();
 }
 
 void PageNavigator::resetOrderEntry()
 {
-    call(m_hooks.resetOrderEntry);
+    emit orderEntryResetRequested();
 }
 
 void PageNavigator::chooseArticle(const QString &name)
 {
-    call(m_hooks.chooseArticle, name);
+    emit articleChosen(name);
 }
 
 void PageNavigator::resetSoftLensWizard()
 {
-    call(m_hooks.resetSoftLensWizard);
+    emit softLensWizardResetRequested();
 }
 
 void PageNavigator::resetRigidLensWizard()
 {
-    call(m_hooks.resetRigidLensWizard);
+    emit rigidLensWizardResetRequested();
 }

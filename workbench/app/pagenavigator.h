@@ -2,27 +2,19 @@
 
 #include "app/navigationtree.h"
 
-#include <functional>
+#include <QObject>
 
 class SettingsPage;
 
 // The main window's side of the tree click and the master-data gate: the tree and the
-// settings page are driven directly, everything the catalog order page and the wizards
-// do goes through hooks the window sets (an unset hook does nothing).
-class PageNavigator : public NavigationHost
+// settings page are driven directly; what the other pages do on a click reaches them
+// through the signals below, which each page connects to when it is built.
+class PageNavigator : public QObject, public NavigationHost
 {
-public:
-    struct Hooks
-    {
-        std::function<void(int)> showPage;
-        std::function<void()> removeParamPanels;
-        std::function<void()> resetOrderEntry;
-        std::function<void(const QString &)> chooseArticle;
-        std::function<void()> resetSoftLensWizard;
-        std::function<void()> resetRigidLensWizard;
-    };
+    Q_OBJECT
 
-    PageNavigator(NavigationTree &tree, SettingsPage &settings, Hooks hooks);
+public:
+    PageNavigator(NavigationTree &tree, SettingsPage &settings, QObject *parent = nullptr);
 
     int loadClientData() override;
     void showPage(int index) override;
@@ -34,8 +26,15 @@ public:
     void resetSoftLensWizard() override;
     void resetRigidLensWizard() override;
 
+signals:
+    void pageRequested(int index);
+    void paramPanelsRemovalRequested();
+    void orderEntryResetRequested();
+    void articleChosen(const QString &name);
+    void softLensWizardResetRequested();
+    void rigidLensWizardResetRequested();
+
 private:
     NavigationTree &m_tree;
     SettingsPage &m_settings;
-    Hooks m_hooks;
 };

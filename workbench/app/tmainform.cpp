@@ -5,7 +5,6 @@
 #include "app/navigationtree.h"
 #include "app/pagenavigator.h"
 #include "catalog/catalogconfig.h"
-#include "data/orbaschema.h"
 #include "logfile.h"
 #include "numbers.h"
 #include "pages/fitterspage.h"
@@ -28,7 +27,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStackedWidget>
@@ -72,6 +70,10 @@ TMainForm::TMainForm(const MainFormPaths &paths, QWidget *parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
         | Qt::WindowCloseButtonHint);
+    m_log = std::make_unique<LogFile>(withSeparator(m_paths.workingFolder) + QStringLiteral("ORBA.TXT"));
+    m_services = { &m_catalog, &m_database, m_log.get(), &MessageService::instance(),
+        { m_paths.workingFolder, m_paths.programFolder,
+            withSeparator(m_paths.programFolder) + QStringLiteral("ORDERS") } };
     m_sharedQuery = new QSqlQueryModel(this);
     m_sharedQuery->setObjectName(QStringLiteral("ADOQuery1"));
     buildLayout();
@@ -91,8 +93,8 @@ void TMainForm::releaseSharedQuery()
     // The shared data set's query must end before the connection it runs on.
     m_sharedQuery->setQuery(QSqlQuery());
     // So must the pages' own data sets.
-    m_fittersPage->setDatabase(nullptr);
-    m_orderListPage->setDatabase(nullptr);
+    m_fittersPage->detachDatabase();
+    m_orderListPage->detachDatabase();
 }
 
 template <typename Steps> void TMainForm::guarded(Steps steps)
@@ -165,16 +167,16 @@ void TMainForm::buildLayout()
         QWidget *page = nullptr;
         switch (index) {
         case PageIndex::Einstellungen:
-            page = m_settingsPage = new SettingsPage;
+            page = m_settingsPage = new SettingsPage(m_services);
             break;
         case PageIndex::ANPASSER:
-            page = m_fittersPage = new FittersPage;
+            page = m_fittersPage = new FittersPage(m_services);
             break;
         case PageIndex::Bestellliste:
-            page = m_orderListPage = new OrderListPage;
+            page = m_orderListPage = new OrderListPage(m_services);
             break;
         case PageIndex::INFO:
-            page = m_infoPage = new InfoPage;
+            page = m_infoPage = new InfoPage(m_services);
             break;
         default:
             page = new QWidget;
@@ -185,10 +187,9 @@ void TMainForm::buildLayout()
         m_pages->addWidget(page);
     }
     // The tree opens the pages; a leaf passes the master-data gate first.
-    m_infoPage->setCatalog(&m_catalog);
-    m_navigator = std::make_unique<PageNavigator>(*m_tree, *m_settingsPage,
-        PageNavigator::Hooks {
-            [this](int index) { showPage(index); }, {}, {}, {}, {}, [this] { ResetRGPWizard(); } });
+    m_navigator = new PageNavigator(*m_tree, *m_settingsPage, this);
+    connect(m_navigator, &PageNavigator::pageRequested, this, &TMainForm::showPage);
+    connect(m_navigator, &PageNavigator::rigidLensWizardResetRequested, this, &TMainForm::ResetRGPWizard);
     connect(m_tree, &NavigationTree::nodeClicked, this,
         [this](QTreeWidgetItem *item) { guarded([this, item] { runTreeClick(*m_navigator, item); }); });
     connect(m_tree, &NavigationTree::pageByCaption, this, [this](int index) { showPage(index); });
@@ -290,10 +291,8 @@ void TMainForm::FormCreate()
         fitSideBar();
 
         ConnectDatabase();
-        m_settingsPage->setDatabase(&m_database);
-        m_fittersPage->setDatabase(&m_database);
-        m_fittersPage->setLog(m_logUsable ? m_log.get() : nullptr);
-        m_orderListPage->setDatabase(&m_database);
+        m_fittersPage->attachDatabase();
+        m_orderListPage->attachDatabase();
         if (m_settingsPage->loadClientData() != 0)
             log(kSystem, QStringLiteral("ClientData imperfect!"));
 
@@ -305,7 +304,7 @@ void TMainForm::FormCreate()
             QStringLiteral("BTX - Bitorisch schiefgekreuzt"),
             QStringLiteral("VPT - Vorderprismatisch-torisch"), QStringLiteral("SPH - Sphärisch") };
 
-        m_ordersFolder = withSeparator(m_paths.programFolder) + QStringLiteral("ORDERS");
+        m_ordersFolder = m_services.folders.orders;
         // Order files are written into this folder; a fresh installation lacks it.
         QDir().mkpath(m_ordersFolder);
     });
@@ -313,8 +312,7 @@ void TMainForm::FormCreate()
 
 void TMainForm::setUpLog()
 {
-    const QString path = withSeparator(m_paths.workingFolder) + QStringLiteral("ORBA.TXT");
-    m_log = std::make_unique<LogFile>(path);
+    const QString path = m_log->path();
     m_logUsable = m_log->add(kSystem, QStringLiteral("ORBA START ") + m_catalog.version());
     if (!m_logUsable) {
         MessageService::instance().show(MessageService::Icon::Error,
@@ -504,9 +502,9 @@ QString TMainForm::clientNumber() const
     return id.isNull() ? QStringLiteral("") : id; // stored as text, never as NULL
 }
 
-bool TMainForm::InsertOrderItem(qint64 *newId)
+bool TMainForm::InsertOrderItem(const OrderPosition &position, qint64 *newId)
 {
-    if (m_database.insertOrderItem(m_bestBox, currentUserName(), clientNumber(), newId))
+    if (m_database.insertOrderItem(position.lines(), currentUserName(), clientNumber(), newId))
         return true;
     log(kError, m_database.errorText());
     MessageService::instance().show(MessageService::Icon::Error, m_database.errorText());
@@ -526,34 +524,10 @@ int TMainForm::MarkOrdersSent(const QString &medium)
 
 bool TMainForm::FilterOrderItems(const QString &field, const QString &value)
 {
-    const QString column = m_database.orderItemColumn(field);
-    if (column.isEmpty()) {
-        log(kError, QStringLiteral("No column %1 in OrderItems").arg(field));
-        return false;
-    }
-    QSqlQuery query(m_database.connection());
-    query.prepare(QLatin1String("SELECT * FROM OrderItems WHERE ") + OrbaSchema::quoted(column)
-        + QLatin1String(" = ? ORDER BY ID"));
-    if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        query.addBindValue(1);
-    else if (value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        query.addBindValue(0);
-    else
-        query.addBindValue(value);
-    query.exec();
-    m_sharedQuery->setQuery(std::move(query));
-    return !m_sharedQuery->lastError().isValid();
+    return m_database.filterOrderItems(*m_sharedQuery, field, value);
 }
 
 bool TMainForm::OpenTable(const QString &table)
 {
-    const QSqlDatabase db = m_database.connection();
-    const QStringList known = db.tables(QSql::Tables) + db.tables(QSql::Views);
-    const qsizetype at = Text::indexOfIgnoreCase(known, table);
-    if (at < 0) {
-        log(kError, QStringLiteral("No table %1").arg(table));
-        return false;
-    }
-    m_sharedQuery->setQuery(QLatin1String("SELECT * FROM ") + OrbaSchema::quoted(known.at(at)), db);
-    return !m_sharedQuery->lastError().isValid();
+    return m_database.openTable(*m_sharedQuery, table);
 }

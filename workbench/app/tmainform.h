@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/pageindex.h"
+#include "app/workbenchservices.h"
 #include "catalog/txmlcatalog.h"
 #include "data/orbadatabase.h"
+#include "order/orderposition.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -85,10 +87,9 @@ public:
     // ---- database operations on the window's connection ----
     // True when the connection failed (the user has been told once), false when connected.
     bool ConnectDatabase();
-    // The current position's lines (name=value), which InsertOrderItem stores.
-    QStringList &BestBox() { return m_bestBox; }
-    // Stores BestBox as a new position of the current user; false with a log entry on failure.
-    bool InsertOrderItem(qint64 *newId = nullptr);
+    // Stores a finished position as a new one of the current user; false with a log entry
+    // and a message on failure.
+    bool InsertOrderItem(const OrderPosition &position, qint64 *newId = nullptr);
     // The IDs one dispatch or print has handled; MarkOrdersSent works through them and empties it.
     QStringList &SentIds() { return m_sentIds; }
     // 0 when every listed position is marked done through medium, 1 when that failed.
@@ -100,6 +101,9 @@ public:
     bool OpenTable(const QString &table);
     // The shared data set of the order grid and the fitter grid.
     QSqlQueryModel *sharedQuery() const { return m_sharedQuery; }
+
+    // What pages, wizards and dialogs are built with.
+    const WorkbenchServices &services() const { return m_services; }
 
     // The client number the next position is stored with.
     QString clientNumber() const;
@@ -117,6 +121,9 @@ public:
 
     // Resets of the pages that later parts fill; nothing to reset yet.
     void ResetRGPWizard();
+    // The run-time parameter edits ("C_"/"L_" + upper-case id) of the rigid wizard's final
+    // lens page, made once from the field definitions; that page takes this over.
+    void createRuntimeFields();
 
 signals:
     // Emitted at the end of each activation (tests and pages follow it).
@@ -139,7 +146,6 @@ private:
     void setUpLog();
     void loadMenuTree(const QString &fileName);
     void fitSideBar();
-    void createRuntimeFields();
     void fillWizardDatabaseLists();
     void releaseSharedQuery();
     // Runs one handler; an exception ends it with the error box and the program goes on.
@@ -149,6 +155,7 @@ private:
     TXMLCatalog m_catalog;
     OrbaDatabase m_database;
     std::unique_ptr<LogFile> m_log;
+    WorkbenchServices m_services;
     bool m_logUsable = false;
 
     QString m_menuFileName;
@@ -166,7 +173,6 @@ private:
     QStringList m_fitters;
     QStringList m_rgpMaterials;
     QStringList m_measuringGeometries;
-    QStringList m_bestBox;
     QStringList m_sentIds;
 
     QSqlQueryModel *m_sharedQuery = nullptr;
@@ -177,7 +183,7 @@ private:
     FittersPage *m_fittersPage = nullptr;
     OrderListPage *m_orderListPage = nullptr;
     InfoPage *m_infoPage = nullptr;
-    std::unique_ptr<PageNavigator> m_navigator;
+    PageNavigator *m_navigator = nullptr;
     QWidget *m_rgpWizardPage3 = nullptr;
     QLabel *m_statusPanel = nullptr;
     EnterAsTab *m_enterAsTab = nullptr;

@@ -4,11 +4,10 @@
 #include "logfile.h"
 #include "text.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QSqlRecord>
 
 #include <atomic>
@@ -31,11 +30,6 @@ bool isProtectedColumn(const QString &column)
 }
 
 } // namespace
-
-QString OrbaDatabase::defaultFilePath()
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("OrbA.db"));
-}
 
 OrbaDatabase::OrbaDatabase(QString connectionName)
     : m_connectionName(uniqueConnectionName(connectionName))
@@ -604,4 +598,38 @@ QString currentUserName()
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
     return QString::number(geteuid());
+}
+
+bool OrbaDatabase::filterOrderItems(QSqlQueryModel &model, const QString &field, const QString &value) const
+{
+    const QString column = orderItemColumn(field);
+    if (column.isEmpty()) {
+        logLine(QStringLiteral("ERROR: "), QStringLiteral("No column %1 in OrderItems").arg(field));
+        return false;
+    }
+    QSqlQuery query(connection());
+    query.prepare(QLatin1String("SELECT * FROM OrderItems WHERE ") + OrbaSchema::quoted(column)
+        + QLatin1String(" = ? ORDER BY ID"));
+    if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        query.addBindValue(1);
+    else if (value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        query.addBindValue(0);
+    else
+        query.addBindValue(value);
+    query.exec();
+    model.setQuery(std::move(query));
+    return !model.lastError().isValid();
+}
+
+bool OrbaDatabase::openTable(QSqlQueryModel &model, const QString &table) const
+{
+    const QSqlDatabase db = connection();
+    const QStringList known = db.tables(QSql::Tables) + db.tables(QSql::Views);
+    const qsizetype at = Text::indexOfIgnoreCase(known, table);
+    if (at < 0) {
+        logLine(QStringLiteral("ERROR: "), QStringLiteral("No table %1").arg(table));
+        return false;
+    }
+    model.setQuery(QLatin1String("SELECT * FROM ") + OrbaSchema::quoted(known.at(at)), db);
+    return !model.lastError().isValid();
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 class LogFile;
+class QSqlQueryModel;
 
 // The optician's master data (table `client`, first row).
 struct ClientData
@@ -81,7 +82,6 @@ public:
     using Clock = std::function<QDateTime()>;
 
     static constexpr int kSchemaVersion = 1;
-    static QString defaultFilePath(); // <program folder>/OrbA.db
 
     explicit OrbaDatabase(QString connectionName = QStringLiteral("orba"));
     ~OrbaDatabase();
@@ -118,6 +118,11 @@ public:
     QStringList orderItemColumns() const;
     // The exact spelling of a column of OrderItems, or empty when there is none.
     QString orderItemColumn(const QString &name) const;
+    // Lists in `model` the positions whose column `field` (any case) equals value ("true" and
+    // "false" stand for the flags); false, logged, when field is no column of OrderItems.
+    bool filterOrderItems(QSqlQueryModel &model, const QString &field, const QString &value) const;
+    // Lists every row of a table or view (any case) in `model`; false, logged, for an unknown name.
+    bool openTable(QSqlQueryModel &model, const QString &table) const;
     // Statement texts of the order list's data set.
     static QString filterStatement(bool done); // positions open (false) or done (true)
 

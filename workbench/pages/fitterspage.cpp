@@ -16,8 +16,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-FittersPage::FittersPage(QWidget *parent)
+FittersPage::FittersPage(const WorkbenchServices &services, QWidget *parent)
     : QWidget(parent)
+    , m_services(services)
 {
     setObjectName(QStringLiteral("ANPASSER"));
 
@@ -71,11 +72,16 @@ FittersPage::FittersPage(QWidget *parent)
     layout->addLayout(gridRow, 1);
 }
 
-void FittersPage::setDatabase(OrbaDatabase *database)
+void FittersPage::detachDatabase()
 {
-    m_database = database;
     delete m_model;
     m_model = nullptr;
+}
+
+void FittersPage::attachDatabase()
+{
+    detachDatabase();
+    OrbaDatabase *database = m_services.database;
     if (!database || !database->isOpen())
         return;
     m_model = new QSqlTableModel(this, database->connection());
@@ -118,16 +124,16 @@ void FittersPage::showEvent(QShowEvent *event)
 void FittersPage::addFitter()
 {
     const QString name = m_edit->text();
-    if (name.isEmpty() || !m_database)
+    if (name.isEmpty() || !m_services.database)
         return;
-    if (!m_database->addFitter(name)) {
-        MessageService::instance().show(MessageService::Icon::Error, m_database->errorText());
+    if (!m_services.database->addFitter(name)) {
+        m_services.messages->show(MessageService::Icon::Error, m_services.database->errorText());
         return;
     }
     reload();
     emit fittersChanged();
-    if (m_log)
-        m_log->add(
+    if (m_services.log)
+        m_services.log->add(
             QStringLiteral("SYSTEM: "), QStringLiteral("add fitter ") + name + QStringLiteral(" to list."));
 }
 
@@ -137,8 +143,8 @@ void FittersPage::deleteFitter()
     if (!m_model || !current.isValid())
         return;
     const int id = m_model->record().indexOf(QStringLiteral("ID"));
-    if (!m_database->deleteFitter(m_model->index(current.row(), id).data().toLongLong())) {
-        MessageService::instance().show(MessageService::Icon::Error, m_database->errorText());
+    if (!m_services.database->deleteFitter(m_model->index(current.row(), id).data().toLongLong())) {
+        m_services.messages->show(MessageService::Icon::Error, m_services.database->errorText());
         return;
     }
     reload();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/workbenchservices.h"
+
 #include <QWidget>
 
-class LogFile;
-class OrbaDatabase;
 class QLineEdit;
 class QSqlTableModel;
 class QTableView;
@@ -16,10 +16,12 @@ class FittersPage : public QWidget
     Q_OBJECT
 
 public:
-    explicit FittersPage(QWidget *parent = nullptr);
+    explicit FittersPage(const WorkbenchServices &services, QWidget *parent = nullptr);
 
-    void setDatabase(OrbaDatabase *database);
-    void setLog(LogFile *log) { m_log = log; }
+    // Shows the fitter table of the services' database once it is open; detaching ends the
+    // grid's query before the connection closes.
+    void attachDatabase();
+    void detachDatabase();
 
     // Re-reads the fitter list (the page's shown event).
     void reload();
@@ -37,8 +39,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    OrbaDatabase *m_database = nullptr;
-    LogFile *m_log = nullptr;
+    WorkbenchServices m_services;
     QLineEdit *m_edit;
     QToolButton *m_addButton;
     QToolButton *m_deleteButton;

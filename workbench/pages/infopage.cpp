@@ -27,8 +27,9 @@ struct MakerContact
 
 } // namespace
 
-InfoPage::InfoPage(QWidget *parent)
+InfoPage::InfoPage(const WorkbenchServices &services, QWidget *parent)
     : QWidget(parent)
+    , m_catalog(services.catalog)
 {
     setObjectName(QStringLiteral("INFO"));
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/workbenchservices.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -14,9 +16,7 @@ class InfoPage : public QWidget
     Q_OBJECT
 
 public:
-    explicit InfoPage(QWidget *parent = nullptr);
-
-    void setCatalog(const TXMLCatalog *catalog) { m_catalog = catalog; }
+    explicit InfoPage(const WorkbenchServices &services, QWidget *parent = nullptr);
     QString infoText() const;
 
 public slots:
@@ -30,7 +30,7 @@ protected:
 private:
     void setLines(const QStringList &lines);
 
-    const TXMLCatalog *m_catalog = nullptr;
+    const TXMLCatalog *m_catalog;
     QLabel *m_versionLabel;
     QLabel *m_buildLabel;
     QLabel *m_noticeLabel;

@@ -33,8 +33,9 @@ QToolButton *topButton(QWidget *parent, const QString &name, const QString &hint
 
 } // namespace
 
-OrderListPage::OrderListPage(QWidget *parent)
+OrderListPage::OrderListPage(const WorkbenchServices &services, QWidget *parent)
     : QWidget(parent)
+    , m_services(services)
     , m_runDialog([](QDialog &d) { return d.exec(); })
     , m_bemForm(new TBemForm(this))
 {
@@ -124,17 +125,22 @@ OrderListPage::OrderListPage(QWidget *parent)
 
 OrderListPage::~OrderListPage() = default;
 
-void OrderListPage::setDatabase(OrbaDatabase *database)
+void OrderListPage::detachDatabase()
 {
-    m_database = database;
     m_grid->setModel(nullptr);
     delete m_model;
     m_model = nullptr;
+}
+
+void OrderListPage::attachDatabase()
+{
+    detachDatabase();
+    OrbaDatabase *database = m_services.database;
     if (!database || !database->isOpen())
         return;
     m_model = new OrderItemsModel(*database, this);
     connect(m_model, &OrderItemsModel::writeFailed, this,
-        [](const QString &text) { MessageService::instance().show(MessageService::Icon::Error, text); });
+        [this](const QString &text) { m_services.messages->show(MessageService::Icon::Error, text); });
     m_grid->setModel(m_model);
     m_grid->setItemDelegateForColumn(m_model->columnOf(QStringLiteral("SIDE")),
         new PickListDelegate(
@@ -227,7 +233,7 @@ void OrderListPage::showPositions(bool done)
     if (!m_model)
         return;
     if (!m_model->showPositions(done))
-        MessageService::instance().show(MessageService::Icon::Error, m_model->lastError().text());
+        m_services.messages->show(MessageService::Icon::Error, m_model->lastError().text());
     layoutColumns();
     if (m_model->rowCount() > 0 && !m_grid->currentIndex().isValid())
         m_grid->selectRow(0);
@@ -235,8 +241,8 @@ void OrderListPage::showPositions(bool done)
 
 void OrderListPage::refreshFitterPickList()
 {
-    if (m_database)
-        mergeFitters(m_database->fitters());
+    if (m_services.database)
+        mergeFitters(m_services.database->fitters());
 }
 
 qint64 OrderListPage::currentId() const
@@ -264,8 +270,9 @@ void OrderListPage::reselect(qint64 id)
 
 void OrderListPage::storageFailed()
 {
-    MessageService::instance().show(MessageService::Icon::Error,
-        tr("Die Änderung konnte nicht gespeichert werden!") + QStringLiteral("\n") + m_database->errorText());
+    m_services.messages->show(MessageService::Icon::Error,
+        tr("Die Änderung konnte nicht gespeichert werden!") + QStringLiteral("\n")
+            + m_services.database->errorText());
 }
 
 void OrderListPage::editText(const QString &column, const QString &prompt)
@@ -273,12 +280,12 @@ void OrderListPage::editText(const QString &column, const QString &prompt)
     const qint64 id = currentId();
     if (id < 0)
         return;
-    m_bemForm->setBemerkung(m_database->orderItemText(id, column));
+    m_bemForm->setBemerkung(m_services.database->orderItemText(id, column));
     m_bemForm->setPrompt(prompt);
     m_runDialog(*m_bemForm);
     if (!m_bemForm->Overwrite())
         return;
-    if (!m_database->setOrderItemText(id, column, m_bemForm->Bemerkung()))
+    if (!m_services.database->setOrderItemText(id, column, m_bemForm->Bemerkung()))
         storageFailed();
     reselect(id);
 }
@@ -302,7 +309,7 @@ void OrderListPage::duplicatePosition()
     if (id < 0)
         return;
     qint64 copy = -1;
-    if (!m_database->duplicateOrderItem(id, currentUserName(), &copy)) {
+    if (!m_services.database->duplicateOrderItem(id, currentUserName(), &copy)) {
         storageFailed();
         return;
     }
@@ -315,9 +322,9 @@ void OrderListPage::deletePosition()
     const qint64 id = currentId();
     if (id < 0)
         return;
-    if (!MessageService::instance().askYesNo(tr("Wollen Sie den Datensatz wirklich löschen?")))
+    if (!m_services.messages->askYesNo(tr("Wollen Sie den Datensatz wirklich löschen?")))
         return;
-    if (!m_database->deleteOrderItem(id))
+    if (!m_services.database->deleteOrderItem(id))
         storageFailed();
     const int row = m_grid->currentIndex().row();
     m_model->select();
@@ -331,18 +338,18 @@ void OrderListPage::changeDeliveryDate()
     if (id < 0)
         return;
     TLTVForm form(this, m_today);
-    const QString old = m_database->orderItemText(id, QStringLiteral("deliveryDate"));
+    const QString old = m_services.database->orderItemText(id, QStringLiteral("deliveryDate"));
     form.setLTV(old);
     m_runDialog(form);
     const QString ltv = form.LTV();
     if (ltv == old)
         return;
-    if (!m_database->setOrderItemText(id, QStringLiteral("deliveryDate"), ltv)) {
+    if (!m_services.database->setOrderItemText(id, QStringLiteral("deliveryDate"), ltv)) {
         storageFailed();
         return;
     }
     reselect(id);
-    MessageService::instance().show(MessageService::Icon::Information,
+    m_services.messages->show(MessageService::Icon::Information,
         tr("Liefertermin wurde auf [%1] geändert!...")
             .arg(ltv.isEmpty() ? QStringLiteral("NORMALE LIEFERUNG") : ltv));
 }

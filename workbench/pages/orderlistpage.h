@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/workbenchservices.h"
 #include "dialogs/tltvform.h"
 #include "pages/fitterpicklist.h"
 
@@ -7,7 +8,6 @@
 
 #include <functional>
 
-class OrbaDatabase;
 class OrderItemsModel;
 class QComboBox;
 class QDialog;
@@ -29,10 +29,13 @@ public:
     // Runs a modal dialog and returns its result; tests drive the dialog instead.
     using DialogRunner = std::function<int(QDialog &)>;
 
-    explicit OrderListPage(QWidget *parent = nullptr);
+    explicit OrderListPage(const WorkbenchServices &services, QWidget *parent = nullptr);
     ~OrderListPage() override;
 
-    void setDatabase(OrbaDatabase *database);
+    // Lists the positions of the services' database once it is open; detaching ends the
+    // grid's query before the connection closes.
+    void attachDatabase();
+    void detachDatabase();
     void setDialogRunner(DialogRunner runner);
     void setToday(TLTVForm::Today today) { m_today = std::move(today); }
 
@@ -78,7 +81,7 @@ private:
     void reselect(qint64 id);
     void storageFailed();
 
-    OrbaDatabase *m_database = nullptr;
+    WorkbenchServices m_services;
     OrderItemsModel *m_model = nullptr;
     DialogRunner m_runDialog;
     TLTVForm::Today m_today;

@@ -11,8 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-SettingsPage::SettingsPage(QWidget *parent)
+SettingsPage::SettingsPage(const WorkbenchServices &services, QWidget *parent)
     : QWidget(parent)
+    , m_services(services)
 {
     setObjectName(QStringLiteral("Einstellungen"));
 
@@ -107,7 +108,8 @@ int SettingsPage::testResult(const ClientData &data)
 
 int SettingsPage::loadClientData()
 {
-    const std::optional<ClientData> stored = m_database ? m_database->client() : std::nullopt;
+    const std::optional<ClientData> stored
+        = m_services.database ? m_services.database->client() : std::nullopt;
     if (!stored)
         return -1;
     setClientData(*stored);
@@ -156,10 +158,9 @@ QString SettingsPage::responseMail() const
 
 void SettingsPage::save()
 {
-    if (m_database && m_database->saveClient(clientData()))
-        MessageService::instance().show(
-            MessageService::Icon::Information, tr("Die Daten wurden übernommen!"));
+    if (m_services.database && m_services.database->saveClient(clientData()))
+        m_services.messages->show(MessageService::Icon::Information, tr("Die Daten wurden übernommen!"));
     else
-        MessageService::instance().show(
+        m_services.messages->show(
             MessageService::Icon::Error, tr("Die Daten konnten nicht übernommen werden!"));
 }

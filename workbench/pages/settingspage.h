@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/workbenchservices.h"
 #include "data/orbadatabase.h"
 
 #include <QWidget>
@@ -15,9 +16,7 @@ class SettingsPage : public QWidget
     Q_OBJECT
 
 public:
-    explicit SettingsPage(QWidget *parent = nullptr);
-
-    void setDatabase(OrbaDatabase *database) { m_database = database; }
+    explicit SettingsPage(const WorkbenchServices &services, QWidget *parent = nullptr);
 
     // Loads the stored master data into the edits (replacing anything typed) and tests them:
     // 0 complete, 2 name empty with a client number, 3 both empty, -1 table not readable
@@ -38,7 +37,7 @@ public slots:
 private:
     QLineEdit *addEdit(const QString &name);
 
-    OrbaDatabase *m_database = nullptr;
+    WorkbenchServices m_services;
     QLineEdit *m_clientName;
     QLineEdit *m_street;
     QLineEdit *m_city;

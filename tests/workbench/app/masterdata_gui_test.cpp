@@ -65,9 +65,8 @@ TEST_F(MasterDataTest, TreeClickInTheMainWindowPassesTheGate)
     EXPECT_TRUE(passMasterDataGate(form.navigator(), QStringLiteral("Stammdaten fehlen")));
 
     // A new position carries the client number of the settings page.
-    form.BestBox() = { QStringLiteral("TYP=Kerafit") };
     qint64 id = -1;
-    ASSERT_TRUE(form.InsertOrderItem(&id));
+    ASSERT_TRUE(form.InsertOrderItem(OrderPosition({ QStringLiteral("TYP=Kerafit") }), &id));
     EXPECT_EQ(form.database().orderItemText(id, QStringLiteral("ClientId")), QStringLiteral("K-77"));
     form.close();
 }

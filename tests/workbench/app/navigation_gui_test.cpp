@@ -23,7 +23,6 @@ protected:
         catalog.setSeparator(QLatin1Char('.'));
         catalog.setCatalogFile(QStringLiteral(ORBA_DATA_DIR "/Catalog.XML"));
         ASSERT_GT(catalog.lensCounter(), 0) << catalog.errorMsg().toStdString();
-        settings.setDatabase(&db);
     }
 
     bool loadShippedMenu(const QStringList &unvalid = CatalogConfig::unvalidTypes())
@@ -54,7 +53,7 @@ protected:
 
     TXMLCatalog catalog;
     NavigationTree tree;
-    SettingsPage settings;
+    SettingsPage settings { WorkbenchServices { .database = &db } };
 };
 
 TEST_F(NavigationTest, ShippedMenuReachesEveryPageWithTheCatalogBelowBestellung)
@@ -159,11 +158,15 @@ TEST_F(NavigationTest, ArticleClickPassesTheMasterDataGate)
     // The main window's hooks, recorded; tree and settings page are the real ones.
     QStringList calls;
     auto record = [&calls](const QString &what) { return [&calls, what] { calls << what; }; };
-    PageNavigator host(tree, settings,
-        { [&calls](int page) { calls << QStringLiteral("page %1").arg(page); },
-            record(QStringLiteral("panels")), record(QStringLiteral("entry")),
-            [&calls](const QString &name) { calls << QStringLiteral("article ") + name; },
-            record(QStringLiteral("soft")), record(QStringLiteral("rigid")) });
+    PageNavigator host(tree, settings);
+    QObject::connect(&host, &PageNavigator::pageRequested,
+        [&calls](int page) { calls << QStringLiteral("page %1").arg(page); });
+    QObject::connect(&host, &PageNavigator::paramPanelsRemovalRequested, record(QStringLiteral("panels")));
+    QObject::connect(&host, &PageNavigator::orderEntryResetRequested, record(QStringLiteral("entry")));
+    QObject::connect(&host, &PageNavigator::articleChosen,
+        [&calls](const QString &name) { calls << QStringLiteral("article ") + name; });
+    QObject::connect(&host, &PageNavigator::softLensWizardResetRequested, record(QStringLiteral("soft")));
+    QObject::connect(&host, &PageNavigator::rigidLensWizardResetRequested, record(QStringLiteral("rigid")));
 
     // Incomplete: message, settings page, EINSTELLUNGEN selected, catalog root collapsed,
     // wizards and the catalog choice left alone.

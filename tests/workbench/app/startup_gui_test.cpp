@@ -112,8 +112,7 @@ TEST_F(Startup, UnusableDatabaseStillRunsTheCatalogSteps)
     EXPECT_TRUE(form.RGPFitterList().isEmpty());
     EXPECT_TRUE(logText().contains(QStringLiteral("]SYSTEM: >ClientData imperfect!")));
     // The position wrappers refuse quietly-logged, not with a crash.
-    form.BestBox() = { QStringLiteral("TYP=Kerafit") };
-    EXPECT_FALSE(form.InsertOrderItem());
+    EXPECT_FALSE(form.InsertOrderItem(OrderPosition({ QStringLiteral("TYP=Kerafit") })));
     form.SentIds() = { QStringLiteral("1") };
     EXPECT_EQ(form.MarkOrdersSent(QStringLiteral("EMail")), 1);
     EXPECT_TRUE(form.SentIds().isEmpty());

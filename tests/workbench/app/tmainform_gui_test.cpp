@@ -175,12 +175,13 @@ TEST_F(MainFormTest, PositionsThroughTheWindowsDatabase)
 {
     TMainForm form(m_paths);
     ASSERT_TRUE(form.database().isOpen());
-    form.BestBox() = { QStringLiteral("TYP=Kerafit"), QStringLiteral("NOTICE= Kunde's Wunsch "),
-        QStringLiteral("NOCOLUMN=1"), QStringLiteral("SIDE=") };
+    const OrderPosition position({ QStringLiteral("TYP=Kerafit"), QStringLiteral("NOTICE= Kunde's Wunsch "),
+        QStringLiteral("NOCOLUMN=1"), QStringLiteral("SIDE=") });
     qint64 first = 0;
-    ASSERT_TRUE(form.InsertOrderItem(&first)) << m_messages.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(form.InsertOrderItem(position, &first))
+        << m_messages.texts().join(QLatin1Char('|')).toStdString();
     qint64 second = 0;
-    ASSERT_TRUE(form.InsertOrderItem(&second));
+    ASSERT_TRUE(form.InsertOrderItem(position, &second));
     EXPECT_GT(second, first);
 
     ASSERT_TRUE(form.FilterOrderItems(QStringLiteral("orderItemStatus"), QStringLiteral("false")));

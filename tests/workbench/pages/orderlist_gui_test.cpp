@@ -42,7 +42,7 @@ protected:
                 d.reject();
             return d.result();
         });
-        page.setDatabase(&db);
+        page.attachDatabase();
         page.resize(900, 400);
         page.show();
     }
@@ -76,7 +76,7 @@ protected:
 
     qint64 a = 0, b = 0, c = 0;
     std::function<void(QDialog &)> script = [](QDialog &) {};
-    OrderListPage page;
+    OrderListPage page { WorkbenchServices { .database = &db } };
 };
 
 QList<qint64> listedIds(OrderItemsModel &m)

@@ -29,8 +29,7 @@ ClientData sample()
 
 TEST_F(SettingsTest, SavesAndReloadsTheMasterDataUnchanged)
 {
-    SettingsPage page;
-    page.setDatabase(&db);
+    SettingsPage page { WorkbenchServices { .database = &db } };
     EXPECT_EQ(page.loadClientData(), 3);
 
     page.setClientData(sample());
@@ -43,8 +42,7 @@ TEST_F(SettingsTest, SavesAndReloadsTheMasterDataUnchanged)
     EXPECT_EQ(page.loadClientData(), 0);
     EXPECT_EQ(page.clientData(), sample());
 
-    SettingsPage second;
-    second.setDatabase(&db);
+    SettingsPage second { WorkbenchServices { .database = &db } };
     EXPECT_EQ(second.loadClientData(), 0);
     EXPECT_EQ(second.clientData(), sample());
     EXPECT_EQ(second.findChild<QComboBox *>(QStringLiteral("isoCountryCode"))->currentText(),
@@ -53,8 +51,7 @@ TEST_F(SettingsTest, SavesAndReloadsTheMasterDataUnchanged)
 
 TEST_F(SettingsTest, TestsTheMasterData)
 {
-    SettingsPage page;
-    page.setDatabase(&db);
+    SettingsPage page { WorkbenchServices { .database = &db } };
     ClientData c;
     c.clientId = QStringLiteral("K-1");
     ASSERT_TRUE(db.saveClient(c));
@@ -76,9 +73,8 @@ TEST_F(SettingsTest, TestsTheMasterData)
 TEST_F(SettingsTest, FittersAreAddedDeletedAndMergedIntoThePickList)
 {
     LogFile log(dir.filePath(QStringLiteral("ORBA.TXT")));
-    FittersPage page;
-    page.setDatabase(&db);
-    page.setLog(&log);
+    FittersPage page { WorkbenchServices { .database = &db, .log = &log } };
+    page.attachDatabase();
     FitterPickList pick;
     QObject::connect(&page, &FittersPage::fittersChanged, [&] { pick.merge(db.fitters()); });
 
@@ -112,15 +108,18 @@ TEST_F(SettingsTest, FittersAreAddedDeletedAndMergedIntoThePickList)
 
 TEST_F(SettingsTest, InfoPageWritesCatalogContactAndSystemLines)
 {
-    InfoPage page;
-    page.show();
-    page.showCatalogInfo();
-    EXPECT_EQ(page.infoText(), QStringLiteral("Katalogname\t: \nKatalogversion\t: \n\n\n\n\n"))
-        << "without a catalog the lines stay empty";
+    {
+        InfoPage page { WorkbenchServices {} };
+        page.show();
+        page.showCatalogInfo();
+        EXPECT_EQ(page.infoText(), QStringLiteral("Katalogname\t: \nKatalogversion\t: \n\n\n\n\n"))
+            << "without a catalog the lines stay empty";
+    }
 
     TXMLCatalog catalog;
     catalog.setCatalogFile(QStringLiteral(ORBA_DATA_DIR "/Catalog.XML"));
-    page.setCatalog(&catalog);
+    InfoPage page { WorkbenchServices { .catalog = &catalog } };
+    page.show();
     page.showCatalogInfo();
     const QStringList catalogLines = page.infoText().split(QLatin1Char('\n'));
     EXPECT_EQ(catalogLines.value(0), QStringLiteral("Katalogname\t: ") + catalog.catalogName());

@@ -8,7 +8,7 @@ bool passMasterDataGate(MasterDataHost &host, const QString &message)
     if (host.loadClientData() == 0)
         return true;
     MessageService::instance().show(MessageService::Icon::Information, message);
-    host.showPage(PageIndex::Einstellungen);
+    host.showPage(PageIndex::Settings);
     host.selectTreeNodes(QStringLiteral("EINSTELLUNGEN"));
     host.collapseTreeNodeAt(1);
     return false;

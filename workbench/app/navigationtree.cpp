@@ -64,14 +64,13 @@ QTreeWidgetItem *NavigationTree::addNode(
 void NavigationTree::buildDefault()
 {
     clear();
-    addNode(nullptr, QStringLiteral("BESTELLUNG"), 0, 0, PageIndex::BESTELLUNG);
-    addNode(nullptr, QStringLiteral("FORMSTABILE CL BERECHNEN"), 0, 0, PageIndex::FORMSTABILECL);
-    addNode(nullptr, QStringLiteral("WEICHE CL BERECHNEN"), 0, 0, PageIndex::WEICHECL);
-    QTreeWidgetItem *settings
-        = addNode(nullptr, QStringLiteral("EINSTELLUNGEN"), 0, 2, PageIndex::Einstellungen);
-    addNode(settings, QStringLiteral("ANPASSER"), 0, 0, PageIndex::ANPASSER);
-    addNode(nullptr, QStringLiteral("BESTELLLISTE"), 0, 0, PageIndex::Bestellliste);
-    addNode(nullptr, QStringLiteral("INFO"), 0, 0, PageIndex::INFO);
+    addNode(nullptr, QStringLiteral("BESTELLUNG"), 0, 0, PageIndex::CatalogOrder);
+    addNode(nullptr, QStringLiteral("FORMSTABILE CL BERECHNEN"), 0, 0, PageIndex::RigidLensWizard);
+    addNode(nullptr, QStringLiteral("WEICHE CL BERECHNEN"), 0, 0, PageIndex::SoftLensWizard);
+    QTreeWidgetItem *settings = addNode(nullptr, QStringLiteral("EINSTELLUNGEN"), 0, 2, PageIndex::Settings);
+    addNode(settings, QStringLiteral("ANPASSER"), 0, 0, PageIndex::Fitters);
+    addNode(nullptr, QStringLiteral("BESTELLLISTE"), 0, 0, PageIndex::OrderList);
+    addNode(nullptr, QStringLiteral("INFO"), 0, 0, PageIndex::Info);
 }
 
 bool NavigationTree::isUnvalidType(const QString &articleName, const QStringList &unvalidTypes)
@@ -90,12 +89,12 @@ void NavigationTree::addCatalogTree(
     // A root without folders opens no page.
     QTreeWidgetItem *root = addNode(node, navigation.Label, 0, 0, navigation.Folders.isEmpty() ? -1 : 0);
     for (const TNavigationFolders &folder : navigation.Folders) {
-        QTreeWidgetItem *folderNode = addNode(root, folder.Label, 0, 0, PageIndex::BESTELLUNG);
+        QTreeWidgetItem *folderNode = addNode(root, folder.Label, 0, 0, PageIndex::CatalogOrder);
         for (const TNavigationItems &group : folder.Items) {
-            QTreeWidgetItem *groupNode = addNode(folderNode, group.Label, 0, 0, PageIndex::BESTELLUNG);
+            QTreeWidgetItem *groupNode = addNode(folderNode, group.Label, 0, 0, PageIndex::CatalogOrder);
             for (const TNavigationItemDescr &item : group.Items)
                 if (!isUnvalidType(item.ArticleName, unvalidTypes))
-                    addNode(groupNode, item.ArticleName, 0, 0, PageIndex::BESTELLUNG);
+                    addNode(groupNode, item.ArticleName, 0, 0, PageIndex::CatalogOrder);
         }
     }
 }

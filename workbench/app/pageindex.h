@@ -7,14 +7,14 @@
 namespace PageIndex {
 enum : int
 {
-    BESTELLUNG = 0,
-    Einstellungen = 1,
-    ANPASSER = 2,
-    Bestellliste = 3,
-    FORMSTABILECL = 4,
-    WEICHECL = 5,
-    STARTSCREEN = 6,
-    INFO = 7,
+    CatalogOrder = 0, // object name "BESTELLUNG"
+    Settings = 1, // "Einstellungen"
+    Fitters = 2, // "ANPASSER"
+    OrderList = 3, // "Bestellliste"
+    RigidLensWizard = 4, // "FORMSTABILECL"
+    SoftLensWizard = 5, // "WEICHECL"
+    Start = 6, // "STARTSCREEN"
+    Info = 7, // "INFO"
     Count = 8,
 };
 

@@ -166,16 +166,16 @@ void TMainForm::buildLayout()
     for (int index = 0; index < PageIndex::Count; ++index) {
         QWidget *page = nullptr;
         switch (index) {
-        case PageIndex::Einstellungen:
+        case PageIndex::Settings:
             page = m_settingsPage = new SettingsPage(m_services);
             break;
-        case PageIndex::ANPASSER:
+        case PageIndex::Fitters:
             page = m_fittersPage = new FittersPage(m_services);
             break;
-        case PageIndex::Bestellliste:
+        case PageIndex::OrderList:
             page = m_orderListPage = new OrderListPage(m_services);
             break;
-        case PageIndex::INFO:
+        case PageIndex::Info:
             page = m_infoPage = new InfoPage(m_services);
             break;
         default:
@@ -195,8 +195,8 @@ void TMainForm::buildLayout()
     connect(m_tree, &NavigationTree::pageByCaption, this, [this](int index) { showPage(index); });
     connect(m_fittersPage, &FittersPage::fittersChanged, this, [this] { RefreshFitterPickList(); });
 
-    QWidget *rigid = page(PageIndex::FORMSTABILECL);
-    QWidget *start = page(PageIndex::STARTSCREEN);
+    QWidget *rigid = page(PageIndex::RigidLensWizard);
+    QWidget *start = page(PageIndex::Start);
 
     // The final-lens page of the rigid-lens wizard carries the run-time parameter edits.
     m_rgpWizardPage3 = new QWidget(rigid);
@@ -353,8 +353,8 @@ void TMainForm::showEvent(QShowEvent *event)
 
 void TMainForm::FormShow()
 {
-    showPage(PageIndex::STARTSCREEN);
-    page(PageIndex::STARTSCREEN)->setFocus(Qt::OtherFocusReason);
+    showPage(PageIndex::Start);
+    page(PageIndex::Start)->setFocus(Qt::OtherFocusReason);
 }
 
 bool TMainForm::event(QEvent *event)

@@ -48,7 +48,7 @@ TEST_F(MasterDataTest, TreeClickInTheMainWindowPassesTheGate)
 
     emit tree.nodeClicked(article);
     EXPECT_EQ(m_messages.texts(), QStringList { "Bitte vervollständigen Sie zuerst Ihre Stammdaten!" });
-    EXPECT_EQ(form.Right_PageControl()->currentIndex(), PageIndex::Einstellungen);
+    EXPECT_EQ(form.Right_PageControl()->currentIndex(), PageIndex::Settings);
     EXPECT_EQ(tree.currentItem()->text(0), QStringLiteral("EINSTELLUNGEN"));
 
     // Master data typed and saved on the page; the next click goes through.
@@ -59,7 +59,7 @@ TEST_F(MasterDataTest, TreeClickInTheMainWindowPassesTheGate)
     m_messages.messages.clear();
     emit tree.nodeClicked(article);
     EXPECT_TRUE(m_messages.messages.isEmpty());
-    EXPECT_EQ(form.Right_PageControl()->currentIndex(), PageIndex::BESTELLUNG);
+    EXPECT_EQ(form.Right_PageControl()->currentIndex(), PageIndex::CatalogOrder);
 
     // The other callers use the same gate.
     EXPECT_TRUE(passMasterDataGate(form.navigator(), QStringLiteral("Stammdaten fehlen")));

@@ -85,7 +85,7 @@ TEST_F(NavigationTest, ShippedMenuReachesEveryPageWithTheCatalogBelowBestellung)
         for (int g = 0; g < folder->childCount(); ++g) {
             EXPECT_EQ(folder->child(g)->text(0), nav.Folders[f].Items[g].Label);
             for (int a = 0; a < folder->child(g)->childCount(); ++a) {
-                EXPECT_EQ(NavigationTree::stateIndex(folder->child(g)->child(a)), PageIndex::BESTELLUNG);
+                EXPECT_EQ(NavigationTree::stateIndex(folder->child(g)->child(a)), PageIndex::CatalogOrder);
                 EXPECT_EQ(folder->child(g)->child(a)->childCount(), 0);
                 ++articles;
             }
@@ -206,7 +206,7 @@ TEST_F(NavigationTest, SelectingANodeShowsThePageOfTheSameCaption)
     tree.setCurrentItem(node(QStringLiteral("INFO")));
     tree.setCurrentItem(node(QStringLiteral("FORMSTABILE CL BERECHNEN")));
     tree.setCurrentItem(node(QStringLiteral("EINSTELLUNGEN")));
-    EXPECT_EQ(pages, (QList<int> { PageIndex::INFO, PageIndex::Einstellungen }));
+    EXPECT_EQ(pages, (QList<int> { PageIndex::Info, PageIndex::Settings }));
 }
 
 } // namespace

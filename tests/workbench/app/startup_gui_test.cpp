@@ -51,7 +51,7 @@ TEST_F(Startup, AllFilesPresent)
         EXPECT_FALSE(form.RuntimeFieldsCreated());
 
         form.show();
-        EXPECT_EQ(form.Right_PageControl()->currentIndex(), int(PageIndex::STARTSCREEN));
+        EXPECT_EQ(form.Right_PageControl()->currentIndex(), int(PageIndex::Start));
         EXPECT_TRUE(form.RuntimeFieldsCreated());
         EXPECT_FALSE(form.RGPTypeList().isEmpty());
         EXPECT_FALSE(form.WLLensTypeList().isEmpty());

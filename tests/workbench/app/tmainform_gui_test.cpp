@@ -55,7 +55,7 @@ TEST_F(MainFormTest, PagesByIndexAndStartPage)
     ASSERT_EQ(form.Right_PageControl()->count(), 8);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(form.page(i)->objectName(), QString::fromLatin1(names[i]));
-    EXPECT_EQ(form.page(PageIndex::FORMSTABILECL)->windowTitle(), QStringLiteral("FORMSTABILE CL"));
+    EXPECT_EQ(form.page(PageIndex::RigidLensWizard)->windowTitle(), QStringLiteral("FORMSTABILE CL"));
     EXPECT_EQ(form.objectName(), QStringLiteral("MainForm"));
     EXPECT_EQ(form.findComponent(QStringLiteral("right_pagecontrol")), form.Right_PageControl());
     EXPECT_EQ(form.findComponent(QStringLiteral("rgpwizardpage3")), form.RGPWizardPage3());
@@ -99,7 +99,7 @@ TEST_F(MainFormTest, ActivationOnceAfterShowNotAfterModalDialogs)
 TEST_F(MainFormTest, EnterMovesTheFocusExceptOnButtons)
 {
     TMainForm form(m_paths);
-    QWidget *page = form.page(PageIndex::INFO);
+    QWidget *page = form.page(PageIndex::Info);
     QLayout *layout = page->layout() ? page->layout() : new QVBoxLayout(page);
     auto *first = new QLineEdit(page);
     auto *second = new TVelmoEdit(page);
@@ -112,7 +112,7 @@ TEST_F(MainFormTest, EnterMovesTheFocusExceptOnButtons)
     layout->addWidget(button);
     layout->addWidget(list);
     form.show();
-    form.showPage(PageIndex::INFO);
+    form.showPage(PageIndex::Info);
     activate(form);
     first->setFocus(Qt::OtherFocusReason);
     settle();

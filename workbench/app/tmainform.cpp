@@ -516,10 +516,10 @@ int TMainForm::MarkOrdersSent(const QString &medium)
     const QStringList ids = std::exchange(m_sentIds, {});
     if (ids.isEmpty())
         return 0;
-    const int result = m_database.markOrdersSent(ids, medium);
-    if (result != 0)
-        log(kError, m_database.errorText());
-    return result;
+    if (m_database.markOrdersSent(ids, medium))
+        return 0;
+    log(kError, m_database.errorText());
+    return 1;
 }
 
 bool TMainForm::FilterOrderItems(const QString &field, const QString &value)

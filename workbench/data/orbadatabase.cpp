@@ -261,18 +261,18 @@ bool OrbaDatabase::insertOrderItem(
     return true;
 }
 
-int OrbaDatabase::markOrdersSent(QStringList ids, const QString &medium)
+bool OrbaDatabase::markOrdersSent(QStringList ids, const QString &medium)
 {
     if (ids.isEmpty())
-        return 0;
+        return true;
     if (!isOpen()) {
         fail(QStringLiteral("mark"), QStringLiteral("database not open"));
-        return 1;
+        return false;
     }
     QSqlDatabase db = connection();
     if (!db.transaction()) {
         fail(QStringLiteral("mark"), db.lastError().text());
-        return 1;
+        return false;
     }
     const QString today = dateText(m_clock().date());
     QSqlQuery query(db);
@@ -289,15 +289,15 @@ int OrbaDatabase::markOrdersSent(QStringList ids, const QString &medium)
             const QString reason = ok ? query.lastError().text() : QString();
             db.rollback();
             fail(QStringLiteral("mark"), QStringLiteral("position %1 not marked %2").arg(text, reason));
-            return 1;
+            return false;
         }
     }
     if (!db.commit()) {
         fail(QStringLiteral("mark"), db.lastError().text());
         db.rollback();
-        return 1;
+        return false;
     }
-    return 0;
+    return true;
 }
 
 bool OrbaDatabase::duplicateOrderItem(qint64 id, const QString &user, qint64 *newId)

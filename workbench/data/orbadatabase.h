@@ -112,8 +112,8 @@ public:
     bool insertOrderItem(
         const QStringList &lines, const QString &user, const QString &clientId, qint64 *newId = nullptr);
     // Marks the positions done through `medium` ("EMail", "Fax") in one transaction:
-    // 0 when all were marked, 1 when one failed (then none is marked).
-    int markOrdersSent(QStringList ids, const QString &medium);
+    // true when all were marked, false when one failed (then none is marked).
+    bool markOrdersSent(QStringList ids, const QString &medium);
     // The columns of OrderItems in table order.
     QStringList orderItemColumns() const;
     // The exact spelling of a column of OrderItems, or empty when there is none.

@@ -168,7 +168,7 @@ TEST_F(OrbaDatabaseTest, TwoWorkbenchesShareOneFile)
     // A reader in the middle of its list does not block the other's marking.
     QSqlQuery reading(other.connection());
     ASSERT_TRUE(reading.exec(OrbaDatabase::filterStatement(false)) && reading.next());
-    EXPECT_EQ(db.markOrdersSent({ QString::number(mine) }, QStringLiteral("EMail")), 0);
+    EXPECT_TRUE(db.markOrdersSent({ QString::number(mine) }, QStringLiteral("EMail")));
     reading.finish();
     EXPECT_EQ(other.orderItemText(mine, QStringLiteral("Bestellmedium")), QStringLiteral("EMail"));
 }
@@ -179,7 +179,7 @@ TEST_F(OrbaDatabaseTest, MarksPositionsSentInOneTransaction)
     const qint64 b = insert({ QStringLiteral("TYP=B") });
     const qint64 c = insert({ QStringLiteral("TYP=C") });
 
-    EXPECT_EQ(db.markOrdersSent({}, QStringLiteral("EMail")), 0);
+    EXPECT_TRUE(db.markOrdersSent({}, QStringLiteral("EMail")));
 
     // A statement that fails in the middle: nothing is marked.
     QSqlQuery trigger(db.connection());
@@ -187,16 +187,15 @@ TEST_F(OrbaDatabaseTest, MarksPositionsSentInOneTransaction)
         trigger.exec(QStringLiteral("CREATE TRIGGER Refuse BEFORE UPDATE ON OrderItems WHEN OLD.ID = %1 "
                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END")
                          .arg(b)));
-    EXPECT_EQ(db.markOrdersSent({ QString::number(a), QString::number(b) }, QStringLiteral("EMail")), 1);
+    EXPECT_FALSE(db.markOrdersSent({ QString::number(a), QString::number(b) }, QStringLiteral("EMail")));
     EXPECT_EQ(db.orderItemText(a, QStringLiteral("orderItemStatus")), QStringLiteral("0"));
     ASSERT_TRUE(trigger.exec(QStringLiteral("DROP TRIGGER Refuse")));
-    EXPECT_EQ(db.markOrdersSent({ QStringLiteral("1 OR 1=1") }, QStringLiteral("EMail")), 1);
+    EXPECT_FALSE(db.markOrdersSent({ QStringLiteral("1 OR 1=1") }, QStringLiteral("EMail")));
     EXPECT_EQ(db.orderItemText(a, QStringLiteral("orderItemStatus")), QStringLiteral("0"));
 
     // A position deleted meanwhile does not keep the others open.
-    EXPECT_EQ(db.markOrdersSent(
-                  { QString::number(a), QStringLiteral("4711"), QString::number(b) }, QStringLiteral("Fax")),
-        0);
+    EXPECT_TRUE(db.markOrdersSent(
+        { QString::number(a), QStringLiteral("4711"), QString::number(b) }, QStringLiteral("Fax")));
     for (qint64 id : { a, b }) {
         EXPECT_EQ(db.orderItemText(id, QStringLiteral("orderItemStatus")), QStringLiteral("1"));
         EXPECT_EQ(db.orderItemText(id, QStringLiteral("Aktiv")), QStringLiteral("0"));

@@ -105,7 +105,7 @@ TEST_F(OrderListTest, ListsOpenOrDonePositionsInTheGridColumns)
         model().index(0, model().columnOf("referenceName")).data().toString(), QStringLiteral("Frau Ärger"));
     EXPECT_EQ(page.statusBox()->currentText(), QStringLiteral("unerledigte  Bestellungen "));
 
-    ASSERT_EQ(db.markOrdersSent({ QString::number(b) }, QStringLiteral("EMail")), 0);
+    ASSERT_TRUE(db.markOrdersSent({ QString::number(b) }, QStringLiteral("EMail")));
     emit page.statusBox()->activated(1);
     EXPECT_EQ(listedIds(model()), QList<qint64> { b });
     EXPECT_EQ(model().index(0, model().columnOf("Bestellmedium")).data().toString(), QStringLiteral("EMail"));

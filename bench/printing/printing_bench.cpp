@@ -1,4 +1,4 @@
-#include "orbadatabase.h"
+#include "data/orbadatabase.h"
 #include "printing/printjob.h"
 #include "printing/printlayout.h"
 #include "printing/printstore.h"

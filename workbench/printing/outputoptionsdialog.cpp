@@ -1,4 +1,4 @@
-#include "outputoptionsdialog.h"
+#include "printing/outputoptionsdialog.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDialogButtonBox>

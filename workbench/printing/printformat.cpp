@@ -1,4 +1,4 @@
-#include "printformat.h"
+#include "printing/printformat.h"
 
 #include <functional>
 

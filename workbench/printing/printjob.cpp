@@ -1,6 +1,6 @@
-#include "printjob.h"
+#include "printing/printjob.h"
 
-#include "printlayout.h"
+#include "printing/printlayout.h"
 
 #include <QTextDocument>
 
@@ -82,7 +82,7 @@ PrintJob::Outcome PrintJob::printOrderList(bool done)
         m_ids.clear();
         return Outcome::NotOutput;
     }
-    if (m_services.markFaxed && m_services.markFaxed(m_ids) != 0)
+    if (m_services.markFaxed && !m_services.markFaxed(m_ids))
         return Outcome::PrintedNotMarked;
     return Outcome::Printed;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "order/orderposition.h"
-#include "outputoptionsdialog.h"
-#include "printrow.h"
-#include "printstore.h"
+#include "printing/outputoptionsdialog.h"
+#include "printing/printrow.h"
+#include "printing/printstore.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -33,8 +33,8 @@ public:
         std::function<void(const QString &message)> showError;
         // The master-data gate of the order-list prints (shows its own message); true to go on.
         std::function<bool()> masterDataComplete;
-        // Marks the positions as ordered by fax: 0 on success.
-        std::function<int(const QStringList &ids)> markFaxed;
+        // Marks the positions as ordered by fax; false when that failed.
+        std::function<bool(const QStringList &ids)> markFaxed;
         std::function<QDate()> today = [] { return QDate::currentDate(); };
         QWidget *parent = nullptr;
     };

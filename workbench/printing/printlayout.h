@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printrow.h"
+#include "printing/printrow.h"
 
 #include <QDate>
 #include <QList>

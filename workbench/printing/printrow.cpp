@@ -1,4 +1,4 @@
-#include "printrow.h"
+#include "printing/printrow.h"
 
 #include "catalog/txmlcatalog.h"
 #include "numbers.h"

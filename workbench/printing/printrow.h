@@ -1,7 +1,7 @@
 #pragma once
 
 #include "order/orderposition.h"
-#include "printformat.h"
+#include "printing/printformat.h"
 
 #include <QString>
 

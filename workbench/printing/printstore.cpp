@@ -1,4 +1,4 @@
-#include "printstore.h"
+#include "printing/printstore.h"
 
 #include "text.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "order/orderposition.h"
-#include "printformat.h"
-#include "printlayout.h"
-#include "printrow.h"
+#include "printing/printformat.h"
+#include "printing/printlayout.h"
+#include "printing/printrow.h"
 
 #include <QList>
 #include <QSqlDatabase>

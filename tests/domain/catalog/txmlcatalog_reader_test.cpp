@@ -1,4 +1,5 @@
 // The catalog reader on small inline catalogs.
+#include "../malformedxml.h"
 #include "catalogtesting.h"
 #include "numbers.h"
 
@@ -376,6 +377,23 @@ TEST_F(CatalogReaderTest, MissingAndMalformedFilesLeaveTheModel)
         EXPECT_EQ(r.catalog.catalogFile(), path);
         EXPECT_EQ(r.catalog.model(), before);
         EXPECT_EQ(r.catalog.lensCounter(), 2);
+    }
+}
+
+TEST(CatalogReaderStrictness, NotWellFormedFilesLoadNothing)
+{
+    const QByteArray root
+        = catalogXml(lensArticle("1", "K@ln-RT")).sliced(catalogXml({}).indexOf("<Catalog"));
+    for (const MalformedXml &c : malformedAround(root)) {
+        SCOPED_TRACE(c.name);
+        CatalogFiles files;
+        RecordingCatalog r;
+        const QString path = files.write(QStringLiteral("Catalog.XML"), c.bytes);
+        r.catalog.setCatalogFile(path);
+        EXPECT_EQ(r.errors,
+            QStringList { QStringLiteral("Error while loading the catalog-file (%1) !...").arg(path) });
+        EXPECT_EQ(r.catalog.model(), CatalogModel());
+        EXPECT_EQ(r.catalog.lensCounter(), 0);
     }
 }
 

@@ -181,9 +181,16 @@ constexpr const char *measureOption = "--measure-load=";
 
 // One load in this process, which does nothing else: the rise of the
 // process's high-water mark over what it held before, and the heap the model
-// keeps afterwards. Printed as two numbers.
+// keeps afterwards. Printed as two numbers. The shipped catalog is loaded
+// once before: the locale and collation data that the first load of a
+// process maps (about 1.5 MB, whatever the catalog) are no part of a load.
 int measureLoad(const QString &path)
 {
+    {
+        TXMLCatalog first;
+        setUp(first);
+        first.setCatalogFile(QStringLiteral(ORBA_DATA_DIR "/Catalog.XML"));
+    }
     TXMLCatalog catalog;
     setUp(catalog);
     malloc_trim(0);

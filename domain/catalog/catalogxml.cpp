@@ -106,10 +106,20 @@ bool Source::read(const QString &fileName)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     // The file goes straight into the parser's buffer, which the document
-    // parses in place: no second copy of the file is made.
+    // parses in place: no second copy of the file is made. It is read in
+    // blocks, each checked as UTF-8 while it is still in the cache.
     m_buffer = std::make_unique<Buffer>(size_t(file.size()));
-    if (!m_buffer->data || file.read(m_buffer->data, qint64(m_buffer->size)) != qint64(m_buffer->size))
+    if (!m_buffer->data)
         return false;
+    constexpr size_t blockSize = 256 * 1024;
+    size_t utf8 = 0; // bytes known to be UTF-8
+    for (size_t at = 0; at < m_buffer->size;) {
+        const size_t bytes = std::min(blockSize, m_buffer->size - at);
+        if (file.read(m_buffer->data + at, qint64(bytes)) != qint64(bytes))
+            return false;
+        at += bytes;
+        utf8 += utf8Prefix(std::string_view(m_buffer->data + utf8, at - utf8));
+    }
     file.close();
 
     m_encoding = pugi::encoding_auto;
@@ -128,8 +138,7 @@ bool Source::read(const QString &fileName)
     }
     // A byte that is not UTF-8 is a fatal error, not a character to replace:
     // an umlaut of a file saved in the wrong encoding would vanish unseen.
-    const std::string_view text(m_buffer->data, m_buffer->size);
-    return !readAsUtf8(text) || isUtf8(text);
+    return !readAsUtf8(std::string_view(m_buffer->data, m_buffer->size)) || utf8 == m_buffer->size;
 }
 
 bool Source::parse(pugi::xml_document &document)
@@ -160,7 +169,7 @@ bool load(const QString &fileName, pugi::xml_document &document)
     return source.read(fileName) && source.parse(document);
 }
 
-bool isUtf8(std::string_view bytes)
+size_t utf8Prefix(std::string_view bytes)
 {
     const auto *c = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = c + bytes.size();
@@ -194,17 +203,18 @@ bool isUtf8(std::string_view bytes)
             low = *c == 0xF0 ? 0x90 : 0x80;
             high = *c == 0xF4 ? 0x8F : 0xBF;
         } else {
-            return false;
+            break;
         }
         if (end - c < length || c[1] < low || c[1] > high)
-            return false;
-        for (int i = 2; i < length; ++i) {
-            if (c[i] < 0x80 || c[i] > 0xBF)
-                return false;
-        }
+            break;
+        bool continued = true;
+        for (int i = 2; i < length; ++i)
+            continued = continued && c[i] >= 0x80 && c[i] <= 0xBF;
+        if (!continued)
+            break;
         c += length;
     }
-    return true;
+    return size_t(c - reinterpret_cast<const unsigned char *>(bytes.data()));
 }
 
 namespace {

@@ -43,9 +43,10 @@ private:
     pugi::xml_encoding m_encoding = pugi::encoding_auto;
 };
 
-// True when the bytes are well-formed UTF-8: no stray continuation byte, no
-// truncated or overlong sequence, no surrogate, nothing above U+10FFFF.
-bool isUtf8(std::string_view bytes);
+// The length of the longest start of the bytes that is well-formed UTF-8
+// and ends with a whole character: no stray continuation byte, no overlong
+// sequence, no surrogate, nothing above U+10FFFF.
+size_t utf8Prefix(std::string_view bytes);
 
 // Reads and parses the file. Comments, processing instructions, the XML
 // declaration and the document type stay nodes; no entity is resolved beyond

@@ -244,7 +244,7 @@ private:
         {
             // Neighbouring elements mostly repeat the text asked for last
             // (a delivery type, a template id): that costs no hashing.
-            if (m_last && std::strcmp(m_last->first.c_str(), utf8) == 0)
+            if (m_last && isText(utf8, m_last->first))
                 return m_last->second;
             const std::string_view key(utf8);
             auto it = m_map.find(key);
@@ -397,7 +397,7 @@ private:
     }
     bool isRootLabel(const pugi::xml_node &node) const
     {
-        const pugi::xml_attribute label = node.attribute("label");
+        const pugi::xml_attribute label = CatalogXml::Attributes(node).find("label");
         return label && CatalogXml::text(label.value()) == m_settings.navigationRoot;
     }
 
@@ -474,7 +474,7 @@ bool Reader::element(const pugi::xml_node &node)
         relationship(node);
         break;
     case Element::FeatureEnumItem: {
-        const pugi::xml_attribute value = node.attribute("value");
+        const pugi::xml_attribute value = CatalogXml::Attributes(node).find("value");
         articleEnumItem(value);
         rangeEnumItem(value);
         break;
@@ -526,14 +526,14 @@ void Reader::featureEnum(const pugi::xml_node &node)
 
 void Reader::featureTemplateEx(const pugi::xml_node &node)
 {
-    if (const pugi::xml_attribute id = node.attribute("templateID"))
+    if (const pugi::xml_attribute id = CatalogXml::Attributes(node).find("templateID"))
         setTemplate(id.value());
     m_article.templateExSeen = true;
 }
 
 void Reader::address(const pugi::xml_node &node)
 {
-    const pugi::xml_attribute label = node.attribute("label");
+    const pugi::xml_attribute label = CatalogXml::Attributes(node).find("label");
     if (!label || !isText(label.value(), "Mainaddress"))
         return;
     TAddress &address = m_model.Address;
@@ -562,11 +562,12 @@ void Reader::relationship(const pugi::xml_node &node)
 {
     if (!m_article.inArticle || !m_article.relationshipsSeen)
         return;
-    const pugi::xml_attribute kind = node.attribute("templateID");
+    CatalogXml::Attributes attributes(node);
+    const pugi::xml_attribute kind = attributes.find("templateID");
     if (!kind || !isText(kind.value(), "optionalArticle"))
         return;
     m_article.optionalArticles.append(
-        m_strings.asWritten(node.attribute("articleID").value()).left(maxCodeLength));
+        m_strings.asWritten(attributes.find("articleID").value()).left(maxCodeLength));
 }
 
 void Reader::articleEnumItem(const pugi::xml_attribute &value)
@@ -721,7 +722,7 @@ bool Reader::navigationFolder(const pugi::xml_node &node)
     TNavigation &navigation = m_model.Navigation;
     if (!m_firstLevelFolder && ((!m_itemGroup && !m_folderGroup) || navigation.Folders.isEmpty()))
         return true;
-    const pugi::xml_attribute label = node.attribute("label");
+    const pugi::xml_attribute label = CatalogXml::Attributes(node).find("label");
     if (!label)
         return false;
     const QString text = CatalogXml::text(label.value());
@@ -758,7 +759,7 @@ bool Reader::navigationItem(const pugi::xml_node &node)
 {
     if (!m_navigationSeen || !m_rootFound || !m_lastGroup || node.parent() != m_lastGroup)
         return true;
-    const pugi::xml_attribute id = node.attribute("articleID");
+    const pugi::xml_attribute id = CatalogXml::Attributes(node).find("articleID");
     if (!id)
         return false;
     const QList<TNavigationFolders> &folders = m_model.Navigation.Folders;

@@ -86,11 +86,6 @@ inline QString text(const pugi::char_t *value)
     return QString::fromUtf8(value, qsizetype(std::strlen(value)));
 }
 
-inline QString attribute(const pugi::xml_node &node, const char *name)
-{
-    return text(node.attribute(name).value());
-}
-
 // The attribute's text as a decimal number with the process-wide separator,
 // read by Numbers::parse.
 std::optional<double> number(const char *utf8);
@@ -121,6 +116,12 @@ private:
     pugi::xml_attribute m_next; // after the one found last
     bool m_ok = true;
 };
+
+// The attribute's text; empty when it is missing.
+inline QString attribute(const pugi::xml_node &node, const char *name)
+{
+    return text(Attributes(node).find(name).value());
+}
 
 // True when the text contains the upper-case ASCII word, with a to z of the
 // text folded to upper case.

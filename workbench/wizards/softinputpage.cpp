@@ -1,11 +1,11 @@
 #include "wizards/softinputpage.h"
 
+#include "app/messageservice.h"
 #include "catalog/txmlcatalog.h"
 #include "lens/twlcalculate.h"
-#include "messageservice.h"
 #include "numbers.h"
-#include "tvelmoedit.h"
-#include "tvelmospinbuttonx.h"
+#include "widgets/tvelmoedit.h"
+#include "widgets/tvelmospinbuttonx.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -382,10 +382,15 @@ void SoftInputPage::chooseType()
         m_radiusList->setEditText(baseCurveClass(m_calculation.R0()));
     m_materialBox->addItems(panel.materialsFromDatabase ? m_softMaterials() : panel.materials);
     m_materialBox->setCurrentIndex(-1);
-    if (panel.focus == SoftLensPanel::Focus::BaseCurve)
-        m_r0->setFocus();
-    else if (panel.focus == SoftLensPanel::Focus::RadiusClass)
-        m_radiusList->setFocus();
+    // The base-curve input takes the focus only where the choice ends without a
+    // result: entering and leaving it on the way would round the calculated radius
+    // to the catalog's step without the fitter touching it.
+    const auto focusBaseCurve = [this, &panel] {
+        if (panel.focus == SoftLensPanel::Focus::BaseCurve)
+            m_r0->setFocus();
+        else if (panel.focus == SoftLensPanel::Focus::RadiusClass)
+            m_radiusList->setFocus();
+    };
 
     if (TVelmoEdit *missing = firstMissingRefraction()) {
         reportMissing(missing);
@@ -407,8 +412,10 @@ void SoftInputPage::chooseType()
         flat->setFocus();
         return;
     }
-    if (!calculate())
+    if (!calculate()) {
+        focusBaseCurve();
         return;
+    }
     if (panel.profileAfterCalculation) {
         m_profileBox->show();
         m_profileLabel->show();

@@ -1,7 +1,8 @@
 #include "wizards/softlenswizard.h"
 
+#include "app/messageservice.h"
 #include "catalog/txmlcatalog.h"
-#include "messageservice.h"
+#include "data/orbadatabase.h"
 #include "wizards/softintropage.h"
 #include "wizards/softsummarypage.h"
 
@@ -21,15 +22,27 @@ private:
     std::function<bool()> m_order;
 };
 
+// The names of the soft materials (`Typ` 0); none without an open database.
+QStringList softMaterialNames(const OrbaDatabase *database)
+{
+    QStringList names;
+    if (database && database->isOpen()) {
+        for (const MaterialRow &row : database->materials(0))
+            names << row.name;
+    }
+    return names;
+}
+
 } // namespace
 
-SoftLensWizard::SoftLensWizard(const SoftLensServices &services, QWidget *parent)
+SoftLensWizard::SoftLensWizard(const WorkbenchServices &services, TWLCalculate &calculation, QWidget *parent)
     : WizardFrame(parent)
-    , m_catalog(services.catalog)
-    , m_messages(services.messages)
+    , m_catalog(*services.catalog)
+    , m_messages(*services.messages)
     , m_intro(new SoftIntroPage(this))
     , m_input(new SoftInputPage(
-          services.catalog, services.calculation, services.softMaterials, services.messages, this))
+          *services.catalog, calculation, [db = services.database] { return softMaterialNames(db); },
+          *services.messages, this))
     , m_summary(new OrderingSummaryPage([this] { return order(); }, this))
 {
     setObjectName(QStringLiteral("WLWizard"));

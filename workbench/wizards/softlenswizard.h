@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/workbenchservices.h"
 #include "order/orderposition.h"
 #include "wizards/softinputpage.h"
 #include "wizards/wizardframe.h"
@@ -9,17 +10,6 @@ class SoftIntroPage;
 class SoftSummaryPage;
 class TWLCalculate;
 class TXMLCatalog;
-
-// What the soft-lens wizard works with; the owner keeps each alive while the
-// wizard lives.
-struct SoftLensServices
-{
-    const TXMLCatalog &catalog;
-    TWLCalculate &calculation;
-    MessageService &messages;
-    // Names of the soft materials the database keeps, for types outside the catalog.
-    SoftInputPage::MaterialSource softMaterials;
-};
 
 // The soft-lens wizard: explanation, input page with the live calculation,
 // summary with the order data. "Bestellen" checks the lens against the type's
@@ -36,7 +26,9 @@ public:
         SummaryPage = 2
     };
 
-    explicit SoftLensWizard(const SoftLensServices &services, QWidget *parent = nullptr);
+    // Uses the services' catalog, database (the soft materials) and messages, and
+    // calculation, which keeps the last base curve between calculations.
+    SoftLensWizard(const WorkbenchServices &services, TWLCalculate &calculation, QWidget *parent = nullptr);
 
     // The type list's entries (softLensTypeList) and the fitters; a type or
     // fitter already chosen stays chosen.

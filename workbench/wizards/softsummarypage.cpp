@@ -1,6 +1,6 @@
 #include "wizards/softsummarypage.h"
 
-#include "tvelmoedit.h"
+#include "widgets/tvelmoedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

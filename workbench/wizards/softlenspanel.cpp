@@ -143,6 +143,8 @@ QString baseCurveClass(double radius)
 QStringList softLensTypeList(TXMLCatalog &catalog)
 {
     QStringList types;
+    if (catalog.lensTypes().isEmpty())
+        return types; // without a catalog there is nothing to fit
     catalog.GetLensTypes(types, QStringLiteral("soft"), QString(), CatalogConfig::rgpFilter());
     types.prepend(QStringLiteral("-"));
     for (const QString &name : CatalogConfig::softTypesOffCatalog()) {

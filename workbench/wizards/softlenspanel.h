@@ -77,5 +77,5 @@ QString baseCurveClass(double radius);
 
 // The entries of the type list: "-" (no type), the catalog's soft types
 // without the wizard filter, then the configured off-catalog design types that
-// the catalog does not hold.
+// the catalog does not hold. Empty without a loaded catalog.
 QStringList softLensTypeList(TXMLCatalog &catalog);

@@ -153,7 +153,9 @@ TEST(SoftLensPanel, TypeListHoldsNoTypeTheCatalogTypesAndTheOffCatalogDesignType
     EXPECT_EQ(softLensTypeList(shipped.catalog),
         QStringList({ "-", "AQUAMED", "AQUAMED-TO", "AQUAMED MULTI", "AQUAMED VARIO", "SILOXA", "SILOXA-TX",
             "LIMBUS SKLERA", "AQUAMED VARIO MULT-TO" }));
-    // Every off-catalog type is one the catalog really lacks and carries design words.
+    RecordingCatalog none;
+    EXPECT_TRUE(softLensTypeList(none.catalog).isEmpty()) << "nothing to fit without a catalog";
+    // Every off-catalog type is one the catalog really lacks.
     for (const QString &name : CatalogConfig::softTypesOffCatalog()) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(shipped.catalog.IndexOfType(name), -1);

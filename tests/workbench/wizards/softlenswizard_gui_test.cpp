@@ -376,6 +376,19 @@ TEST_F(SoftLensWizardTest, BestellenChecksTheParameterSetsAndHandsOutThePosition
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
+TEST_F(SoftLensWizardTest, NewListsKeepTheChoicesInProgress)
+{
+    enterRefraction();
+    chooseType(QStringLiteral("AQUAMED"));
+    summary->fitterList()->setCurrentIndex(1);
+    wizard->setLensTypes(softLensTypeList(shipped.catalog) << QStringLiteral("NEU"));
+    wizard->setFitters({ QStringLiteral("Bert"), QStringLiteral("Carla") });
+    EXPECT_EQ(input->typeText(), QStringLiteral("AQUAMED"));
+    EXPECT_EQ(summary->fitterList()->currentText(), QStringLiteral("Bert"));
+    EXPECT_EQ(edit("WlR0Edit")->text(), QStringLiteral("8.20"));
+    EXPECT_TRUE(shown("WLInputPanel"));
+}
+
 TEST_F(SoftLensWizardTest, EnteringThePageWithDataAsksBeforeClearing)
 {
     typeAndLeave("WLIrisEdit", "11.8");

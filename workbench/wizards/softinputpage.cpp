@@ -29,18 +29,20 @@ struct RefractionField
     double step;
     double min;
     double max;
+    bool onCornea; // the cornea group, else the spectacle refraction
+    int row; // the row in its group, in tab order
 };
 
 // In the order of the required-field checks.
 constexpr RefractionField kRefraction[] = {
-    { "WLHHRflEdit", "Rad. fl.", "flacher HH-Radius", 2, 0.01, 6.5, 9.5 },
-    { "WLHHRstEdit", "Rad. st.", "steiler HH-Radius", 2, 0.01, 6.5, 9.5 },
-    { "WLIrisEdit", "Iris-D.", "sichtbarer Irisdurchmesser", 1, 0.1, 10.0, 14.0 },
-    { "WLBRSphEdit", "sph", "SPH Brillenrefraktion", 2, 0.25, -30.0, 30.0 },
-    { "WLBRCylEdit", "cyl", "CYL Brillenrefraktion", 2, 0.25, -10.0, 0.1 },
-    { "WLBRHSAEdit", "HSA", "HSA Brillenrefraktion", 0, 1.0, 6.0, 20.0 },
-    { "WLBRAxisEdit", "Achse", "ACHSE Brillenrefraktion", 0, 1.0, -100.0, 180.0 },
-    { "WLBRVisusEdit", "Visus", "VISUS Brillenrefraktion", 1, 0.1, 0.8, 1.2 },
+    { "WLHHRflEdit", "Rad. fl.", "flacher HH-Radius", 2, 0.01, 6.5, 9.5, true, 0 },
+    { "WLHHRstEdit", "Rad. st.", "steiler HH-Radius", 2, 0.01, 6.5, 9.5, true, 1 },
+    { "WLIrisEdit", "Iris-D.", "sichtbarer Irisdurchmesser", 1, 0.1, 10.0, 14.0, true, 2 },
+    { "WLBRSphEdit", "sph", "SPH Brillenrefraktion", 2, 0.25, -30.0, 30.0, false, 0 },
+    { "WLBRCylEdit", "cyl", "CYL Brillenrefraktion", 2, 0.25, -10.0, 0.1, false, 1 },
+    { "WLBRHSAEdit", "HSA", "HSA Brillenrefraktion", 0, 1.0, 6.0, 20.0, false, 4 },
+    { "WLBRAxisEdit", "Achse", "ACHSE Brillenrefraktion", 0, 1.0, -100.0, 180.0, false, 2 },
+    { "WLBRVisusEdit", "Visus", "VISUS Brillenrefraktion", 1, 0.1, 0.8, 1.2, false, 3 },
 };
 
 QLabel *labelFor(const QString &text, const char *name, QWidget *parent)
@@ -103,21 +105,16 @@ void SoftInputPage::buildRefraction(QGridLayout *grid)
     auto *spectacles = new QGroupBox(QStringLiteral("Brillenrefraktion:"), this);
     auto *corneaGrid = new QGridLayout(cornea);
     auto *spectaclesGrid = new QGridLayout(spectacles);
-    int corneaRow = 0;
-    int spectaclesRow = 0;
     for (const RefractionField &f : kRefraction) {
-        const bool onCornea = corneaRow < 3;
-        QGroupBox *group = onCornea ? cornea : spectacles;
+        QGroupBox *group = f.onCornea ? cornea : spectacles;
         TVelmoEdit *e = makeEdit(f.name, QString::fromUtf8(f.hint), f.digits, f.step, f.min, f.max, group);
         e->setDoCheckRange(true);
         m_refraction << e;
         const bool isAxis = qstrcmp(f.name, "WLBRAxisEdit") == 0;
         QLabel *label = labelFor(QString::fromUtf8(f.label), isAxis ? "WlBrAxisLabel" : nullptr, group);
-        QGridLayout *g = onCornea ? corneaGrid : spectaclesGrid;
-        int &row = onCornea ? corneaRow : spectaclesRow;
-        g->addWidget(label, row, 0);
-        g->addWidget(e, row, 1);
-        ++row;
+        QGridLayout *g = f.onCornea ? corneaGrid : spectaclesGrid;
+        g->addWidget(label, f.row, 0);
+        g->addWidget(e, f.row, 1);
         connect(e, &TVelmoEdit::textEdited, this, [this] { m_dataCleared = false; });
         connect(e, &TVelmoEdit::outOfRange, this, &SoftInputPage::reportOutOfRange);
         if (qstrcmp(f.name, "WLBRCylEdit") == 0)
@@ -138,9 +135,11 @@ void SoftInputPage::buildRefraction(QGridLayout *grid)
     connect(m_typeList, &QComboBox::activated, this, &SoftInputPage::chooseType);
     m_materialLabel = labelFor(QStringLiteral("Material"), "WLCLMatLabel", typeGroup);
     m_materialBox = choiceBox("WlMatBox", QStringLiteral("Material"), typeGroup);
+    m_materialBox->setMinimumContentsLength(16);
     m_materialAssistantButton = new QPushButton(QStringLiteral("..."), typeGroup);
     m_materialAssistantButton->setObjectName(QStringLiteral("WLMatAssistBtn"));
     m_materialAssistantButton->setToolTip(QStringLiteral("Material-Experte aufrufen ..."));
+    m_materialAssistantButton->setFixedWidth(32);
     // The material assistant and the delivery ranges are separate dialogs; until they
     // are wired in, their buttons are shown but cannot be pressed.
     m_materialAssistantButton->setEnabled(false);

@@ -74,7 +74,12 @@ SoftSummaryPage::SoftSummaryPage(QWidget *parent)
     m_print = new QPushButton(QStringLiteral("Drucken"), orderGroup);
     m_print->setObjectName(QStringLiteral("WlPrintBtn"));
     m_print->setEnabled(false);
-    form->addRow(m_print);
+    auto *printRow = new QHBoxLayout;
+    printRow->addWidget(m_print);
+    printRow->addStretch();
+    form->addRow(printRow);
+    for (QWidget *field : std::initializer_list<QWidget *> { m_references, m_fitters, m_remark })
+        field->setMaximumWidth(360);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lensGroup);

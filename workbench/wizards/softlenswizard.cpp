@@ -2,6 +2,7 @@
 
 #include "app/messageservice.h"
 #include "catalog/txmlcatalog.h"
+#include "data/materialstore.h"
 #include "data/orbadatabase.h"
 #include "wizards/softintropage.h"
 #include "wizards/softsummarypage.h"
@@ -27,7 +28,7 @@ QStringList softMaterialNames(const OrbaDatabase *database)
 {
     QStringList names;
     if (database && database->isOpen()) {
-        for (const MaterialRow &row : database->materials(0))
+        for (const MaterialRow &row : database->materials().materials(0))
             names << row.name;
     }
     return names;

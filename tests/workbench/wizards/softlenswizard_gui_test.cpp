@@ -346,8 +346,8 @@ TEST_F(SoftLensWizardTest, BestellenChecksTheParameterSetsAndHandsOutThePosition
     // The owner stores it; the stored row reads back the same lines.
     qint64 id = -1;
     ASSERT_TRUE(
-        db.insertOrderItem(finished[0].lines(), QStringLiteral("tester"), QStringLiteral("K-1"), &id));
-    const QStringList stored = db.orderItemLines(id);
+        db.positions().insertOrderItem(finished[0], QStringLiteral("tester"), QStringLiteral("K-1"), &id));
+    const QStringList stored = db.positions().orderItemLines(id);
     for (const char *line : { "Typ=AQUAMED-TO", "VARIANTE=INDIV", "Diameter=13.60", "Sphere=-2.75",
              "RadiusBasecurve=8.20", "Cylinder=-0.75", "AxisCylinder=10", "SIDE=Links", "EXCHANGE=1",
              "referenceName=mueller", "FITTER=Bert" }) // values are stored trimmed

@@ -1,10 +1,12 @@
 #include "app/tmainform.h"
 
 #include "app/fileversion.h"
+#include "app/masterdatagate.h"
 #include "app/messageservice.h"
 #include "app/navigationtree.h"
 #include "app/pagenavigator.h"
 #include "catalog/catalogconfig.h"
+#include "dialogs/tconfirmform.h"
 #include "logfile.h"
 #include "numbers.h"
 #include "pages/fitterspage.h"
@@ -17,6 +19,7 @@
 #include "widgets/wallpaper.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -26,11 +29,13 @@
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -67,6 +72,7 @@ TMainForm::TMainForm(const MainFormPaths &paths, QWidget *parent)
     , m_validFolders(CatalogConfig::validFolders())
     , m_rgpFilter(CatalogConfig::rgpFilter())
 {
+    m_runDialog = [](QDialog &d) { return d.exec(); };
     setObjectName(QStringLiteral("MainForm"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
         | Qt::WindowCloseButtonHint);
@@ -85,6 +91,7 @@ TMainForm::TMainForm(const MainFormPaths &paths, QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    setDispatching(false);
     releaseSharedQuery();
 }
 
@@ -194,6 +201,7 @@ void TMainForm::buildLayout()
         [this](QTreeWidgetItem *item) { guarded([this, item] { runTreeClick(*m_navigator, item); }); });
     connect(m_tree, &NavigationTree::pageByCaption, this, [this](int index) { showPage(index); });
     connect(m_fittersPage, &FittersPage::fittersChanged, this, [this] { RefreshFitterPickList(); });
+    connect(m_orderListPage, &OrderListPage::mailOrderRequested, this, &TMainForm::MailOrderBtnClick);
 
     QWidget *rigid = page(PageIndex::RigidLensWizard);
     QWidget *start = page(PageIndex::Start);
@@ -520,6 +528,66 @@ int TMainForm::MarkOrdersSent(const QString &medium)
         return 0;
     log(kError, m_database.errorText());
     return 1;
+}
+
+// ---- online order ----
+
+void TMainForm::setDialogRunner(DialogRunner runner)
+{
+    m_runDialog = runner ? std::move(runner) : DialogRunner([](QDialog &d) { return d.exec(); });
+}
+
+bool TMainForm::ConfirmTerms()
+{
+    TConFirmForm form(this);
+    m_runDialog(form);
+    return form.confirmed();
+}
+
+DispatchPrompts TMainForm::dispatchPrompts()
+{
+    return { [this] { return ConfirmTerms(); },
+        [this](const QString &message) { return passMasterDataGate(*m_navigator, message); } };
+}
+
+void TMainForm::MailOrderBtnClick()
+{
+    if (m_dispatching)
+        return;
+    // The order list shows the open positions again, as the dispatch sees them.
+    m_orderListPage->showOpenPositions();
+    m_dispatch
+        = std::make_unique<OrderDispatch>(m_services, m_xmlOrder, m_dispatchSettings, dispatchPrompts());
+    QFuture<DispatchOutcome> outcome = m_dispatch->start();
+    if (!outcome.isFinished())
+        setDispatching(true);
+    outcome.then(this, [this](const DispatchOutcome &result) {
+        setDispatching(false);
+        if (result.result == DispatchOutcome::Sent) {
+            const QSignalBlocker quiet(m_orderListPage->statusBox());
+            m_orderListPage->statusBox()->setCurrentIndex(1);
+            m_orderListPage->showPositions(true);
+        } else {
+            m_orderListPage->showOpenPositions();
+        }
+        emit dispatchEnded(result);
+    });
+}
+
+void TMainForm::setDispatching(bool busy)
+{
+    if (busy == m_dispatching)
+        return;
+    m_dispatching = busy;
+    m_orderListPage->mailOrderButton()->setEnabled(!busy);
+    if (busy) {
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        m_statusBeforeDispatch = m_statusPanel->text();
+        m_statusPanel->setText(kSendingStatus);
+    } else {
+        QGuiApplication::restoreOverrideCursor();
+        m_statusPanel->setText(m_statusBeforeDispatch);
+    }
 }
 
 bool TMainForm::FilterOrderItems(const QString &field, const QString &value)

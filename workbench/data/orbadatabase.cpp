@@ -381,6 +381,18 @@ QStringList OrbaDatabase::orderItemLines(qint64 id) const
     return lines;
 }
 
+QList<QSqlRecord> OrbaDatabase::orderItemsToSend() const
+{
+    QList<QSqlRecord> rows;
+    QSqlQuery query(connection());
+    if (!query.exec(
+            QStringLiteral("SELECT * FROM OrderItems WHERE Aktiv = 1 AND orderItemStatus = 0 ORDER BY ID")))
+        return rows;
+    while (query.next())
+        rows << query.record();
+    return rows;
+}
+
 // ---- master data ----
 
 QStringList OrbaDatabase::rowsOfColumn(const QString &statement, const QVariantList &values) const

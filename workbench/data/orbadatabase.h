@@ -11,6 +11,7 @@
 
 class LogFile;
 class QSqlQueryModel;
+class QSqlRecord;
 
 // The optician's master data (table `client`, first row).
 struct ClientData
@@ -134,6 +135,9 @@ public:
     QString orderItemText(qint64 id, const QString &column) const;
     // Every column of one position as name=value lines (empty values left out).
     QStringList orderItemLines(qint64 id) const;
+    // The open, active positions with every column in table order, by ID: what the next
+    // online order sends.
+    QList<QSqlRecord> orderItemsToSend() const;
 
     // ---- master data ----
     // The first row of `client`; an empty value without a row, nothing when the table

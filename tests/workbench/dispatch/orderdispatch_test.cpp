@@ -290,6 +290,29 @@ TEST(OrderDispatch, WithoutAValidReplyAddressTheOrderGoesFromTheClientSenderUnco
     }
 }
 
+TEST(OrderDispatch, AfterAFailedSendTheNextOrderCarriesEachPositionOnce)
+{
+    DispatchWorld w;
+    {
+        LoopbackSmtpServer refusing({ QStringLiteral("--refuse") });
+        w.settings.relayPort = refusing.port();
+        EXPECT_EQ(w.run().result, DispatchOutcome::NotSent);
+    }
+    LoopbackSmtpServer relay;
+    w.settings.relayPort = relay.port();
+    w.messages.messages.clear();
+    const DispatchOutcome outcome = w.run();
+    EXPECT_EQ(outcome.result, DispatchOutcome::Sent) << outcome.reason.toStdString();
+    const auto received = relay.received();
+    ASSERT_EQ(received.size(), 2);
+    const auto attachments = mail::ParsedMail::parse(received[0].content)->attachments();
+    ASSERT_EQ(attachments.size(), 1);
+    const QString xml = QString::fromUtf8(attachments[0].bytes);
+    EXPECT_EQ(xml.count(QStringLiteral("<ORDERITEM ")), 2);
+    EXPECT_EQ(xml.count(QStringLiteral("clientOrderItemID=\"%1\"").arg(w.first)), 1);
+    EXPECT_EQ(xml.count(QStringLiteral("clientOrderItemID=\"%1\"").arg(w.second)), 1);
+}
+
 TEST(OrderDispatch, AMarkingThatFailsAfterTheMailWentOutIsToldAndMarksNothing)
 {
     DispatchWorld w;

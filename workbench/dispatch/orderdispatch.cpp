@@ -95,7 +95,7 @@ QFuture<DispatchOutcome> OrderDispatch::start()
     if (!m_prompts.termsAccepted())
         return ready(stop(DispatchOutcome::TermsRefused, {}, kTermsRefusedMessage));
 
-    const ClientData client = m_services.database->client().value_or(ClientData {});
+    const ClientData client = m_services.database->masterData().client().value_or(ClientData {});
     const QString responseMail = validResponseMail(client.responseMail);
     TOrderTag head;
     if (m_services.catalog) {
@@ -113,7 +113,7 @@ QFuture<DispatchOutcome> OrderDispatch::start()
     m_order.SetOrder(head);
     m_order.SetAddress(address);
 
-    const QList<QSqlRecord> rows = m_services.database->orderItemsToSend();
+    const QList<QSqlRecord> rows = m_services.database->positions().orderItemsToSend();
     if (rows.isEmpty())
         return ready(stop(DispatchOutcome::NothingOpen, {}, kNothingOpenMessage));
     if (!m_prompts.masterDataComplete(kDispatchMasterDataMessage))
@@ -199,7 +199,7 @@ DispatchOutcome OrderDispatch::finish(const Delivery &d)
     else
         log(kMailSystem, confirm + QStringLiteral("not assigned! - ") + d.confirmation.reason);
 
-    if (!m_services.database->markOrdersSent(ids, QStringLiteral("EMail"))) {
+    if (!m_services.database->positions().markOrdersSent(ids, QStringLiteral("EMail"))) {
         const QString reason
             = QStringLiteral("positions %1 not marked as sent").arg(ids.join(QStringLiteral(", ")));
         log(kError, QStringLiteral(" OrderXML ") + m_file + QStringLiteral(" sent, but ") + reason);

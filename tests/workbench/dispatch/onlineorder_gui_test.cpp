@@ -46,12 +46,12 @@ TEST_F(OnlineOrderTest, TheButtonStartsOneOrderAndTheWindowShowsItIsSending)
     client.clientName = QStringLiteral("Augenoptik Sonnenschein");
     client.clientId = QStringLiteral("K-4711");
     client.responseMail = QStringLiteral("fitter@practice.example");
-    ASSERT_TRUE(form.database().saveClient(client));
+    ASSERT_TRUE(form.database().masterData().saveClient(client));
     for (const char *radius : { "7.80", "7.70" }) {
-        ASSERT_TRUE(
-            form.database().insertOrderItem({ QStringLiteral("Typ=Fluorat"), QStringLiteral("UTyp=ST"),
-                                                QStringLiteral("RadiusBasecurve=") + QLatin1String(radius) },
-                QStringLiteral("tester"), client.clientId));
+        ASSERT_TRUE(form.database().positions().insertOrderItem(
+            OrderPosition({ QStringLiteral("Typ=Fluorat"), QStringLiteral("UTyp=ST"),
+                QStringLiteral("RadiusBasecurve=") + QLatin1String(radius) }),
+            QStringLiteral("tester"), client.clientId));
     }
     form.show();
     form.showPage(PageIndex::OrderList);

@@ -6,6 +6,7 @@
 #include "dispatch/ordermail.h"
 #include "logfile.h"
 #include "loopbacksmtpserver.h"
+#include "order/orderposition.h"
 #include "order/txmlorder.h"
 #include "parsedmail.h"
 #include "recordingmessageservice.h"
@@ -58,20 +59,21 @@ public:
         client.city = QStringLiteral("Musterstadt");
         client.isoCountryCode = QStringLiteral("DE");
         client.responseMail = kPractice;
-        EXPECT_TRUE(db.saveClient(client));
+        EXPECT_TRUE(db.masterData().saveClient(client));
         first = insertPosition({ QStringLiteral("Typ=Fluorat"), QStringLiteral("UTyp=ST"),
             QStringLiteral("RadiusBasecurve=7.80"), QStringLiteral("Diameter=9.60"),
             QStringLiteral("SIDE=Rechts"), QStringLiteral("REFERENCENAME=Müller & Söhne") });
         second = insertPosition({ QStringLiteral("Typ=Fluorat"), QStringLiteral("UTyp=ST"),
             QStringLiteral("RadiusBasecurve=7.70"), QStringLiteral("SIDE=Links") });
         inactive = insertPosition({ QStringLiteral("Typ=Hydrogel"), QStringLiteral("Sphere=-2.00") });
-        EXPECT_TRUE(db.setOrderItemActive(inactive, false));
+        EXPECT_TRUE(db.positions().setOrderItemActive(inactive, false));
     }
 
     qint64 insertPosition(const QStringList &lines)
     {
         qint64 id = -1;
-        EXPECT_TRUE(db.insertOrderItem(lines, QStringLiteral("tester"), QStringLiteral("K-4711"), &id));
+        EXPECT_TRUE(db.positions().insertOrderItem(
+            OrderPosition(lines), QStringLiteral("tester"), QStringLiteral("K-4711"), &id));
         return id;
     }
 
@@ -109,9 +111,9 @@ public:
     // Status and medium of a position.
     QString state(qint64 id) const
     {
-        return db.orderItemText(id, QStringLiteral("orderItemStatus")) + u'/'
-            + db.orderItemText(id, QStringLiteral("Aktiv")) + u'/'
-            + db.orderItemText(id, QStringLiteral("Bestellmedium"));
+        return db.positions().orderItemText(id, QStringLiteral("orderItemStatus")) + u'/'
+            + db.positions().orderItemText(id, QStringLiteral("Aktiv")) + u'/'
+            + db.positions().orderItemText(id, QStringLiteral("Bestellmedium"));
     }
     QString logText() const { return readAll(log->path()); }
     QString orderFile() const { return orderFileName(folders.orders, kNow); }
@@ -214,8 +216,9 @@ TEST(OrderDispatch, StopsWithoutMarkingWhatDidNotGoOut)
             DispatchOutcome::TermsRefused, kTermsRefusedMessage, {}, false },
         { "no open active position",
             [](DispatchWorld &t) {
-                EXPECT_TRUE(t.db.setOrderItemActive(t.first, false));
-                EXPECT_TRUE(t.db.markOrdersSent({ QString::number(t.second) }, QStringLiteral("Fax")));
+                EXPECT_TRUE(t.db.positions().setOrderItemActive(t.first, false));
+                EXPECT_TRUE(
+                    t.db.positions().markOrdersSent({ QString::number(t.second) }, QStringLiteral("Fax")));
             },
             false, true, DispatchOutcome::NothingOpen, kNothingOpenMessage, {}, false },
         { "master data incomplete", [](DispatchWorld &t) { t.masterDataComplete = false; }, false, true,
@@ -256,7 +259,8 @@ TEST(OrderDispatch, StopsWithoutMarkingWhatDidNotGoOut)
             EXPECT_TRUE(relay->received().isEmpty());
         }
         for (qint64 id : { w.first, w.second, w.inactive })
-            EXPECT_NE(w.db.orderItemText(id, QStringLiteral("Bestellmedium")), QStringLiteral("EMail"));
+            EXPECT_NE(
+                w.db.positions().orderItemText(id, QStringLiteral("Bestellmedium")), QStringLiteral("EMail"));
         if (c.result != DispatchOutcome::NothingOpen) {
             EXPECT_EQ(w.state(w.first), kOpen);
             EXPECT_EQ(w.state(w.second), kOpen);
@@ -271,9 +275,9 @@ TEST(OrderDispatch, WithoutAValidReplyAddressTheOrderGoesFromTheClientSenderUnco
     for (const QString &address : { QString(), QStringLiteral("fitter@practice.example>\r\nRCPT TO:<x@y") }) {
         SCOPED_TRACE(address.toStdString());
         DispatchWorld w;
-        ClientData client = *w.db.client();
+        ClientData client = *w.db.masterData().client();
         client.responseMail = address;
-        ASSERT_TRUE(w.db.saveClient(client));
+        ASSERT_TRUE(w.db.masterData().saveClient(client));
         LoopbackSmtpServer relay;
         w.settings.relayPort = relay.port();
 

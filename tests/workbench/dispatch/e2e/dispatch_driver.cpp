@@ -12,6 +12,7 @@
 #include "data/orbadatabase.h"
 #include "dispatch/orderdispatch.h"
 #include "logfile.h"
+#include "order/orderposition.h"
 #include "order/txmlorder.h"
 #include "pages/settingspage.h"
 #include "recordingmessageservice.h"
@@ -38,7 +39,7 @@ public:
     { }
     int loadClientData() override
     {
-        const std::optional<ClientData> client = m_db.client();
+        const std::optional<ClientData> client = m_db.masterData().client();
         return client ? SettingsPage::testResult(*client) : -1;
     }
     void showPage(int index) override { page = index; }
@@ -109,20 +110,21 @@ int main(int argc, char **argv)
     client.city = QStringLiteral("Musterstadt");
     client.isoCountryCode = QStringLiteral("DE");
     client.responseMail = args.value(replyOption);
-    db.saveClient(client);
+    db.masterData().saveClient(client);
     const QString user = QStringLiteral("tester");
     for (int i = 0; i < args.value(positionsOption).toInt(); ++i) {
-        db.insertOrderItem(
-            { QStringLiteral("Typ=Fluorat"), QStringLiteral("UTyp=ST"),
+        db.positions().insertOrderItem(
+            OrderPosition({ QStringLiteral("Typ=Fluorat"), QStringLiteral("UTyp=ST"),
                 QStringLiteral("RadiusBasecurve=7.%1").arg(70 + i), QStringLiteral("Diameter=9.60"),
-                QStringLiteral("SIDE=Rechts"), QStringLiteral("REFERENCENAME=Kunde %1").arg(i + 1) },
+                QStringLiteral("SIDE=Rechts"), QStringLiteral("REFERENCENAME=Kunde %1").arg(i + 1) }),
             user, client.clientId);
     }
     // One position that is not selected never leaves.
     qint64 inactive = -1;
-    db.insertOrderItem(
-        { QStringLiteral("Typ=Hydrogel"), QStringLiteral("Sphere=-2.00") }, user, client.clientId, &inactive);
-    db.setOrderItemActive(inactive, false);
+    db.positions().insertOrderItem(
+        OrderPosition({ QStringLiteral("Typ=Hydrogel"), QStringLiteral("Sphere=-2.00") }), user,
+        client.clientId, &inactive);
+    db.positions().setOrderItemActive(inactive, false);
 
     const QString orders = QDir(folder).filePath(QStringLiteral("ORDERS"));
     if (args.isSet(noOrdersOption))

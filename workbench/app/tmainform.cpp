@@ -469,6 +469,11 @@ void TMainForm::ResetRGPWizard() { }
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    // The order's outcome decides whether its positions are marked: wait for it.
+    if (m_dispatching) {
+        event->ignore();
+        return;
+    }
     closeOnce();
     event->accept();
 }
@@ -477,6 +482,12 @@ void TMainForm::closeOnce()
 {
     if (std::exchange(m_closed, true))
         return;
+    // A session that ends does not wait; the order's positions stay open.
+    if (m_dispatching) {
+        log(kError, QStringLiteral(" OrderXML still on its way at the end; its positions stay open"));
+        m_dispatch.reset();
+        setDispatching(false);
+    }
     FormClose();
 }
 

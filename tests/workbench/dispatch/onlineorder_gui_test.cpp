@@ -1,6 +1,6 @@
 // The order list's "Online-Bestellung" in the main window: the click starts the online
 // order, the window stays responsive and shows that it is sending, and a second click
-// meanwhile starts nothing.
+// meanwhile starts nothing, nor does the window close before the outcome is known.
 #include "dialogs/tconfirmform.h"
 #include "loopbacksmtpserver.h"
 #include "mainformfolders.h"
@@ -76,6 +76,9 @@ TEST_F(OnlineOrderTest, TheButtonStartsOneOrderAndTheWindowShowsItIsSending)
     // A second start while the first is on its way does nothing.
     form.MailOrderBtnClick();
     EXPECT_EQ(termsShown, 1);
+    // Nor does the window close before the outcome is known.
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
 
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     loop.exec();

@@ -1,10 +1,12 @@
 #include "app/tmainform.h"
 
 #include "app/fileversion.h"
+#include "app/masterdatagate.h"
 #include "app/messageservice.h"
 #include "app/navigationtree.h"
 #include "app/pagenavigator.h"
 #include "catalog/catalogconfig.h"
+#include "dialogs/tconfirmform.h"
 #include "logfile.h"
 #include "numbers.h"
 #include "pages/fitterspage.h"
@@ -19,6 +21,7 @@
 #include "wizards/softlenswizard.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -28,11 +31,13 @@
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -69,6 +74,7 @@ TMainForm::TMainForm(const MainFormPaths &paths, QWidget *parent)
     , m_validFolders(CatalogConfig::validFolders())
     , m_rgpFilter(CatalogConfig::rgpFilter())
 {
+    m_runDialog = [](QDialog &d) { return d.exec(); };
     setObjectName(QStringLiteral("MainForm"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
         | Qt::WindowCloseButtonHint);
@@ -87,6 +93,7 @@ TMainForm::TMainForm(const MainFormPaths &paths, QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    setDispatching(false);
     releaseSharedQuery();
 }
 
@@ -214,6 +221,7 @@ void TMainForm::buildLayout()
         showPage(PageIndex::Start);
         page(PageIndex::Start)->setFocus();
     });
+    connect(m_orderListPage, &OrderListPage::mailOrderRequested, this, &TMainForm::MailOrderBtnClick);
 
     QWidget *rigid = page(PageIndex::RigidLensWizard);
     QWidget *start = page(PageIndex::Start);
@@ -484,6 +492,11 @@ void TMainForm::ResetRGPWizard() { }
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    // The order's outcome decides whether its positions are marked: wait for it.
+    if (m_dispatching) {
+        event->ignore();
+        return;
+    }
     closeOnce();
     event->accept();
 }
@@ -492,6 +505,12 @@ void TMainForm::closeOnce()
 {
     if (std::exchange(m_closed, true))
         return;
+    // A session that ends does not wait; the order's positions stay open.
+    if (m_dispatching) {
+        log(kError, QStringLiteral(" OrderXML still on its way at the end; its positions stay open"));
+        m_dispatch.reset();
+        setDispatching(false);
+    }
     FormClose();
 }
 
@@ -543,6 +562,66 @@ int TMainForm::MarkOrdersSent(const QString &medium)
         return 0;
     log(kError, m_database.errorText());
     return 1;
+}
+
+// ---- online order ----
+
+void TMainForm::setDialogRunner(DialogRunner runner)
+{
+    m_runDialog = runner ? std::move(runner) : DialogRunner([](QDialog &d) { return d.exec(); });
+}
+
+bool TMainForm::ConfirmTerms()
+{
+    TConFirmForm form(this);
+    m_runDialog(form);
+    return form.confirmed();
+}
+
+DispatchPrompts TMainForm::dispatchPrompts()
+{
+    return { [this] { return ConfirmTerms(); },
+        [this](const QString &message) { return passMasterDataGate(*m_navigator, message); } };
+}
+
+void TMainForm::MailOrderBtnClick()
+{
+    if (m_dispatching)
+        return;
+    // The order list shows the open positions again, as the dispatch sees them.
+    m_orderListPage->showOpenPositions();
+    m_dispatch
+        = std::make_unique<OrderDispatch>(m_services, m_xmlOrder, m_dispatchSettings, dispatchPrompts());
+    QFuture<DispatchOutcome> outcome = m_dispatch->start();
+    if (!outcome.isFinished())
+        setDispatching(true);
+    outcome.then(this, [this](const DispatchOutcome &result) {
+        setDispatching(false);
+        if (result.result == DispatchOutcome::Sent) {
+            const QSignalBlocker quiet(m_orderListPage->statusBox());
+            m_orderListPage->statusBox()->setCurrentIndex(1);
+            m_orderListPage->showPositions(true);
+        } else {
+            m_orderListPage->showOpenPositions();
+        }
+        emit dispatchEnded(result);
+    });
+}
+
+void TMainForm::setDispatching(bool busy)
+{
+    if (busy == m_dispatching)
+        return;
+    m_dispatching = busy;
+    m_orderListPage->mailOrderButton()->setEnabled(!busy);
+    if (busy) {
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        m_statusBeforeDispatch = m_statusPanel->text();
+        m_statusPanel->setText(kSendingStatus);
+    } else {
+        QGuiApplication::restoreOverrideCursor();
+        m_statusPanel->setText(m_statusBeforeDispatch);
+    }
 }
 
 bool TMainForm::FilterOrderItems(const QString &field, const QString &value)

@@ -4,17 +4,21 @@
 #include "app/workbenchservices.h"
 #include "catalog/txmlcatalog.h"
 #include "data/orbadatabase.h"
+#include "dispatch/orderdispatch.h"
 #include "lens/twlcalculate.h"
 #include "order/orderposition.h"
+#include "order/txmlorder.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class EnterAsTab;
 class LogFile;
+class QDialog;
 class QLabel;
 class QSplitter;
 class QSqlQueryModel;
@@ -104,6 +108,22 @@ public:
     // The shared data set of the order grid and the fitter grid.
     QSqlQueryModel *sharedQuery() const { return m_sharedQuery; }
 
+    // ---- online order ----
+    // The order document the online order fills and writes.
+    TXMLOrder &MyXMLOrder() { return m_xmlOrder; }
+    // "Online-Bestellung": starts one online order unless one is on its way. The window stays
+    // usable while the relay delivers; the busy cursor and the status text show it.
+    void MailOrderBtnClick();
+    static inline const QString kSendingStatus = QStringLiteral("Bestellung wird versendet ...");
+    bool isDispatching() const { return m_dispatching; }
+    // Shows the terms of business; true when the fitter accepted them.
+    bool ConfirmTerms();
+    // Runs a modal dialog and returns its result; tests drive the dialog instead.
+    using DialogRunner = std::function<int(QDialog &)>;
+    void setDialogRunner(DialogRunner runner);
+    // Where orders go and how the relay is reached (tests point it at their own server).
+    void setDispatchSettings(const DispatchSettings &settings) { m_dispatchSettings = settings; }
+
     // What pages, wizards and dialogs are built with.
     const WorkbenchServices &services() const { return m_services; }
 
@@ -133,6 +153,8 @@ public:
 signals:
     // Emitted at the end of each activation (tests and pages follow it).
     void formActivated();
+    // Emitted when an online order has ended, whatever its outcome.
+    void dispatchEnded(const DispatchOutcome &outcome);
 
 protected:
     bool event(QEvent *event) override;
@@ -153,6 +175,8 @@ private:
     void fitSideBar();
     void fillWizardDatabaseLists();
     void releaseSharedQuery();
+    void setDispatching(bool busy);
+    DispatchPrompts dispatchPrompts();
     // Runs one handler; an exception ends it with the error box and the program goes on.
     template <typename Steps> void guarded(Steps steps);
 
@@ -163,6 +187,12 @@ private:
     TWLCalculate m_softCalculation;
     WorkbenchServices m_services;
     bool m_logUsable = false;
+    TXMLOrder m_xmlOrder;
+    DialogRunner m_runDialog;
+    DispatchSettings m_dispatchSettings;
+    std::unique_ptr<OrderDispatch> m_dispatch; // the online order of the last click
+    bool m_dispatching = false;
+    QString m_statusBeforeDispatch;
 
     QString m_menuFileName;
     QString m_catalogFileName;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class LogFile;
+class MessageService;
+class QDialog;
+class TCLCalculate;
+class TVelmoEdit;
+class TXMLCatalog;
+
+// What the rigid-lens wizard works with. The catalog, the calculation, the
+// log and the message service are the workbench's own and outlive the wizard.
+struct RGPWizardServices
+{
+    TXMLCatalog &catalog;
+    TCLCalculate &calculation;
+    // Materials with their refractive index; a closed connection gives the default index.
+    QSqlDatabase database;
+    LogFile *log = nullptr; // no trace without a log
+    MessageService &messages;
+    std::function<QStringList()> fitters;
+    std::function<QStringList()> rigidMaterials; // measuring-lens materials, in list order
+    QStringList typeFilter; // type names kept out of the final-lens type list
+    // Runs a modal dialog; the dialog's exec() unless a caller drives it otherwise.
+    std::function<void(QDialog &)> runDialog;
+};
+
+// Texts the wizard's pages share.
+namespace RGPTexts {
+inline const QString kIncomplete = QStringLiteral("Angaben sind unvollständig!...\n\rBitte ergänzen!");
+}
+
+// The range message of an entry left out of its range: a beep, the message
+// naming the entry by its hint, then the entry emptied and focused again.
+void reportOutOfRange(MessageService &messages, TVelmoEdit *edit);
+
+// Writes a trace record when there is a log.
+void traceLog(LogFile *log, const QString &title, const QString &text);

@@ -16,8 +16,7 @@ LogFile::LogFile(QString path, Clock clock)
     : m_path(std::move(path))
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
     , m_file(m_path)
-{
-}
+{ }
 
 LogFile::~LogFile() = default;
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::atomic<char16_t> g_separator{u'.'};
+std::atomic<char16_t> g_separator { u'.' };
 
 // The value's 15 significant digits and the count of digits before the point.
 struct DecimalDigits
@@ -31,9 +31,15 @@ DecimalDigits decompose(double magnitude)
 
 } // namespace
 
-QChar Numbers::decimalSeparator() { return QChar(g_separator.load()); }
+QChar Numbers::decimalSeparator()
+{
+    return QChar(g_separator.load());
+}
 
-void Numbers::setDecimalSeparator(QChar separator) { g_separator.store(separator.unicode()); }
+void Numbers::setDecimalSeparator(QChar separator)
+{
+    g_separator.store(separator.unicode());
+}
 
 QString Numbers::fixed(double value, int decimals)
 {
@@ -72,9 +78,8 @@ QString Numbers::fixed(double value, int decimals)
         }
     }
 
-    auto digitAt = [&](int pos) -> char {
-        return pos >= 0 && pos < d.digits.size() ? d.digits.at(pos) : '0';
-    };
+    auto digitAt
+        = [&](int pos) -> char { return pos >= 0 && pos < d.digits.size() ? d.digits.at(pos) : '0'; };
     QString out;
     if (d.intDigits <= 0) {
         out += QLatin1Char('0');
@@ -121,8 +126,7 @@ QString Numbers::shortest(double value)
             out += QLatin1Char('.') + QString::fromLatin1(d.digits.mid(1));
         out += QLatin1Char('E') + QString::number(exponent);
     } else if (d.intDigits <= 0) {
-        out = QStringLiteral("0.") + QString(-d.intDigits, QLatin1Char('0'))
-            + QString::fromLatin1(d.digits);
+        out = QStringLiteral("0.") + QString(-d.intDigits, QLatin1Char('0')) + QString::fromLatin1(d.digits);
     } else {
         const QByteArray padded = d.digits.leftJustified(d.intDigits, '0');
         out = QString::fromLatin1(padded.left(d.intDigits));
@@ -168,9 +172,15 @@ QString Numbers::format(const QString &pattern, std::initializer_list<QVariant> 
         }
         QString piece;
         switch (pattern.at(j).toLatin1()) {
-        case 's': piece = take().toString(); break;
-        case 'd': piece = QString::number(take().toLongLong()); break;
-        case 'f': piece = fixed(take().toDouble(), precision < 0 ? 2 : precision); break;
+        case 's':
+            piece = take().toString();
+            break;
+        case 'd':
+            piece = QString::number(take().toLongLong());
+            break;
+        case 'f':
+            piece = fixed(take().toDouble(), precision < 0 ? 2 : precision);
+            break;
         default: // not a placeholder: keep it as written
             out += pattern.mid(i, j - i + 1);
             i = j;
@@ -182,7 +192,10 @@ QString Numbers::format(const QString &pattern, std::initializer_list<QVariant> 
     return out;
 }
 
-std::optional<double> Numbers::parse(QStringView text) { return parse(text, decimalSeparator()); }
+std::optional<double> Numbers::parse(QStringView text)
+{
+    return parse(text, decimalSeparator());
+}
 
 std::optional<double> Numbers::parse(QStringView text, QChar separator)
 {

@@ -3,22 +3,11 @@
 
 #include "mailmessage.h"
 
-#include <memory>
-#include <mutex>
+#include "gmimesupport.h"
 
 namespace {
 
-void initGMime()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { g_mime_init(); });
-}
-
-template <typename T> struct Unref
-{
-    void operator()(T *object) const { g_object_unref(object); }
-};
-template <typename T> using GPtr = std::unique_ptr<T, Unref<T>>;
+using mail::GPtr;
 
 void setMailboxes(InternetAddressList *list, const QStringList &addresses)
 {
@@ -27,6 +16,36 @@ void setMailboxes(InternetAddressList *list, const QStringList &addresses)
         const QByteArray utf8 = address.toUtf8();
         GPtr<InternetAddress> mailbox(internet_address_mailbox_new(nullptr, utf8.constData()));
         internet_address_list_add(list, mailbox.get());
+    }
+}
+
+// A field name is one or more printable characters other than the colon (RFC 5322).
+bool isFieldName(const char *name)
+{
+    if (!name || !*name)
+        return false;
+    for (const char *c = name; *c; ++c) {
+        if (*c < 33 || *c > 126 || *c == ':')
+            return false;
+    }
+    return true;
+}
+
+// Header fields go out as received. A line such as ": x" is no header field: kept, it
+// could become the first line of the rebuilt message and make it unreadable. A field at
+// the very end of the input has no line end, and the next field written would be glued on.
+void tidyHeaderFields(GMimeObject *object)
+{
+    GMimeHeaderList *headers = g_mime_object_get_header_list(object);
+    for (int i = g_mime_header_list_get_count(headers) - 1; i >= 0; --i) {
+        GMimeHeader *header = g_mime_header_list_get_header_at(headers, i);
+        if (!isFieldName(g_mime_header_get_name(header))) {
+            g_mime_header_list_remove_at(headers, i);
+            continue;
+        }
+        const QByteArray raw(g_mime_header_get_raw_value(header));
+        if (!raw.endsWith('\n'))
+            g_mime_header_set_raw_value(header, (raw + '\n').constData());
     }
 }
 
@@ -54,13 +73,21 @@ MailMessage::~MailMessage()
 
 std::optional<MailMessage> MailMessage::parse(const QByteArray &raw)
 {
-    initGMime();
+    mail::initGMime();
+    // A NUL would end a header's text early and lose its line end, gluing the next
+    // header on; the session refuses such messages, so this only guards other callers.
+    QByteArray text = raw;
+    if (text.contains('\0'))
+        text.replace('\0', QByteArray());
     GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(
-        reinterpret_cast<const char *>(raw.constData()), size_t(raw.size())));
+        reinterpret_cast<const char *>(text.constData()), size_t(text.size())));
     GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
     GMimeMessage *message = g_mime_parser_construct_message(parser.get(), nullptr);
     if (!message)
         return std::nullopt;
+    tidyHeaderFields(GMIME_OBJECT(message));
+    g_mime_message_foreach(
+        message, [](GMimeObject *, GMimeObject *part, gpointer) { tidyHeaderFields(part); }, nullptr);
     return MailMessage(message);
 }
 
@@ -93,6 +120,18 @@ QString MailMessage::subject() const
     return QString::fromUtf8(g_mime_message_get_subject(m_message));
 }
 
+QList<std::pair<QString, QString>> MailMessage::headers() const
+{
+    QList<std::pair<QString, QString>> result;
+    GMimeHeaderList *headers = g_mime_object_get_header_list(GMIME_OBJECT(m_message));
+    for (int i = 0; i < g_mime_header_list_get_count(headers); ++i) {
+        GMimeHeader *header = g_mime_header_list_get_header_at(headers, i);
+        result.append({ QString::fromUtf8(g_mime_header_get_name(header)),
+            QString::fromUtf8(g_mime_header_get_value(header)) });
+    }
+    return result;
+}
+
 QString MailMessage::header(const char *name) const
 {
     return QString::fromUtf8(g_mime_object_get_header(GMIME_OBJECT(m_message), name));
@@ -104,6 +143,10 @@ void MailMessage::setAddressing(const QString &sender, const QStringList &recipi
     setMailboxes(g_mime_message_get_from(m_message), senders);
     setMailboxes(g_mime_message_get_sender(m_message), senders);
     setMailboxes(g_mime_message_get_to(m_message), recipients);
+    // An unchanged subject keeps its header as received: decoding and encoding it again
+    // can break literal encoded words and the folding of long lines.
+    if (subject == this->subject())
+        return;
     if (subject.isEmpty())
         g_mime_object_remove_header(GMIME_OBJECT(m_message), "Subject");
     else

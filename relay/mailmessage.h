@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -25,8 +26,11 @@ public:
     QStringList toAddresses() const;
     QString subject() const;
     QString header(const char *name) const;
+    // Every header field of the message in order: name and unfolded, decoded value.
+    QList<std::pair<QString, QString>> headers() const;
 
-    // From and Sender become the sender, To the recipients; Subject is set again.
+    // From and Sender become the sender, To the recipients; the subject is set again
+    // only when it differs from the one received.
     void setAddressing(const QString &sender, const QStringList &recipients, const QString &subject);
     // The message as sent: CR LF line ends throughout.
     QByteArray toBytes() const;

@@ -20,6 +20,9 @@ public:
         , m_session(*this, options.hostName, options.limits)
     {
         socket->setParent(this);
+        // While a delivery runs nothing is read, so what the client sends on waits in the
+        // kernel and TCP holds the client back, instead of piling up here.
+        socket->setReadBufferSize(kReadBufferSize);
         m_idle.setSingleShot(true);
         m_idle.setInterval(options.idleTimeoutMs);
         connect(&m_idle, &QTimer::timeout, this, [this] { m_session.idleTimeout(); });
@@ -80,13 +83,18 @@ private:
         }
         m_idle.start();
         m_session.deliveryFinished(m_delivered);
+        onReadyRead(); // what the client sent while it waited
     }
 
     void onReadyRead()
     {
-        if (m_session.state() != SmtpSession::State::Delivering)
-            m_idle.start();
-        m_session.receive(m_socket->readAll());
+        // The client must wait for the answer to its message: leave its input unread.
+        if (m_session.state() == SmtpSession::State::Delivering
+            || m_session.state() == SmtpSession::State::Closed)
+            return;
+        m_idle.start();
+        if (m_socket->bytesAvailable() > 0)
+            m_session.receive(m_socket->readAll());
     }
 
     void onDisconnected()
@@ -96,6 +104,8 @@ private:
         if (!m_worker)
             emit done();
     }
+
+    static constexpr qint64 kReadBufferSize = 64 * 1024;
 
     QTcpSocket *m_socket;
     RelayServer::DeliverFunction m_deliver;

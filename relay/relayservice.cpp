@@ -36,10 +36,12 @@ bool RelayService::start(QString *error)
 
     const RelaySettings settings = RelaySettings::load(folder.filePath(RelaySettings::fileName()));
     if (settings.readableByOthers)
-        logError(QStringLiteral(" TESMIR.ini can be read by other users; it may hold the fallback password (chmod "
+        logError(
+            QStringLiteral(" TESMIR.ini can be read by other users; it may hold the fallback password (chmod "
                            "600 TESMIR.ini)"));
     if (!settings.problem.isEmpty())
-        logError(QStringLiteral(" TESMIR.ini: the value of [Fallback] %1 is not understood; the default applies")
+        logError(
+            QStringLiteral(" TESMIR.ini: the value of [Fallback] %1 is not understood; the default applies")
                 .arg(settings.problem));
 
     m_resolver = std::make_unique<CaresResolver>(m_config.dnsPort, m_config.dnsTimeoutMs);

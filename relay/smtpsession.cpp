@@ -2,9 +2,41 @@
 
 #include "mailaddress.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 const char *const kTooBig = "552 5.3.4 Message size exceeds fixed maximum message size\r\n";
+const char *const kNulInData = "554 5.6.0 NUL characters are not allowed in a message\r\n";
+
+// The size a client declares with "SIZE=n" (RFC 1870) among the parameters after the path;
+// 0 when it declares none, nothing when the value is not a number that fits.
+std::optional<quint64> declaredSize(const QByteArray &argument)
+{
+    const QByteArray trimmed = argument.trimmed();
+    qsizetype from = 0;
+    if (trimmed.startsWith('<'))
+        from = trimmed.indexOf('>');
+    else
+        from = trimmed.indexOf(' ');
+    if (from < 0)
+        return 0;
+    for (const QByteArray &parameter : trimmed.mid(from + 1).split(' ')) {
+        if (!parameter.toUpper().startsWith("SIZE="))
+            continue;
+        const QByteArray value = parameter.mid(5);
+        if (value.isEmpty() || value.size() > 20
+            || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        bool ok = false;
+        const quint64 size = value.toULongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        return size;
+    }
+    return 0;
+}
 
 // The path of "MAIL FROM:<path> params" or "RCPT TO:<path> params", without brackets;
 // a path given without brackets ends at the first blank. Source routes are dropped.
@@ -68,9 +100,15 @@ void SmtpSession::receive(const QByteArray &bytes)
 {
     if (m_state == State::Closed)
         return;
-    // Nothing is pipelined while a message is delivered; bound what waits meanwhile.
-    if (m_state == State::Delivering && m_input.size() > 16 * m_limits.maxCommandLine)
-        return;
+    // No PIPELINING is offered: a client waits for the answer to its message, and the
+    // connection stops reading meanwhile. Input beyond a few commands is never dropped
+    // piecemeal (that would change the next message): the client is sent away instead.
+    if (m_state == State::Delivering) {
+        if (m_overrun || m_input.size() + bytes.size() > 16 * m_limits.maxCommandLine) {
+            m_overrun = true;
+            return;
+        }
+    }
     m_input.append(bytes);
     processLines();
 }
@@ -80,12 +118,17 @@ void SmtpSession::processLines()
     // Consumed input is dropped once at the end: removing each line from the front would
     // copy a large message over and over.
     qsizetype pos = 0;
+    qsizetype from = m_searched; // an unfinished line is not searched again for its end
     while (m_state == State::Command || m_state == State::Data) {
-        const qsizetype lf = m_input.indexOf('\n', pos);
+        const qsizetype lf = m_input.indexOf('\n', std::max(pos, from));
         if (lf < 0)
             break;
+        from = 0;
         QByteArray line = m_input.mid(pos, lf + 1 - pos);
         pos = lf + 1;
+        // The data ends only at CR LF "." CR LF; other bare LF line ends are taken as CR LF.
+        const bool crlf = line.endsWith("\r\n");
+        const bool afterCrLf = std::exchange(m_lastLineEndedCrLf, crlf);
         if (m_discardingLongLine) {
             m_discardingLongLine = false;
             continue;
@@ -94,10 +137,10 @@ void SmtpSession::processLines()
             send("500 5.5.2 Line too long\r\n");
             continue;
         }
-        line.chop(line.endsWith("\r\n") ? 2 : 1);
+        line.chop(crlf ? 2 : 1);
         if (m_state == State::Command) {
             command(line);
-        } else if (line == ".") {
+        } else if (line == "." && crlf && afterCrLf) {
             // The delivery may answer at once and so come back here: leave no old lines.
             m_input.remove(0, pos);
             pos = 0;
@@ -115,10 +158,14 @@ void SmtpSession::processLines()
             send("500 5.5.2 Line too long\r\n");
         m_discardingLongLine = true;
     } else if (m_state == State::Data && m_input.size() > m_limits.maxMessageSize) {
+        // The rest of that line is never read as lines of its own: a "." in it must not
+        // end the data and let the text after it run as commands.
         m_input.clear();
-        m_tooBig = true;
-        m_message.data.clear();
+        refuse(kTooBig);
+        m_discardingLongLine = true;
     }
+    const bool reading = m_state == State::Command || m_state == State::Data;
+    m_searched = reading ? m_input.size() : 0;
 }
 
 void SmtpSession::command(const QByteArray &line)
@@ -193,8 +240,12 @@ void SmtpSession::onMail(const QByteArray &argument)
         return;
     }
     // A client that declares its size (RFC 1870) learns at once that it is too big.
-    const qsizetype sizeAt = rest.toUpper().indexOf(" SIZE=");
-    if (sizeAt >= 0 && rest.mid(sizeAt + 6).split(' ').first().toLongLong() > m_limits.maxMessageSize) {
+    const std::optional<quint64> size = declaredSize(rest);
+    if (!size) {
+        send("501 5.5.4 Syntax: SIZE=number\r\n");
+        return;
+    }
+    if (*size > quint64(m_limits.maxMessageSize)) {
         send(kTooBig);
         return;
     }
@@ -242,19 +293,24 @@ void SmtpSession::onData(const QByteArray &argument)
         return;
     }
     m_state = State::Data;
-    m_tooBig = false;
+    m_refusal = nullptr;
     m_message.data.clear();
     send("354 Start mail input; end with <CRLF>.<CRLF>\r\n");
 }
 
 void SmtpSession::dataLine(const QByteArray &line)
 {
-    if (m_tooBig)
+    if (m_refusal)
         return;
-    const qsizetype skip = line.startsWith('.') ? 1 : 0; // undo the transfer's dot-stuffing
+    // A NUL would cut a header line short in the rebuild and glue the next one on.
+    if (line.contains('\0')) {
+        refuse(kNulInData);
+        return;
+    }
+    // Undo the transfer's dot-stuffing; a lone "." that does not end the data stays.
+    const qsizetype skip = line.size() > 1 && line.startsWith('.') ? 1 : 0;
     if (m_message.data.size() + line.size() - skip + 2 > m_limits.maxMessageSize) {
-        m_tooBig = true;
-        m_message.data.clear();
+        refuse(kTooBig);
         return;
     }
     m_message.data.append(line.constData() + skip, line.size() - skip);
@@ -263,10 +319,11 @@ void SmtpSession::dataLine(const QByteArray &line)
 
 void SmtpSession::endOfData()
 {
-    if (m_tooBig) {
+    if (m_refusal) {
+        const char *reply = m_refusal;
         resetTransaction();
         m_state = State::Command;
-        send(kTooBig);
+        send(reply);
         return;
     }
     m_state = State::Delivering;
@@ -280,6 +337,10 @@ void SmtpSession::deliveryFinished(bool delivered)
     resetTransaction();
     m_state = State::Command;
     send(delivered ? "250 Ok\r\n" : kDeliveryFailed);
+    if (m_overrun) {
+        quit("421 4.5.0 No pipelining: commands sent ahead of an answer, closing connection\r\n");
+        return;
+    }
     processLines(); // what the client sent ahead meanwhile
 }
 
@@ -293,8 +354,14 @@ void SmtpSession::idleTimeout()
 void SmtpSession::resetTransaction()
 {
     m_hasSender = false;
-    m_tooBig = false;
+    m_refusal = nullptr;
     m_message = {};
+}
+
+void SmtpSession::refuse(const char *reply)
+{
+    m_refusal = reply;
+    m_message.data = {};
 }
 
 void SmtpSession::quit(const char *text)

@@ -24,8 +24,8 @@ public:
     virtual void reply(const QByteArray &lines) = 0;
     // Closes the connection once the replies written so far have gone out.
     virtual void close() = 0;
-    // A message has arrived. The session waits (buffering further input) until the owner
-    // calls SmtpSession::deliveryFinished().
+    // A message has arrived. The session waits until the owner calls
+    // SmtpSession::deliveryFinished(); the owner stops reading the client meanwhile.
     virtual void deliver(const ReceivedMessage &message) = 0;
 };
 
@@ -74,6 +74,8 @@ private:
     void dataLine(const QByteArray &line);
     void endOfData();
     void resetTransaction();
+    // The message is refused with this reply at the end of its data.
+    void refuse(const char *reply);
     void send(const char *text) { m_peer.reply(QByteArray(text)); }
     void quit(const char *text);
 
@@ -88,10 +90,13 @@ private:
     Limits m_limits;
     State m_state = State::Command;
     QByteArray m_input;
+    qsizetype m_searched = 0; // the start of m_input holds no line end up to here
     bool m_discardingLongLine = false;
+    bool m_lastLineEndedCrLf = true;
+    bool m_overrun = false; // the client sent on while its message was delivered
 
     bool m_greeted = false;
     bool m_hasSender = false;
-    bool m_tooBig = false;
+    const char *m_refusal = nullptr;
     ReceivedMessage m_message;
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs one end-to-end case of the relay: the real TESMIR inside a private network and
-# mount namespace, where loopback is the only network and /etc/resolv.conf is the test's.
+# mount namespace, where loopback is the only network and /etc/resolv.conf and /etc/hosts
+# are the test's.
 # Usage: relay-e2e-netns.sh <path to TESMIR> <case>
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -11,6 +12,12 @@ fi
 if [ ! -x "$1" ]; then
   echo "FAILED: no program at $1; build TESMIR first."
   exit 1
+fi
+# Containers without the right capability, or a root that is no mount point, cannot make
+# the namespaces: that is no fault of the relay, so the case is skipped.
+if ! error="$(unshare --mount --net --propagation private -- true 2>&1)"; then
+  echo "SKIPPED: cannot make a private network and mount namespace here: $error"
+  exit 77
 fi
 # unshare keeps mounts private to the new namespace; nothing leaks into the host.
 exec unshare --mount --net --propagation private -- \

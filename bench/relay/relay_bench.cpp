@@ -88,7 +88,8 @@ Setup *g_setup = nullptr;
 void send(benchmark::State &state, quint16 port)
 {
     const RelayConfig config;
-    CurlSmtpClient client(QStringLiteral("workbench.example"), config.connectTimeoutMs, config.replyTimeoutMs);
+    CurlSmtpClient client(
+        QStringLiteral("workbench.example"), config.connectTimeoutMs, config.replyTimeoutMs);
     const SmtpTarget target { QStringLiteral("127.0.0.1"), port, SmtpSecurity::None, {}, {}, {} };
     for (auto _ : state) {
         const SmtpResult result = client.send(target, QStringLiteral("fitter@practice.example"),

@@ -25,15 +25,18 @@ LogFile::Clock fixedClock()
 TEST(LogFile, RecordFormat)
 {
     const QDateTime when(QDate(2026, 12, 1), QTime(9, 8, 7));
-    const struct { const char *title, *text, *line; } cases[] = {
-        {"SYSTEM: ", "ORBA START 1.0", "[01.12.2026 09:08:07]SYSTEM: >ORBA START 1.0"},
-        {"A>B", "x>y", "[01.12.2026 09:08:07]A>>B>x>y"},
-        {"ERROR", "line1\r\nline2", "[01.12.2026 09:08:07]ERROR>line1  line2"},
-        {"T\n", "grün °", "[01.12.2026 09:08:07]T >grün °"},
+    const struct
+    {
+        const char *title, *text, *line;
+    } cases[] = {
+        { "SYSTEM: ", "ORBA START 1.0", "[01.12.2026 09:08:07]SYSTEM: >ORBA START 1.0" },
+        { "A>B", "x>y", "[01.12.2026 09:08:07]A>>B>x>y" },
+        { "ERROR", "line1\r\nline2", "[01.12.2026 09:08:07]ERROR>line1  line2" },
+        { "T\n", "grün °", "[01.12.2026 09:08:07]T >grün °" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(LogFile::record(when, QString::fromUtf8(c.title), QString::fromUtf8(c.text)),
-                  QString::fromUtf8(c.line));
+            QString::fromUtf8(c.line));
 }
 
 TEST(LogFile, ContinuesAnExistingLogWithCrLfLines)
@@ -48,8 +51,9 @@ TEST(LogFile, ContinuesAnExistingLogWithCrLfLines)
     LogFile log(path, fixedClock());
     EXPECT_TRUE(log.add(QStringLiteral("SYSTEM: "), QStringLiteral("ORBA START ")));
     // Visible on disk at once: another program may read it while we run.
-    EXPECT_EQ(readAll(path), QByteArray("[old]SYSTEM: >earlier\r\n"
-                                        "[04.03.2026 05:06:07]SYSTEM: >ORBA START \r\n"));
+    EXPECT_EQ(readAll(path),
+        QByteArray("[old]SYSTEM: >earlier\r\n"
+                   "[04.03.2026 05:06:07]SYSTEM: >ORBA START \r\n"));
 }
 
 TEST(LogFile, FailsQuietlyWhenTheFolderIsMissing)

@@ -16,7 +16,9 @@ struct FixedCase
     const char *text;
 };
 
-class FixedTest : public ::testing::TestWithParam<FixedCase> {};
+class FixedTest : public ::testing::TestWithParam<FixedCase>
+{
+};
 
 TEST_P(FixedTest, RoundsHalfAwayFromZeroOnDecimalText)
 {
@@ -24,26 +26,15 @@ TEST_P(FixedTest, RoundsHalfAwayFromZeroOnDecimalText)
     EXPECT_EQ(Numbers::fixed(c.value, c.decimals).toStdString(), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FixedTest, ::testing::Values(
-    FixedCase{0.125, 2, "0.13"},
-    FixedCase{2.675, 2, "2.68"},
-    FixedCase{1.005, 2, "1.01"},
-    FixedCase{-0.004, 2, "0.00"},
-    FixedCase{-0.005, 2, "-0.01"},
-    FixedCase{7.25, 1, "7.3"},
-    FixedCase{-7.25, 1, "-7.3"},
-    FixedCase{-0.0, 2, "0.00"},
-    FixedCase{-0.0, 0, "0"},
-    FixedCase{1e-7, 2, "0.00"},
-    FixedCase{123456789.123, 2, "123456789.12"},
-    FixedCase{9.995, 2, "10.00"},
-    FixedCase{99.5, 0, "100"},
-    FixedCase{0.5, 0, "1"},
-    FixedCase{0.05, 1, "0.1"},
-    FixedCase{0.004, 1, "0.0"},
-    FixedCase{-12.5, 0, "-13"},
-    FixedCase{8, 2, "8.00"},
-    FixedCase{1e20, 1, "100000000000000000000.0"}));
+INSTANTIATE_TEST_SUITE_P(Table, FixedTest,
+    ::testing::Values(FixedCase { 0.125, 2, "0.13" }, FixedCase { 2.675, 2, "2.68" },
+        FixedCase { 1.005, 2, "1.01" }, FixedCase { -0.004, 2, "0.00" }, FixedCase { -0.005, 2, "-0.01" },
+        FixedCase { 7.25, 1, "7.3" }, FixedCase { -7.25, 1, "-7.3" }, FixedCase { -0.0, 2, "0.00" },
+        FixedCase { -0.0, 0, "0" }, FixedCase { 1e-7, 2, "0.00" },
+        FixedCase { 123456789.123, 2, "123456789.12" }, FixedCase { 9.995, 2, "10.00" },
+        FixedCase { 99.5, 0, "100" }, FixedCase { 0.5, 0, "1" }, FixedCase { 0.05, 1, "0.1" },
+        FixedCase { 0.004, 1, "0.0" }, FixedCase { -12.5, 0, "-13" }, FixedCase { 8, 2, "8.00" },
+        FixedCase { 1e20, 1, "100000000000000000000.0" }));
 
 TEST(Numbers, RoundHalfAwayGivesTheNumberOfFixed)
 {
@@ -55,9 +46,18 @@ TEST(Numbers, RoundHalfAwayGivesTheNumberOfFixed)
 TEST(Numbers, ShortestForm)
 {
     const std::pair<double, const char *> cases[] = {
-        {0.0, "0"}, {-0.0, "0"}, {0.25, "0.25"}, {7.5, "7.5"}, {-7.5, "-7.5"},
-        {100, "100"}, {0.1 + 0.2, "0.3"}, {1e-7, "1E-7"}, {0.00001, "0.00001"},
-        {123456789.123, "123456789.123"}, {1e15, "1E15"}, {2.5e-6, "2.5E-6"},
+        { 0.0, "0" },
+        { -0.0, "0" },
+        { 0.25, "0.25" },
+        { 7.5, "7.5" },
+        { -7.5, "-7.5" },
+        { 100, "100" },
+        { 0.1 + 0.2, "0.3" },
+        { 1e-7, "1E-7" },
+        { 0.00001, "0.00001" },
+        { 123456789.123, "123456789.123" },
+        { 1e15, "1E15" },
+        { 2.5e-6, "2.5E-6" },
     };
     for (const auto &[value, text] : cases)
         EXPECT_EQ(Numbers::shortest(value).toStdString(), text) << value;
@@ -65,20 +65,26 @@ TEST(Numbers, ShortestForm)
 
 TEST(Numbers, FormatPlaceholders)
 {
-    EXPECT_EQ(Numbers::format(QStringLiteral("%s: %d"), {QStringLiteral("Radius"), 7}),
-              QStringLiteral("Radius: 7"));
-    EXPECT_EQ(Numbers::format(QStringLiteral("%f|%1.1f|%1.2f"), {2.675, 7.25, -0.004}),
-              QStringLiteral("2.68|7.3|0.00"));
-    EXPECT_EQ(Numbers::format(QStringLiteral("100%% %s"), {QStringLiteral("ok")}),
-              QStringLiteral("100% ok"));
+    EXPECT_EQ(Numbers::format(QStringLiteral("%s: %d"), { QStringLiteral("Radius"), 7 }),
+        QStringLiteral("Radius: 7"));
+    EXPECT_EQ(Numbers::format(QStringLiteral("%f|%1.1f|%1.2f"), { 2.675, 7.25, -0.004 }),
+        QStringLiteral("2.68|7.3|0.00"));
+    EXPECT_EQ(
+        Numbers::format(QStringLiteral("100%% %s"), { QStringLiteral("ok") }), QStringLiteral("100% ok"));
     EXPECT_EQ(Numbers::format(QStringLiteral("Wert %s fehlt"), {}), QStringLiteral("Wert  fehlt"));
 }
 
 TEST(Numbers, ParseAcceptsStrictForms)
 {
     const std::pair<const char *, double> cases[] = {
-        {"7.5", 7.5}, {" -7.5 ", -7.5}, {"+3", 3}, {"1e3", 1000}, {"1.5E-2", 0.015},
-        {".5", 0.5}, {"5.", 5}, {"\t12\n", 12},
+        { "7.5", 7.5 },
+        { " -7.5 ", -7.5 },
+        { "+3", 3 },
+        { "1e3", 1000 },
+        { "1.5E-2", 0.015 },
+        { ".5", 0.5 },
+        { "5.", 5 },
+        { "\t12\n", 12 },
     };
     for (const auto &[text, value] : cases) {
         const auto parsed = Numbers::parse(QString::fromUtf8(text), QLatin1Char('.'));
@@ -114,8 +120,8 @@ TEST(Numbers, ParseRoundsLikeFromCharsOnEitherSideOfFifteenDigits)
 
 TEST(Numbers, ParseRefusesEverythingElse)
 {
-    for (const char *text : {"1,2,3", "7,5", "", "+", "1e", "abc", "1.2.3", "--1", "1 2", "e5",
-                             ".", "1e+", "0x10", "1e999", "nan", "inf"})
+    for (const char *text : { "1,2,3", "7,5", "", "+", "1e", "abc", "1.2.3", "--1", "1 2", "e5", ".", "1e+",
+             "0x10", "1e999", "nan", "inf" })
         EXPECT_FALSE(Numbers::parse(QString::fromUtf8(text), QLatin1Char('.')).has_value()) << text;
 }
 

@@ -23,7 +23,7 @@ TEST(Text, SameAsciiIgnoresOnlyAsciiCase)
 
 TEST(Text, ListLookupIgnoresCaseTheUnicodeWay)
 {
-    const QStringList list{QStringLiteral("Flach"), QStringLiteral("Grün"), QStringLiteral("Weich")};
+    const QStringList list { QStringLiteral("Flach"), QStringLiteral("Grün"), QStringLiteral("Weich") };
     EXPECT_EQ(Text::indexOfIgnoreCase(list, u"GRÜN"), 1);
     EXPECT_EQ(Text::indexOfIgnoreCase(list, u"weich"), 2);
     EXPECT_EQ(Text::indexOfIgnoreCase(list, u"hart"), -1);

@@ -1,5 +1,7 @@
 #include "mailmessage.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,4 +74,69 @@ TEST(MailMessage, APlainMessageWithoutBodyStaysPlain)
     const QByteArray out = message->toBytes();
     EXPECT_TRUE(out.contains("Subject: x\r\n"));
     EXPECT_FALSE(out.contains("multipart"));
+}
+
+namespace {
+
+QByteArray readFixture(const char *name)
+{
+    QFile file(QStringLiteral(ORBA_FIXTURES "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Awkward messages from the wire: the rebuilt message parses back to the headers that
+// were received (with the addressing set), in order, and keeps its body.
+TEST(MailMessage, RebuiltAwkwardMessagesParseBackToTheSameHeaders)
+{
+    using Headers = QList<std::pair<QString, QString>>;
+    struct Row
+    {
+        const char *fixture;
+        Headers headers;
+        QByteArray keptAsReceived; // a piece of the original that must go out unchanged
+        QByteArray ending = "\r\n\r\nBody line\r\n";
+    };
+    const QString subject
+        = QString::fromUtf8("ORBA Bestellung f\u00fcr Kundin M\u00fcller-L\u00fcdenscheid, Auftrag "
+                            "2026-12-11 mit Zusatz x\tzweite Zeile \u00e4");
+    const Row rows[] = {
+        { "nul-in-header.eml",
+            { { "Subject", "Bestellung" }, { "From", "fitter@practice.example" },
+                { "To", "orders@maker.example" }, { "X-Last", "" }, { "Sender", "fitter@practice.example" } },
+            "\r\n\r\nBody line\r\n" },
+        { "literal-encoded-word.eml",
+            { { "From", "fitter@practice.example" }, { "To", "orders@maker.example" }, { "Subject", subject },
+                { "X-After", "kept" }, { "Sender", "fitter@practice.example" } },
+            "Subject: =?utf-8?q?ORBA?= Bestellung f\xc3\xbcr Kundin M\xc3\xbcller-L\xc3\xbc"
+            "denscheid, Auftrag 2026-12-11 mit Zusatz =?iso-8859-1?q?x?=\r\n\tzweite Zeile \xc3\xa4\r\n" },
+        { "empty-field-name.eml",
+            { { "Subject", "" }, { "From", "fitter@practice.example" }, { "To", "orders@maker.example" },
+                { "Sender", "fitter@practice.example" } },
+            "\r\n\r\nBody line\r\n" },
+        { "header-without-line-end.eml",
+            { { "From", "fitter@practice.example" }, { "To", "orders@maker.example" },
+                { "Subject", "last line without its end" }, { "Sender", "fitter@practice.example" } },
+            "Subject: last line without its end\r\n", "Sender: fitter@practice.example\r\n\r\n" },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.fixture);
+        const QByteArray raw = readFixture(row.fixture);
+        ASSERT_FALSE(raw.isEmpty());
+        auto message = MailMessage::parse(raw);
+        ASSERT_TRUE(message);
+        message->setAddressing("fitter@practice.example", { "orders@maker.example" }, message->subject());
+        const QByteArray out = message->toBytes();
+        EXPECT_TRUE(out.contains(row.keptAsReceived)) << out.constData();
+        EXPECT_TRUE(out.endsWith(row.ending)) << out.constData();
+        const auto again = MailMessage::parse(out);
+        ASSERT_TRUE(again);
+        std::vector<std::pair<std::string, std::string>> headers, expected;
+        for (const auto &[name, value] : again->headers())
+            headers.emplace_back(name.toStdString(), value.toStdString());
+        for (const auto &[name, value] : row.headers)
+            expected.emplace_back(name.toStdString(), value.toStdString());
+        EXPECT_EQ(headers, expected) << out.constData();
+    }
 }

@@ -131,6 +131,56 @@ TEST_F(RelayServerTest, OneClientAtATimeAndTheAnswerWaitsForTheDelivery)
     EXPECT_TRUE(server.stop(1000));
 }
 
+TEST_F(RelayServerTest, WhatAClientSendsWhileItsMessageIsDeliveredWaitsUnchanged)
+{
+    std::binary_semaphore started(0), release(0);
+    QList<ReceivedMessage> received;
+    RelayServer server(
+        [&](const ReceivedMessage &m) {
+            received.append(m);
+            started.release();
+            release.acquire();
+            return true;
+        },
+        {});
+    ASSERT_TRUE(server.listen({ QHostAddress(QHostAddress::LocalHost) }, 0, nullptr));
+    const quint16 port = server.port();
+    // Far more than the server buffers for a client: it must hold the client back rather
+    // than drop any of it.
+    QByteArray next = "Subject: two\r\n\r\n";
+    for (int i = 0; next.size() < 512 * 1024; ++i)
+        next += "line " + QByteArray::number(i) + ' ' + QByteArray(70, 'n') + "\r\n";
+
+    const auto result = runClient([&] {
+        QStringList seen;
+        Client client;
+        if (!client.connect(port))
+            return QStringList { "no connection" };
+        client.reply();
+        client.say("EHLO test");
+        client.say("MAIL FROM:<a@b.example>");
+        client.say("RCPT TO:<c@d.example>");
+        client.say("DATA");
+        client.socket.write("Subject: one\r\n\r\nbody\r\n.\r\n");
+        client.socket.waitForBytesWritten(5000);
+        started.try_acquire_for(std::chrono::seconds(10));
+        client.socket.write("MAIL FROM:<a@b.example>\r\nRCPT TO:<c@d.example>\r\nDATA\r\n" + next + ".\r\n");
+        while (client.socket.bytesToWrite() > 0 && client.socket.waitForBytesWritten(200)) { }
+        release.release();
+        for (int i = 0; i < 4; ++i)
+            seen << client.reply();
+        started.try_acquire_for(std::chrono::seconds(10));
+        release.release();
+        seen << client.reply() << client.say("QUIT");
+        return seen;
+    });
+    EXPECT_EQ(result,
+        QStringList({ "250 Ok\r\n", "250 2.1.0 Ok\r\n", "250 2.1.5 Ok\r\n",
+            "354 Start mail input; end with <CRLF>.<CRLF>\r\n", "250 Ok\r\n", "221 2.0.0 Bye\r\n" }));
+    ASSERT_EQ(received.size(), 2);
+    EXPECT_TRUE(received[1].data == next) << received[1].data.size() << " of " << next.size() << " bytes";
+}
+
 TEST_F(RelayServerTest, SilentClientsAreDisconnectedAndTheNextOneIsServed)
 {
     RelayServer::Options options;

@@ -116,6 +116,87 @@ TEST_F(Fixture, StoresTheMessageAsSentAndAnswersOnlyAfterTheDelivery)
     EXPECT_EQ(peer.take(), SmtpSession::kDeliveryFailed);
 }
 
+// Whole conversations after EHLO, each on a fresh session: what the client sends, in
+// the pieces it arrives in (kFinish ends the delivery in progress), what it is answered
+// and which message data reach the delivery. Nothing may be delivered that the client
+// was not meant to be told 250 for, and nothing delivered may differ from what was sent.
+TEST(SmtpSessionWire, AbusedConversationsNeverChangeOrSmuggleAMessage)
+{
+    const QByteArray kFinish = "<finish>";
+    const QByteArray envelope = "MAIL FROM:<a@b.example>\r\nRCPT TO:<c@d.example>\r\nDATA\r\n";
+    const QByteArray accepted
+        = "250 2.1.0 Ok\r\n250 2.1.5 Ok\r\n354 Start mail input; end with <CRLF>.<CRLF>\r\n";
+    const QByteArray tooBig = "552 5.3.4 Message size exceeds fixed maximum message size\r\n";
+    QList<QByteArray> sentOnPieces; // the next message, sent while the first is delivered
+    for (int i = 0; i < 12; ++i)
+        sentOnPieces.append((i == 0 ? envelope : QByteArray()) + QByteArray(998, 'n') + "\r\n");
+
+    struct Row
+    {
+        const char *name;
+        QList<QByteArray> pieces;
+        QByteArray replies;
+        QList<QByteArray> delivered;
+        bool closed = false;
+    };
+    const Row rows[] = {
+        { "an unfinished data line over the size limit hides no mail behind a dot",
+            { envelope + "Subject: x\r\n\r\n" + QByteArray(70000, 'x'),
+                ".\r\n" + envelope + "hidden\r\n.\r\n", envelope + "ok\r\n.\r\n", kFinish },
+            accepted + tooBig + accepted + "250 Ok\r\n", { "ok\r\n" } },
+        { "input sent on while a delivery runs is not cut: the client is sent away",
+            QList<QByteArray> { envelope + "one\r\n.\r\n" } + sentOnPieces
+                + QList<QByteArray> { kFinish, "tail\r\n.\r\n", kFinish },
+            accepted + "250 Ok\r\n"
+                + "421 4.5.0 No pipelining: commands sent ahead of an answer, closing connection\r\n",
+            { "one\r\n" }, true },
+        { "a few commands sent on while a delivery runs are answered in turn",
+            { envelope + "one\r\n.\r\n", "NOOP\r\n", envelope, "two\r\n.\r\n", kFinish, kFinish },
+            accepted + "250 Ok\r\n250 2.0.0 Ok\r\n" + accepted + "250 Ok\r\n", { "one\r\n", "two\r\n" } },
+        { "LF dot LF does not end the data", { envelope + "one\n.\n" + envelope + "two\r\n.\r\n", kFinish },
+            accepted + "250 Ok\r\n", { "one\r\n.\r\n" + envelope + "two\r\n" } },
+        { "LF dot CR LF does not end the data", { envelope + "one\n.\r\ntwo\n\r\n.\r\n", kFinish },
+            accepted + "250 Ok\r\n", { "one\r\n.\r\ntwo\r\n\r\n" } },
+        { "a NUL in the data refuses the message",
+            { envelope + "Subject: a" + '\0' + "b\r\nFrom: x@y.example\r\n\r\nbody\r\n.\r\n",
+                envelope + "ok\r\n.\r\n", kFinish },
+            accepted + "554 5.6.0 NUL characters are not allowed in a message\r\n" + accepted + "250 Ok\r\n",
+            { "ok\r\n" } },
+        { "a SIZE that is not a number or does not fit is a syntax error",
+            { "MAIL FROM:<a@b.example> SIZE=12abc\r\n", "MAIL FROM:<a@b.example> SIZE=\r\n",
+                "MAIL FROM:<a@b.example> SIZE=-1\r\n",
+                "MAIL FROM:<a@b.example> SIZE=18446744073709551616\r\n",
+                "MAIL FROM:<a@b.example> BODY=8BITMIME SIZE=65536\r\n" },
+            "501 5.5.4 Syntax: SIZE=number\r\n501 5.5.4 Syntax: SIZE=number\r\n"
+            "501 5.5.4 Syntax: SIZE=number\r\n501 5.5.4 Syntax: SIZE=number\r\n250 2.1.0 Ok\r\n",
+            {} },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Recorder peer;
+        SmtpSession::Limits limits;
+        limits.maxMessageSize = 65536;
+        SmtpSession session(peer, QStringLiteral("relay.test"), limits);
+        session.start();
+        session.receive("EHLO client\r\n");
+        peer.take();
+        for (const QByteArray &piece : row.pieces) {
+            if (piece == kFinish)
+                session.deliveryFinished(true);
+            else
+                session.receive(piece);
+        }
+        EXPECT_EQ(peer.take().toStdString(), row.replies.toStdString());
+        std::vector<std::string> delivered, expected;
+        for (const ReceivedMessage &message : peer.delivered)
+            delivered.push_back(message.data.toStdString());
+        for (const QByteArray &data : row.delivered)
+            expected.push_back(data.toStdString());
+        EXPECT_EQ(delivered, expected);
+        EXPECT_EQ(peer.closed, row.closed);
+    }
+}
+
 TEST(SmtpSessionLimits, LongLinesBigMessagesManyRecipientsAndIdleClients)
 {
     Recorder peer;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orbadatabase.h"
+#include "data/orbadatabase.h"
 #include "recordingmessageservice.h"
 
 #include <QTemporaryDir>

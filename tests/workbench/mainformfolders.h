@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/tmainform.h"
 #include "recordingmessageservice.h"
-#include "tmainform.h"
 
 #include <QDir>
 #include <QFile>

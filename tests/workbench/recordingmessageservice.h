@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messageservice.h"
+#include "app/messageservice.h"
 
 #include <QList>
 #include <QStringList>

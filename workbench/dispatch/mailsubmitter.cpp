@@ -1,4 +1,4 @@
-#include "mailsubmitter.h"
+#include "dispatch/mailsubmitter.h"
 
 #include <QHostAddress>
 #include <QPromise>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ordermail.h"
+#include "dispatch/ordermail.h"
 
 #include <QFuture>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "ordermail.h"
+#include "dispatch/ordermail.h"
 
+#include "dispatch/responsemail.h"
 #include "mimemail.h"
-#include "responsemail.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dispatchsettings.h"
+#include "dispatch/dispatchsettings.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "relaylauncher.h"
+#include "dispatch/relaylauncher.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "responsemail.h"
+#include "dispatch/responsemail.h"
 
 QString validResponseMail(const QString &text)
 {

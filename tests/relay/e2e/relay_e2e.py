@@ -1,7 +1,9 @@
 """End-to-end cases of the TESMIR relay.
 
 Runs inside a fresh network and mount namespace (see scripts/relay-e2e-netns.sh): only
-loopback exists, /etc/resolv.conf is replaced by the case's own, dnsmasq answers MX
+loopback exists, /etc/resolv.conf is replaced by the case's own and /etc/hosts by one
+that names this machine (so nothing looks its own name up through a test resolver that
+may stay silent), dnsmasq answers MX
 records on 127.0.0.1:53, aiosmtpd plays the mail exchangers (127.0.0.2 and up) and the
 fallback server (STARTTLS + AUTH LOGIN, 127.0.0.5). The relay runs from a private program
 folder so its log, stored message and settings stay inside the test.
@@ -133,6 +135,10 @@ class World:
         self.exchangers = {}
 
         subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
+        hosts = os.path.join(self.root, "hosts")
+        with open(hosts, "w") as f:
+            f.write("127.0.0.1 localhost %s\n::1 localhost\n" % socket.gethostname())
+        subprocess.run(["mount", "--bind", hosts, "/etc/hosts"], check=True)
         # The real program file, seen from a private program folder.
         target = os.path.join(self.app, "TESMIR")
         open(target, "w").close()
@@ -282,6 +288,22 @@ class World:
         # The answer to the end of data is the last reply before QUIT's.
         final = replies[-2] if len(replies) >= 2 else ""
         return final[4:].strip(), took, transcript
+
+    def converse(self, chunks, pause=0.0):
+        """A raw client: sends each chunk (pausing between them) without waiting for answers,
+        then reads every reply line until the relay closes or stays silent for 30 s."""
+        with socket.create_connection(RELAY, timeout=30) as s:
+            for i, chunk in enumerate(chunks):
+                if i and pause:
+                    time.sleep(pause)
+                s.sendall(chunk)
+            data = b""
+            try:
+                while got := s.recv(65536):
+                    data += got
+            except TimeoutError:
+                data += b"(silence)\r\n"
+        return data.decode("ascii", "replace").split("\r\n")[:-1]
 
     # --- tear-down --------------------------------------------------------------------
 
@@ -467,6 +489,63 @@ def case_sigterm(w):
     check(rc == 0, "exit code %s" % rc)
     last = w.log().rstrip("\r\n").split("\r\n")[-1]
     check(last.endswith("SYSTEM> TESMIR closed!"), "last log line: %r" % last)
+
+
+ENVELOPE = ("MAIL FROM:<%s>\r\nRCPT TO:<orders@maker.test>\r\nDATA\r\n" % SENDER).encode()
+ENVELOPE_REPLIES = ["250 2.1.0 Ok", "250 2.1.5 Ok", "354 Start mail input; end with <CRLF>.<CRLF>"]
+
+
+def probe_mail(name, body_lines):
+    """A plain message and its body, the body made of numbered lines."""
+    body = b"".join(b"%s line %d %s\r\n" % (name.encode(), i, b"b" * 60) for i in range(body_lines))
+    head = ("From: %s\r\nTo: orders@maker.test\r\nSubject: %s\r\n\r\n" % (SENDER, name)).encode()
+    return head + body, body
+
+
+def check_only_answered_mail_arrived(w, replies, answered):
+    """Whatever reached an exchanger is one of the mails the client was told 250 for,
+    with its body byte for byte, and each of those arrived once."""
+    arrived = [m["content"] for h in w.exchangers.values() for m in h.messages]
+    bodies = [content.split(b"\r\n\r\n", 1)[1] for content in arrived]
+    check(sorted(bodies) == sorted(answered), "the exchangers got %d messages (%r...) for %d answered with 250;"
+          " replies %r" % (len(bodies), [b[:40] for b in bodies], len(answered), replies[:12]))
+
+
+def case_long_line(w):
+    """A data line longer than the size limit, with a dot and a hidden mail behind its cut."""
+    w.everything()
+    ok_mail, ok_body = probe_mail("after", 3)
+    chunks = [b"EHLO workbench.test\r\n" + ENVELOPE + b"Subject: refused\r\n\r\n" + b"x" * (50 * 1024 * 1024 + 4096),
+              b".\r\n" + ENVELOPE + b"Subject: hidden\r\n\r\nhidden\r\n.\r\n",
+              ENVELOPE + ok_mail + b".\r\nQUIT\r\n"]
+    replies = w.converse(chunks, pause=2.0)
+    answers = [r for r in replies if not r.startswith("250-") and not r.startswith("220 ")]
+    expected = (["250 ENHANCEDSTATUSCODES"] + ENVELOPE_REPLIES
+                + ["552 5.3.4 Message size exceeds fixed maximum message size"]
+                + ENVELOPE_REPLIES + [OK_REPLY, "221 2.0.0 Bye"])
+    check(answers == expected, "replies %r" % answers)
+    check_only_answered_mail_arrived(w, replies, [ok_body])
+
+
+def case_sent_on(w):
+    """A client that sends its next mail while the first is being delivered."""
+    w.resolv_conf()
+    w.dns()
+    w.exchanger("mx1", "127.0.0.2", delay=4.0)
+    w.start_relay()
+    first, first_body = probe_mail("first", 3)
+    second, second_body = probe_mail("second", 16000)  # about 1 MiB
+    # Most of the second mail arrives during the first one's delivery, its end after it.
+    replies = w.converse([b"EHLO workbench.test\r\n" + ENVELOPE + first + b".\r\n",
+                          ENVELOPE + second[:-1000], second[-1000:] + b".\r\nQUIT\r\n"], pause=2.5)
+    answers = [r for r in replies if not r.startswith("250-") and not r.startswith("220 ")]
+    answered = [first_body] if answers[4:5] == [OK_REPLY] else []
+    if answers[8:9] == [OK_REPLY]:
+        answered.append(second_body)
+    check(answered, "no mail was answered with 250: %r" % answers)
+    check_only_answered_mail_arrived(w, replies, answered)
+    check(answers == ["250 ENHANCEDSTATUSCODES"] + ENVELOPE_REPLIES + [OK_REPLY] + ENVELOPE_REPLIES
+          + [OK_REPLY, "221 2.0.0 Bye"], "replies %r" % answers)
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}

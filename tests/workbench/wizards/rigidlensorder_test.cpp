@@ -1,6 +1,6 @@
 #include "wizards/rigidlensorder.h"
 
-#include "orbadatabase.h"
+#include "data/orbadatabase.h"
 #include "order/torbadataobj.h"
 #include "wizardcatalog.h"
 

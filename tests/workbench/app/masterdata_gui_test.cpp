@@ -1,0 +1,105 @@
+// The pages inside the main window: the tree from the shipped menu and catalog, its click
+// through the master-data gate, the settings page feeding new positions, the fitter pick
+// list, and a menu file that cannot be read.
+#include "app/masterdatagate.h"
+#include "app/navigationtree.h"
+#include "app/pageindex.h"
+#include "app/pagenavigator.h"
+#include "mainformfolders.h"
+#include "pages/orderlistpage.h"
+#include "pages/settingspage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MasterDataTest : public MainFormFolders
+{
+protected:
+    void SetUp() override
+    {
+        MainFormFolders::SetUp();
+        for (const char *name : { "Catalog.XML", "Orba-rovari.XML", "datafields.xml" })
+            copyData(QLatin1String(name));
+    }
+
+    static QTreeWidgetItem *firstArticle(NavigationTree &tree)
+    {
+        QTreeWidgetItem *item = tree.allNodes().at(1);
+        while (item->childCount() > 0)
+            item = item->child(0);
+        return item;
+    }
+};
+
+TEST_F(MasterDataTest, TreeClickInTheMainWindowPassesTheGate)
+{
+    TMainForm form(m_paths);
+    NavigationTree &tree = *form.Main_TreeView();
+    ASSERT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("BESTELLUNG"));
+    QTreeWidgetItem *article = firstArticle(tree);
+    ASSERT_NE(article->parent(), nullptr);
+
+    emit tree.nodeClicked(article);
+    EXPECT_EQ(m_messages.texts(), QStringList { "Bitte vervollständigen Sie zuerst Ihre Stammdaten!" });
+    EXPECT_EQ(form.Right_PageControl()->currentIndex(), PageIndex::Settings);
+    EXPECT_EQ(tree.currentItem()->text(0), QStringLiteral("EINSTELLUNGEN"));
+
+    // Master data typed and saved on the page; the next click goes through.
+    SettingsPage &settings = *form.settingsPage();
+    settings.findChild<QLineEdit *>(QStringLiteral("clientName"))->setText(QStringLiteral("Optik Hörgut"));
+    settings.findChild<QLineEdit *>(QStringLiteral("clientID"))->setText(QStringLiteral("K-77"));
+    settings.save();
+    m_messages.messages.clear();
+    emit tree.nodeClicked(article);
+    EXPECT_TRUE(m_messages.messages.isEmpty());
+    EXPECT_EQ(form.Right_PageControl()->currentIndex(), PageIndex::CatalogOrder);
+
+    // The other callers use the same gate.
+    EXPECT_TRUE(passMasterDataGate(form.navigator(), QStringLiteral("Stammdaten fehlen")));
+
+    // A new position carries the client number of the settings page.
+    qint64 id = -1;
+    ASSERT_TRUE(form.InsertOrderItem(OrderPosition({ QStringLiteral("TYP=Kerafit") }), &id));
+    EXPECT_EQ(form.database().orderItemText(id, QStringLiteral("ClientId")), QStringLiteral("K-77"));
+    form.close();
+}
+
+TEST_F(MasterDataTest, FittersReachThePickListAndBrokenMenusAreReported)
+{
+    {
+        OrbaDatabase db;
+        ASSERT_TRUE(db.open(QDir(m_program.path()).filePath(QStringLiteral("OrbA.db"))));
+        ASSERT_TRUE(db.addFitter(QStringLiteral("Müller")));
+    }
+    QFile menu(QDir(m_working.path()).filePath(QStringLiteral("Orba-rovari.XML")));
+    ASSERT_TRUE(menu.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    menu.write(
+        "<M><A text=\"INFO\" imageIndex=\"0\" selectedIndex=\"0\" stateIndex=\"7\"/><B text=\"x\"/></M>");
+    menu.close();
+
+    TMainForm form(m_paths);
+    ASSERT_EQ(m_messages.messages.size(), 1);
+    EXPECT_EQ(m_messages.messages[0].icon, MessageService::Icon::Error);
+    EXPECT_EQ(form.Main_TreeView()->topLevelItemCount(), 1) << "the nodes before the fault stay";
+    EXPECT_FALSE(form.database().fitters().isEmpty()) << "creation went on to the database";
+
+    form.show();
+    EXPECT_EQ(form.orderListPage()->fitterPickList(), (QStringList { "Müller", "" }));
+    form.close();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

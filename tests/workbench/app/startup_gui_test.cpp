@@ -1,0 +1,209 @@
+// Start-up of the workbench in temporary folders: the files the main window
+// finds or misses, the log it writes, the database it creates, and the splash
+// that reveals it.
+#include "app/fileversion.h"
+#include "app/tsplashform.h"
+#include "mainformfolders.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The shipped data files are what a real start finds.
+class Startup : public MainFormFolders
+{
+protected:
+    QString logText() const { return readAll(QDir(m_working.path()).filePath(QStringLiteral("ORBA.TXT"))); }
+    QString databasePath() const { return QDir(m_program.path()).filePath(QStringLiteral("OrbA.db")); }
+};
+
+TEST_F(Startup, AllFilesPresent)
+{
+    copyData(QStringLiteral("Catalog.XML"));
+    copyData(QStringLiteral("datafields.xml"));
+    {
+        TMainForm form(m_paths);
+        const QString version = form.XCatalog().version();
+        ASSERT_FALSE(version.isEmpty());
+        EXPECT_TRUE(form.windowTitle().startsWith(QStringLiteral(" ORBA-direct     ")));
+        EXPECT_TRUE(form.windowTitle().contains(
+            QStringLiteral("         Ver ") + GetFileVersionText() + QStringLiteral("          Build ")));
+        EXPECT_EQ(form.statusPanel()->text(), QStringLiteral("ORBA-XML Version: ") + version);
+        EXPECT_TRUE(
+            logText().contains(QStringLiteral("]SYSTEM: >ORBA START ") + version + QStringLiteral("\r\n")));
+        EXPECT_TRUE(QFile::exists(databasePath())) << "created on first start";
+        EXPECT_EQ(form.OrdersFolder(), QDir(m_program.path()).filePath(QStringLiteral("ORDERS")));
+        EXPECT_EQ(form.RGPMLTypeList().size(), 5);
+        EXPECT_FALSE(form.RuntimeFieldsCreated());
+
+        form.show();
+        EXPECT_EQ(form.Right_PageControl()->currentIndex(), int(PageIndex::Start));
+        EXPECT_TRUE(form.RuntimeFieldsCreated());
+        EXPECT_FALSE(form.RGPTypeList().isEmpty());
+        EXPECT_FALSE(form.WLLensTypeList().isEmpty());
+        for (const TDataFields &field : form.XCatalog().dataFields())
+            EXPECT_TRUE(form.findComponent(QStringLiteral("c_") + field.Id)) << field.Id.toStdString();
+        EXPECT_EQ(form.RgpMlMatList(), (QStringList { "Fluorat 30", "Fluorat 60", "Fluorat 92" }));
+        EXPECT_TRUE(form.ServiceCenterLine().startsWith(QStringLiteral("Service-Center: ")));
+        form.close();
+        EXPECT_TRUE(logText().endsWith(
+            QStringLiteral("]SYSTEM: >ORBA FINISHED! ") + version + QStringLiteral("\r\n")));
+    }
+    EXPECT_TRUE(m_messages.messages.isEmpty()) << m_messages.texts().join('|').toStdString();
+
+    // A second start on the existing database keeps its rows.
+    TMainForm again(m_paths);
+    again.show();
+    EXPECT_EQ(again.RgpMlMatList().size(), 3);
+    EXPECT_TRUE(m_messages.messages.isEmpty());
+}
+
+TEST_F(Startup, NoCatalogNoMenuNoDatabase)
+{
+    TMainForm form(m_paths);
+    EXPECT_EQ(form.statusPanel()->text(), QStringLiteral("ORBA-XML Version: "));
+    EXPECT_TRUE(logText().contains(QStringLiteral("]SYSTEM: >ORBA START \r\n")));
+    EXPECT_TRUE(logText().contains(QStringLiteral("]SYSTEM: >ClientData imperfect!\r\n")));
+    EXPECT_TRUE(QFile::exists(databasePath()));
+    form.show();
+    EXPECT_TRUE(form.RGPTypeList().isEmpty());
+    EXPECT_TRUE(form.WLLensTypeList().isEmpty());
+    EXPECT_TRUE(form.RuntimeFieldsCreated()) << "also without definitions";
+    EXPECT_EQ(form.RgpMlMatList().size(), 3) << "the seeded database still serves";
+    EXPECT_TRUE(m_messages.messages.isEmpty());
+    // The end of a session quits without closing the window: the end is logged all the same, once.
+    ASSERT_TRUE(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
+    form.close();
+    EXPECT_TRUE(logText().endsWith(QStringLiteral("]SYSTEM: >ORBA FINISHED! \r\n")));
+    EXPECT_EQ(logText().count(QStringLiteral("ORBA FINISHED!")), 1);
+}
+
+TEST_F(Startup, UnusableDatabaseStillRunsTheCatalogSteps)
+{
+    copyData(QStringLiteral("Catalog.XML"));
+    copyData(QStringLiteral("datafields.xml"));
+    QFile junk(databasePath());
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+
+    TMainForm form(m_paths);
+    form.show();
+    ASSERT_EQ(
+        m_messages.texts(), QStringList { QStringLiteral("Fehler beim Verbindungsaufbau zur Datenbank") });
+    EXPECT_EQ(m_messages.messages.first().icon, MessageService::Icon::Error);
+    EXPECT_FALSE(form.RGPTypeList().isEmpty());
+    EXPECT_TRUE(form.RuntimeFieldsCreated());
+    EXPECT_TRUE(form.findComponent(QStringLiteral("C_RADIUSBASECURVE")));
+    EXPECT_TRUE(form.RGPFitterList().isEmpty());
+    EXPECT_TRUE(logText().contains(QStringLiteral("]SYSTEM: >ClientData imperfect!")));
+    // The position wrappers refuse quietly-logged, not with a crash.
+    EXPECT_FALSE(form.InsertOrderItem(OrderPosition({ QStringLiteral("TYP=Kerafit") })));
+    form.SentIds() = { QStringLiteral("1") };
+    EXPECT_EQ(form.MarkOrdersSent(QStringLiteral("EMail")), 1);
+    EXPECT_TRUE(form.SentIds().isEmpty());
+    form.close();
+    EXPECT_TRUE(logText().contains(QStringLiteral("]SYSTEM: >ORBA FINISHED! ")));
+}
+
+TEST_F(Startup, UnreadableCatalogIsReportedOnceAndStartGoesOn)
+{
+    QFile broken(QDir(m_working.path()).filePath(QStringLiteral("Catalog.XML")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("<Catalog version=\"1\"><Articles>");
+    broken.close();
+    copyData(QStringLiteral("datafields.xml"));
+
+    TMainForm form(m_paths);
+    ASSERT_EQ(m_messages.messages.size(), 1);
+    EXPECT_EQ(m_messages.messages.first().icon, MessageService::Icon::Error);
+    EXPECT_TRUE(logText().contains(QStringLiteral("]SYSTEM: >ORBA START ")));
+    EXPECT_TRUE(form.database().isOpen()) << "the steps after the catalog still run";
+    EXPECT_FALSE(form.XCatalog().dataFields().isEmpty());
+    form.close();
+}
+
+TEST_F(Startup, UnwritableLogIsReportedAndStartGoesOn)
+{
+    ASSERT_TRUE(QDir(m_working.path()).mkdir(QStringLiteral("ORBA.TXT")));
+    TMainForm form(m_paths);
+    ASSERT_EQ(m_messages.messages.size(), 1);
+    EXPECT_TRUE(
+        m_messages.messages.first().text.startsWith(QStringLiteral("LogFile error raised, with message : ")));
+    EXPECT_TRUE(QFile::exists(databasePath()));
+    form.show();
+    form.close();
+}
+
+TEST(Splash, RevealsAtTheLaterOfFullBarAndFinishedCreation)
+{
+    for (const bool creationFirst : { true, false }) {
+        QWidget mainWindow;
+        TSplashForm splash;
+        splash.timer()->stop(); // driven by hand
+        splash.setMainWindow(&mainWindow);
+        splash.show();
+        int revealed = 0;
+        QObject::connect(&splash, &TSplashForm::mainWindowRevealed, [&] { ++revealed; });
+        if (creationFirst)
+            splash.creationFinished();
+        splash.hide(); // a hidden splash keeps ticking and still reveals
+        for (int tick = 1; tick < 100; ++tick)
+            splash.Timer1Timer();
+        EXPECT_EQ(splash.progressBar()->value(), 99);
+        EXPECT_FALSE(mainWindow.isVisible());
+        splash.Timer1Timer();
+        EXPECT_EQ(splash.progressBar()->value(), 0);
+        EXPECT_FALSE(splash.timer()->isActive());
+        EXPECT_EQ(mainWindow.isVisible(), creationFirst) << "never a half-built window";
+        if (!creationFirst)
+            splash.creationFinished();
+        EXPECT_TRUE(mainWindow.isVisible());
+        EXPECT_FALSE(splash.isVisible());
+        EXPECT_EQ(revealed, 1);
+    }
+}
+
+TEST(Splash, LayoutAndRegion)
+{
+    TSplashForm splash;
+    EXPECT_EQ(splash.size(), QSize(533, 401));
+    EXPECT_EQ(splash.progressBar()->geometry(), QRect(92, 368, 377, 12));
+    EXPECT_EQ(splash.progressBar()->toolTip(), QStringLiteral("ORBA VODEVA WIRD INITIALISIERT !"));
+    EXPECT_EQ(splash.timer()->interval(), 50);
+    EXPECT_EQ(splash.ShapeWindowRegion(), QRegion(0, 0, 533, 401));
+    for (QWidget *child : splash.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->hide();
+    EXPECT_TRUE(splash.ShapeWindowRegion().isEmpty());
+}
+
+TEST(FileVersion, Text)
+{
+    EXPECT_EQ(fileVersionText(1, 0, 4, 0, QStringLiteral("RelWithDebInfo")), QStringLiteral("1.0.4.0"));
+    EXPECT_EQ(fileVersionText(2, 1, 0, 7, QStringLiteral("Debug")), QStringLiteral("2.1.0.7 debug"));
+    EXPECT_EQ(fileVersionText(-1, 0, 0, 0, QString()), QStringLiteral("NoVersionInfo"));
+    EXPECT_FALSE(GetFileVersionText().startsWith(QStringLiteral("NoVersionInfo")));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

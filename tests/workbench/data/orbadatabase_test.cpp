@@ -1,0 +1,261 @@
+#include "data/orbadatabase.h"
+#include "data/orbaschema.h"
+#include "logfile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 3, 4), QTime(9, 8, 7));
+
+class OrbaDatabaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("OrbA.db"));
+        log = std::make_unique<LogFile>(dir.filePath(QStringLiteral("test.log")), [] { return kNow; });
+        ASSERT_TRUE(db.open(path)) << db.errorText().toStdString();
+        db.setLog(log.get());
+        db.setClock([] { return kNow; });
+    }
+
+    QString logText() const
+    {
+        QFile f(log->path());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    qint64 insert(const QStringList &lines, const QString &user = QStringLiteral("anna"))
+    {
+        qint64 id = -1;
+        EXPECT_TRUE(db.insertOrderItem(lines, user, QStringLiteral("K-100"), &id))
+            << db.errorText().toStdString();
+        return id;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<LogFile> log;
+    OrbaDatabase db;
+};
+
+TEST_F(OrbaDatabaseTest, CreatesSchemaWithSeedAndReopensExistingFile)
+{
+    const QStringList columns = db.orderItemColumns();
+    // The order file's banned list spells these exactly, with case.
+    for (const char *c : { "Typ", "UTyp", "ImDate", "ImUser", "deliveryDate", "referenceName", "ClientId",
+             "ID", "Aktiv", "orderItemStatus" })
+        EXPECT_TRUE(columns.contains(QString::fromLatin1(c))) << c;
+    for (const QString &c : OrbaSchema::orderItemParameterColumns())
+        EXPECT_TRUE(columns.contains(c)) << c.toStdString();
+    EXPECT_LE(columns.size(), 100) << "an order position holds at most 100 slots";
+
+    EXPECT_EQ(db.materials(1).size(), 3);
+    EXPECT_EQ(db.materials(0).size(), 2);
+    ASSERT_TRUE(db.material(QStringLiteral("fluorat 60")));
+    EXPECT_DOUBLE_EQ(db.material(QStringLiteral("Fluorat 60"))->nh, 1.458);
+    EXPECT_FALSE(db.supplier().serviceTelefon.isEmpty());
+    EXPECT_TRUE(db.printFormat(QStringLiteral("DEF*"), QStringLiteral("DEF*"), QStringLiteral("DEF*")));
+    EXPECT_EQ(db.matCriteria(true, QStringLiteral("Tränenfilm")).size(), 3);
+
+    // Soft, tear film, third criterion: Crit63, soft materials only, best first.
+    EXPECT_EQ(db.materialsByCriterion(0, 63), (QStringList { "Hydrogel 55", "Silikon-Hydrogel 46" }));
+    EXPECT_EQ(db.materialsByCriterion(1, 21), (QStringList { "Fluorat 92", "Fluorat 60" }));
+
+    // Stored queries keep the names and columns the order file and the report read.
+    QSqlQuery q(db.connection());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT * FROM QryOrderInfo")));
+    for (const char *c :
+        { "ClientId", "ClientName", "responseMail", "Strasse", "Ort", "PLZ", "isoCountryCode" })
+        EXPECT_GE(q.record().indexOf(QString::fromLatin1(c)), 0) << c;
+    q.finish();
+
+    // A second start on the same file keeps data and does not seed twice.
+    insert({ QStringLiteral("TYP=Kappa") });
+    db.close();
+    OrbaDatabase again;
+    ASSERT_TRUE(again.open(path)) << again.errorText().toStdString();
+    EXPECT_EQ(again.materials(1).size(), 3);
+    QSqlQuery count(again.connection());
+    ASSERT_TRUE(count.exec(QStringLiteral("SELECT COUNT(*) FROM OrderItems")) && count.next());
+    EXPECT_EQ(count.value(0).toInt(), 1);
+}
+
+TEST_F(OrbaDatabaseTest, RefusesFilesItCannotUse)
+{
+    const QString garbage = dir.filePath(QStringLiteral("garbage.db"));
+    QFile f(garbage);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    OrbaDatabase other;
+    EXPECT_FALSE(other.open(garbage));
+    EXPECT_FALSE(other.errorText().isEmpty());
+    EXPECT_FALSE(other.isOpen());
+    EXPECT_FALSE(other.open(dir.filePath(QStringLiteral("no/such/folder/OrbA.db"))));
+
+    // A file from a newer program is left alone.
+    QSqlQuery(db.connection()).exec(QStringLiteral("PRAGMA user_version = 99"));
+    db.close();
+    EXPECT_FALSE(db.open(path));
+    EXPECT_TRUE(db.errorText().contains(QLatin1String("newer")));
+}
+
+TEST_F(OrbaDatabaseTest, InsertsPositionFromLines)
+{
+    const QString longValue(3000, QChar(u'ä'));
+    const qint64 id = insert({
+        QStringLiteral("TYP=Kappa \"Spezial\""),
+        QStringLiteral("UTYP="), // empty value: skipped
+        QStringLiteral("=orphan"), // empty name: skipped
+        QStringLiteral("no equals sign"),
+        QStringLiteral("mat=  Fluorat 60  "), // trimmed, case-insensitive name
+        QStringLiteral("NOTICE=O'Brien; DROP TABLE OrderItems; --"),
+        QStringLiteral("REFERENCENAME=Müller = Meier"), // split at the first '=' only
+        QStringLiteral("1. Radius 180°=7.80"), QStringLiteral("FITTER=") + longValue,
+        QStringLiteral("Unknown Column=1"), // refused with a log entry
+        QStringLiteral("ID=999"), // never written from a line
+        QStringLiteral("SIDE=Links"),
+        QStringLiteral("SIDE=Rechts"), // the last line of a name wins
+    });
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(db.orderItemText(id, QStringLiteral("Typ")), QStringLiteral("Kappa \"Spezial\""));
+    EXPECT_EQ(db.orderItemText(id, QStringLiteral("UTyp")), QString());
+    EXPECT_EQ(db.orderItemText(id, QStringLiteral("MAT")), QStringLiteral("Fluorat 60"));
+    EXPECT_EQ(
+        db.orderItemText(id, QStringLiteral("NOTICE")), QStringLiteral("O'Brien; DROP TABLE OrderItems; --"));
+    EXPECT_EQ(db.orderItemText(id, QStringLiteral("referenceName")), QStringLiteral("Müller = Meier"));
+    EXPECT_EQ(db.orderItemText(id, QStringLiteral("1. Radius 180°")), QStringLiteral("7.80"));
+    EXPECT_EQ(db.orderItemText(id, QStringLiteral("FITTER")), longValue);
+    EXPECT_EQ(db.orderItemText(id, QStringLiteral("SIDE")), QStringLiteral("Rechts"));
+    EXPECT_EQ(db.orderItemText(id, QStringLiteral("ImUser")), QStringLiteral("anna"));
+    EXPECT_EQ(db.orderItemText(id, QStringLiteral("ImDate")), QStringLiteral("04.03.2026 09:08:07"));
+    EXPECT_EQ(db.orderItemText(id, QStringLiteral("ClientId")), QStringLiteral("K-100"));
+    EXPECT_EQ(db.orderItemText(id, QStringLiteral("Aktiv")), QStringLiteral("1"));
+    EXPECT_EQ(db.orderItemText(id, QStringLiteral("orderItemStatus")), QStringLiteral("0"));
+    EXPECT_TRUE(logText().contains(QLatin1String("Unknown Column")));
+    EXPECT_TRUE(logText().contains(QLatin1String("position line ID refused")));
+
+    // Each insert reads back its own row, whoever inserted last.
+    const qint64 second = insert({ QStringLiteral("TYP=B") }, QStringLiteral("bernd"));
+    const qint64 third = insert({ QStringLiteral("TYP=C") }, QStringLiteral("anna"));
+    EXPECT_EQ(db.orderItemText(second, QStringLiteral("Typ")), QStringLiteral("B"));
+    EXPECT_EQ(db.orderItemText(third, QStringLiteral("Typ")), QStringLiteral("C"));
+    EXPECT_LT(id, second);
+    EXPECT_LT(second, third);
+}
+
+TEST_F(OrbaDatabaseTest, TwoWorkbenchesShareOneFile)
+{
+    OrbaDatabase other;
+    ASSERT_TRUE(other.open(path)) << other.errorText().toStdString();
+    qint64 mine = -1, theirs = -1;
+    ASSERT_TRUE(db.insertOrderItem({ QStringLiteral("TYP=A") }, QStringLiteral("anna"), QString(), &mine));
+    ASSERT_TRUE(
+        other.insertOrderItem({ QStringLiteral("TYP=B") }, QStringLiteral("anna"), QString(), &theirs));
+    EXPECT_NE(mine, theirs);
+    EXPECT_EQ(db.orderItemText(mine, QStringLiteral("Typ")), QStringLiteral("A"));
+    EXPECT_EQ(db.orderItemText(theirs, QStringLiteral("Typ")), QStringLiteral("B"));
+
+    // A reader in the middle of its list does not block the other's marking.
+    QSqlQuery reading(other.connection());
+    ASSERT_TRUE(reading.exec(OrbaDatabase::filterStatement(false)) && reading.next());
+    EXPECT_TRUE(db.markOrdersSent({ QString::number(mine) }, QStringLiteral("EMail")));
+    reading.finish();
+    EXPECT_EQ(other.orderItemText(mine, QStringLiteral("Bestellmedium")), QStringLiteral("EMail"));
+}
+
+TEST_F(OrbaDatabaseTest, MarksPositionsSentInOneTransaction)
+{
+    const qint64 a = insert({ QStringLiteral("TYP=A") });
+    const qint64 b = insert({ QStringLiteral("TYP=B") });
+    const qint64 c = insert({ QStringLiteral("TYP=C") });
+
+    EXPECT_TRUE(db.markOrdersSent({}, QStringLiteral("EMail")));
+
+    // A statement that fails in the middle: nothing is marked.
+    QSqlQuery trigger(db.connection());
+    ASSERT_TRUE(
+        trigger.exec(QStringLiteral("CREATE TRIGGER Refuse BEFORE UPDATE ON OrderItems WHEN OLD.ID = %1 "
+                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                         .arg(b)));
+    EXPECT_FALSE(db.markOrdersSent({ QString::number(a), QString::number(b) }, QStringLiteral("EMail")));
+    EXPECT_EQ(db.orderItemText(a, QStringLiteral("orderItemStatus")), QStringLiteral("0"));
+    ASSERT_TRUE(trigger.exec(QStringLiteral("DROP TRIGGER Refuse")));
+    EXPECT_FALSE(db.markOrdersSent({ QStringLiteral("1 OR 1=1") }, QStringLiteral("EMail")));
+    EXPECT_EQ(db.orderItemText(a, QStringLiteral("orderItemStatus")), QStringLiteral("0"));
+
+    // A position deleted meanwhile does not keep the others open.
+    EXPECT_TRUE(db.markOrdersSent(
+        { QString::number(a), QStringLiteral("4711"), QString::number(b) }, QStringLiteral("Fax")));
+    for (qint64 id : { a, b }) {
+        EXPECT_EQ(db.orderItemText(id, QStringLiteral("orderItemStatus")), QStringLiteral("1"));
+        EXPECT_EQ(db.orderItemText(id, QStringLiteral("Aktiv")), QStringLiteral("0"));
+        EXPECT_EQ(db.orderItemText(id, QStringLiteral("Bestellmedium")), QStringLiteral("Fax"));
+        EXPECT_EQ(db.orderItemText(id, QStringLiteral("generationDate")), QStringLiteral("04.03.2026"));
+    }
+    EXPECT_EQ(db.orderItemText(c, QStringLiteral("orderItemStatus")), QStringLiteral("0"));
+
+    // The done list includes a done position that was made active again.
+    ASSERT_TRUE(db.setOrderItemActive(a, true));
+    QSqlQuery done(db.connection());
+    ASSERT_TRUE(done.exec(OrbaDatabase::filterStatement(true)));
+    QList<qint64> ids;
+    while (done.next())
+        ids << done.value(0).toLongLong();
+    EXPECT_EQ(ids, (QList<qint64> { a, b }));
+}
+
+TEST_F(OrbaDatabaseTest, KeepsMasterDataFittersAndCommissions)
+{
+    ASSERT_TRUE(db.client());
+    EXPECT_EQ(*db.client(), ClientData {}) << "no row yet: empty master data";
+    ClientData c { QStringLiteral("Augenoptik \"Blick\" O'Neill"), QStringLiteral("K-1"),
+        QStringLiteral("Hauptstraße 1"), QStringLiteral("79098"), QStringLiteral("Freiburg"),
+        QStringLiteral("DE"), QStringLiteral("0761 1"), QStringLiteral("0761 2"),
+        QStringLiteral("info@blick.de") };
+    ASSERT_TRUE(db.saveClient(c));
+    EXPECT_EQ(*db.client(), c);
+    c.city = QStringLiteral("Zürich");
+    c.isoCountryCode = QStringLiteral("CH");
+    ASSERT_TRUE(db.saveClient(c));
+    EXPECT_EQ(*db.client(), c);
+    QSqlQuery count(db.connection());
+    ASSERT_TRUE(count.exec(QStringLiteral("SELECT COUNT(*) FROM client")) && count.next());
+    EXPECT_EQ(count.value(0).toInt(), 1);
+
+    ASSERT_TRUE(db.addFitter(QStringLiteral("Müller")));
+    ASSERT_TRUE(db.addFitter(QStringLiteral("O'Hara")));
+    EXPECT_EQ(db.fitters(), (QStringList { "Müller", "O'Hara" }));
+    ASSERT_TRUE(db.addReferenceName(QStringLiteral("Frau Öztürk")));
+    EXPECT_EQ(db.referenceNames(), QStringList { "Frau Öztürk" });
+}
+
+TEST_F(OrbaDatabaseTest, EditsPositionColumnsByName)
+{
+    const qint64 id = insert({ QStringLiteral("TYP=A") });
+    EXPECT_TRUE(db.setOrderItemText(id, QStringLiteral("DELIVERYDATE"), QStringLiteral("24.12.2026")));
+    EXPECT_EQ(db.orderItemText(id, QStringLiteral("deliveryDate")), QStringLiteral("24.12.2026"));
+    EXPECT_FALSE(db.setOrderItemText(id, QStringLiteral("Typ\" = 'x' --"), QStringLiteral("y")));
+    EXPECT_FALSE(db.setOrderItemText(id, QStringLiteral("ID"), QStringLiteral("5")));
+    EXPECT_TRUE(db.orderItemLines(id).contains(QStringLiteral("deliveryDate=24.12.2026")));
+    EXPECT_TRUE(db.deleteOrderItem(id));
+    EXPECT_TRUE(db.orderItemLines(id).isEmpty());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,137 @@
+#include "dialogs/tbemform.h"
+#include "dialogs/tconfirmform.h"
+#include "dialogs/tltvform.h"
+#include "recordingmessageservice.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate kToday(2026, 2, 26);
+
+template <typename T> T *child(QWidget &w, const char *name)
+{
+    T *c = w.findChild<T *>(QString::fromLatin1(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+TEST(DialogsTest, ConfirmationClosesWhenTicked)
+{
+    TConFirmForm form;
+    form.show();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Order-Confirm!"));
+    form.close(); // the close box: not confirmed
+    EXPECT_FALSE(form.confirmed());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+
+    TConFirmForm again;
+    again.show();
+    child<QCheckBox>(again, "ConfirmCheckbox")->click();
+    EXPECT_TRUE(again.confirmed());
+    EXPECT_FALSE(again.isVisible());
+}
+
+TEST(DialogsTest, TextDialogTakesClearsOrCancels)
+{
+    TBemForm form;
+    auto *edit = child<QLineEdit>(form, "BemEdit");
+    auto *take = child<QToolButton>(form, "BemBtn");
+    auto *clear = child<QToolButton>(form, "DelBtn");
+
+    form.setBemerkung(QString());
+    form.show();
+    EXPECT_FALSE(take->isEnabled());
+    EXPECT_FALSE(clear->isEnabled());
+    edit->setText(QStringLiteral("Frau \"Ö'Neill\""));
+    EXPECT_TRUE(take->isEnabled());
+    take->click();
+    EXPECT_TRUE(form.Overwrite());
+    EXPECT_EQ(form.Bemerkung(), QStringLiteral("Frau \"Ö'Neill\""));
+
+    // The next use closed by the window's close box stores nothing.
+    form.setBemerkung(QStringLiteral("alt"));
+    form.show();
+    EXPECT_EQ(edit->text(), QStringLiteral("alt"));
+    form.close();
+    EXPECT_FALSE(form.Overwrite());
+
+    form.show();
+    clear->click();
+    EXPECT_TRUE(form.Overwrite());
+    EXPECT_EQ(form.Bemerkung(), QString());
+
+    form.setBemerkung(QStringLiteral("bleibt"));
+    form.show();
+    edit->setText(QStringLiteral("geändert"));
+    child<QToolButton>(form, "closebtn")->click();
+    EXPECT_FALSE(form.Overwrite());
+    EXPECT_EQ(form.Bemerkung(), QStringLiteral("bleibt"));
+}
+
+TEST(DialogsTest, DeliveryDateDialogByChoice)
+{
+    RecordingMessageService messages;
+    struct Case
+    {
+        int choice; // -1: none
+        QDate picked;
+        QString expected;
+        bool closes;
+    };
+    const QList<Case> cases {
+        { TLTVForm::Urgent, kToday.addDays(20), "01.03.2026", true }, // urgent ignores the picker
+        { TLTVForm::Normal, {}, "", true }, { -1, {}, "", true }, // nothing chosen: normal delivery
+        { TLTVForm::Chosen, kToday.addDays(3), "01.03.2026", true }, // the first possible day
+        { TLTVForm::Chosen, kToday.addDays(10), "08.03.2026", true },
+        { TLTVForm::Chosen, kToday.addDays(2), "24.12.2026", false }, // too early: stays open
+    };
+    for (const Case &c : cases) {
+        TLTVForm form(nullptr, [] { return kToday; });
+        form.setLTV(QStringLiteral("24.12.2026"));
+        form.show();
+        EXPECT_EQ(child<QLabel>(form, "DateLabel")->text(), QStringLiteral("24.12.2026"));
+        auto *picker = child<QDateEdit>(form, "LTVDatePicker");
+        EXPECT_FALSE(picker->isVisible());
+        EXPECT_EQ(picker->date(), kToday.addDays(4));
+        EXPECT_EQ(picker->maximumDate(), kToday.addDays(30));
+        auto *box = child<QComboBox>(form, "LTVBox");
+        EXPECT_EQ(box->currentIndex(), -1);
+        if (c.choice >= 0) {
+            box->setCurrentIndex(c.choice);
+            emit box->activated(c.choice);
+        }
+        EXPECT_EQ(picker->isVisible(), c.choice == TLTVForm::Chosen);
+        if (c.picked.isValid())
+            picker->setDate(c.picked);
+        child<QPushButton>(form, "ChangeBtn")->click();
+        EXPECT_EQ(form.LTV(), c.expected) << c.choice;
+        EXPECT_EQ(form.isVisible(), !c.closes) << c.choice;
+    }
+    EXPECT_EQ(messages.texts(), QStringList { "Angegebener Liefertermin nicht möglich\n\rBitte ändern!..." });
+
+    TLTVForm cancelled(nullptr, [] { return kToday; });
+    cancelled.show();
+    EXPECT_EQ(child<QLabel>(cancelled, "DateLabel")->text(), QStringLiteral("--.--.----"));
+    child<QComboBox>(cancelled, "LTVBox")->setCurrentIndex(TLTVForm::Urgent);
+    child<QPushButton>(cancelled, "CloseBtn")->click();
+    EXPECT_EQ(cancelled.LTV(), QString());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

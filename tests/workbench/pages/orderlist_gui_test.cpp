@@ -1,0 +1,277 @@
+#include "databasefixture.h"
+#include "dialogs/tbemform.h"
+#include "dialogs/tltvform.h"
+#include "pages/orderitemsmodel.h"
+#include "pages/orderlistpage.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+const QDate kToday(2026, 12, 12);
+
+class OrderListTest : public DatabaseFixture
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseFixture::SetUp();
+        a = insertPosition({ "TYP=Kappa", "SIDE=Rechts", "REFERENCENAME=Frau Ärger", "NOTICE=eilt" });
+        b = insertPosition({ "TYP=Siloxa", "SIDE=Links" });
+        c = insertPosition({ "TYP=Aquamed", "SIDE=Links", "FITTER=Müller" });
+        ASSERT_TRUE(db.addFitter(QStringLiteral("Müller")));
+        page.setToday([] { return kToday; });
+        page.setDialogRunner([this](QDialog &d) {
+            d.show();
+            script(d);
+            if (d.isVisible())
+                d.reject();
+            return d.result();
+        });
+        page.attachDatabase();
+        page.resize(900, 400);
+        page.show();
+    }
+
+    OrderItemsModel &model() { return *page.model(); }
+    QString text(qint64 id, const char *column) { return db.orderItemText(id, QString::fromLatin1(column)); }
+    template <typename T> T *child(QDialog &d, const char *name)
+    {
+        return d.findChild<T *>(QString::fromLatin1(name));
+    }
+    // Runs the remark dialog: types `typed` (unless null) and clicks the named button.
+    std::function<void(QDialog &)> bem(const char *button, const QString &typed = QString())
+    {
+        return [this, button, typed](QDialog &d) {
+            if (!typed.isNull())
+                child<QLineEdit>(d, "BemEdit")->setText(typed);
+            child<QToolButton>(d, button)->click();
+        };
+    }
+    std::function<void(QDialog &)> ltv(int choice, QDate date = {})
+    {
+        return [this, choice, date](QDialog &d) {
+            auto *box = child<QComboBox>(d, "LTVBox");
+            box->setCurrentIndex(choice);
+            emit box->activated(choice);
+            if (date.isValid())
+                child<QDateEdit>(d, "LTVDatePicker")->setDate(date);
+            static_cast<TLTVForm &>(d).change();
+        };
+    }
+
+    qint64 a = 0, b = 0, c = 0;
+    std::function<void(QDialog &)> script = [](QDialog &) {};
+    OrderListPage page { WorkbenchServices { .database = &db } };
+};
+
+QList<qint64> listedIds(OrderItemsModel &m)
+{
+    QList<qint64> ids;
+    for (int r = 0; r < m.rowCount(); ++r)
+        ids << m.idAt(r);
+    return ids;
+}
+
+TEST_F(OrderListTest, ListsOpenOrDonePositionsInTheGridColumns)
+{
+    EXPECT_EQ(listedIds(model()), (QList<qint64> { a, b, c }));
+    QHeaderView *header = page.grid()->horizontalHeader();
+    QStringList titles;
+    for (int v = 0; v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        if (!page.grid()->isColumnHidden(logical))
+            titles << model().headerData(logical, Qt::Horizontal).toString();
+    }
+    EXPECT_EQ(titles,
+        (QStringList { "Aktiv", "No", "Kommission", "Auge", "CL-Typ", "U-Typ", "Bestellmedium",
+            "Bestelldatum", "Anpasser", "Bemerkung" }));
+    EXPECT_EQ(model().index(2, model().numberColumn()).data().toInt(), 3);
+    EXPECT_EQ(
+        model().index(0, model().columnOf("referenceName")).data().toString(), QStringLiteral("Frau Ärger"));
+    EXPECT_EQ(page.statusBox()->currentText(), QStringLiteral("unerledigte  Bestellungen "));
+
+    ASSERT_TRUE(db.markOrdersSent({ QString::number(b) }, QStringLiteral("EMail")));
+    emit page.statusBox()->activated(1);
+    EXPECT_EQ(listedIds(model()), QList<qint64> { b });
+    EXPECT_EQ(model().index(0, model().columnOf("Bestellmedium")).data().toString(), QStringLiteral("EMail"));
+    EXPECT_EQ(model().index(0, model().numberColumn()).data().toInt(), 1);
+    emit page.statusBox()->activated(0);
+    EXPECT_EQ(listedIds(model()), (QList<qint64> { a, c }));
+
+    // Showing the page again lists the open positions whatever the box says.
+    emit page.statusBox()->activated(1);
+    page.hide();
+    page.show();
+    EXPECT_EQ(listedIds(model()), (QList<qint64> { a, c }));
+}
+
+// The columns fit the pane the main window gives the page at its default size, and keep
+// their designed widths where there is room.
+TEST_F(OrderListTest, ColumnsFitTheGrid)
+{
+    QTableView *grid = page.grid();
+    QHeaderView *header = grid->horizontalHeader();
+    const int commission = model().columnOf("referenceName");
+    const int remark = model().columnOf("NOTICE");
+    const int remarkTitle = header->fontMetrics().horizontalAdvance(QStringLiteral("Bemerkung")) + 16;
+    for (const int width : { 774, 1200 }) {
+        SCOPED_TRACE(width);
+        page.resize(width, 400);
+        QApplication::processEvents();
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+        EXPECT_EQ(header->length(), grid->viewport()->width());
+        EXPECT_GE(header->sectionSize(remark), remarkTitle);
+        if (width == 1200)
+            EXPECT_EQ(header->sectionSize(commission), 120);
+        else
+            EXPECT_LT(header->sectionSize(commission), 120);
+    }
+}
+
+TEST_F(OrderListTest, EditsCellsInPlace)
+{
+    const int aktiv = model().columnOf("Aktiv");
+    EXPECT_EQ(model().index(0, aktiv).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    ASSERT_TRUE(model().setData(model().index(0, aktiv), Qt::Unchecked, Qt::CheckStateRole))
+        << model().lastError().text().toStdString() << messages.texts().join("/").toStdString();
+    EXPECT_EQ(text(a, "Aktiv"), QStringLiteral("0"));
+
+    ASSERT_TRUE(model().setData(model().index(1, model().columnOf("SIDE")), QStringLiteral("Rechts")));
+    EXPECT_EQ(text(b, "SIDE"), QStringLiteral("Rechts"));
+    EXPECT_FALSE(model().setData(model().index(1, model().columnOf("Typ")), QStringLiteral("x")));
+    EXPECT_FALSE(model().flags(model().index(1, model().columnOf("Bestellmedium"))) & Qt::ItemIsEditable);
+
+    // The fitter cell opens its pick list editor at once: the fitters, then an empty entry.
+    const QModelIndex fitter = model().index(1, model().columnOf("FITTER"));
+    page.grid()->setCurrentIndex(fitter);
+    page.grid()->edit(fitter);
+    auto *combo = page.grid()->viewport()->findChild<QComboBox *>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("Müller"));
+    combo->setCurrentIndex(0);
+    emit combo->activated(0);
+    EXPECT_EQ(text(b, "FITTER"), QStringLiteral("Müller"));
+}
+
+TEST_F(OrderListTest, CommissionAndRemarkGoThroughTheTextDialog)
+{
+    const QString typed = QStringLiteral("Herr O'Brien \"Kunde\" Größe ") + QString(600, QChar(u'x'));
+    ASSERT_TRUE(page.selectId(b));
+    script = bem("BemBtn", typed);
+    page.editCommission();
+    EXPECT_EQ(text(b, "referenceName"), typed);
+    EXPECT_EQ(model().index(model().rowOfId(b), model().columnOf("referenceName")).data().toString(), typed);
+    EXPECT_EQ(page.currentId(), b);
+
+    script = bem("closebtn", QStringLiteral("verworfen"));
+    page.editCommission();
+    EXPECT_EQ(text(b, "referenceName"), typed);
+
+    script = bem("DelBtn");
+    page.editCommission();
+    EXPECT_EQ(text(b, "referenceName"), QString());
+
+    ASSERT_TRUE(page.selectId(a));
+    script = [this](QDialog &d) {
+        EXPECT_EQ(child<QLineEdit>(d, "BemEdit")->text(), QStringLiteral("eilt"));
+        EXPECT_TRUE(child<QLabel>(d, "Label1")->text().contains(QLatin1String("Bemerkungstext")));
+        bem("BemBtn", QStringLiteral("bis Freitag"))(d);
+    };
+    page.editRemark();
+    EXPECT_EQ(text(a, "NOTICE"), QStringLiteral("bis Freitag"));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(OrderListTest, DeliveryDateIsStoredAndReported)
+{
+    ASSERT_TRUE(page.selectId(c));
+    script = ltv(TLTVForm::Urgent);
+    page.changeDeliveryDate();
+    EXPECT_EQ(text(c, "deliveryDate"), QStringLiteral("15.12.2026"));
+    EXPECT_EQ(messages.texts(), QStringList { "Liefertermin wurde auf [15.12.2026] geändert!..." });
+
+    // Too early a date: error, the dialog stays open; then cancelled: nothing changes.
+    messages.messages.clear();
+    script = [this](QDialog &d) {
+        ltv(TLTVForm::Chosen, kToday.addDays(2))(d);
+        EXPECT_TRUE(d.isVisible());
+        child<QPushButton>(d, "CloseBtn")->click();
+    };
+    page.changeDeliveryDate();
+    EXPECT_EQ(messages.texts(), QStringList { "Angegebener Liefertermin nicht möglich\n\rBitte ändern!..." });
+    EXPECT_EQ(text(c, "deliveryDate"), QStringLiteral("15.12.2026"));
+
+    messages.messages.clear();
+    script = ltv(TLTVForm::Normal);
+    page.changeDeliveryDate();
+    EXPECT_EQ(text(c, "deliveryDate"), QString());
+    EXPECT_EQ(messages.texts(), QStringList { "Liefertermin wurde auf [NORMALE LIEFERUNG] geändert!..." });
+
+    // A date that cannot be stored is not reported as changed.
+    messages.messages.clear();
+    ASSERT_TRUE(QSqlQuery(db.connection())
+                    .exec(QStringLiteral("CREATE TRIGGER NoDates BEFORE UPDATE OF deliveryDate ON OrderItems "
+                                         "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END")));
+    script = ltv(TLTVForm::Urgent);
+    page.changeDeliveryDate();
+    EXPECT_EQ(text(c, "deliveryDate"), QString());
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].icon, MessageService::Icon::Error);
+    EXPECT_FALSE(messages.texts()[0].contains(QLatin1String("geändert!...")));
+}
+
+TEST_F(OrderListTest, DeletesDuplicatesAndAsksForDetails)
+{
+    ASSERT_TRUE(page.selectId(b));
+    messages.answers = { false };
+    page.deletePosition();
+    EXPECT_EQ(listedIds(model()), (QList<qint64> { a, b, c }));
+    EXPECT_EQ(messages.texts(), QStringList { "Wollen Sie den Datensatz wirklich löschen?" });
+    // The Delete key asks too.
+    messages.answers = { true };
+    page.grid()->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(page.grid(), &press);
+    EXPECT_EQ(messages.texts().size(), 2);
+    EXPECT_EQ(listedIds(model()), (QList<qint64> { a, c }));
+
+    ASSERT_TRUE(page.selectId(c));
+    page.duplicatePosition();
+    const QList<qint64> ids = listedIds(model());
+    ASSERT_EQ(ids.size(), 3);
+    const qint64 copy = ids.last();
+    EXPECT_EQ(page.currentId(), copy);
+    EXPECT_EQ(text(copy, "Typ"), QStringLiteral("Aquamed"));
+    EXPECT_EQ(text(copy, "FITTER"), QStringLiteral("Müller"));
+    EXPECT_EQ(text(copy, "orderItemStatus"), QStringLiteral("0"));
+
+    QList<qint64> asked;
+    QObject::connect(&page, &OrderListPage::detailsRequested, [&asked](qint64 id) { asked << id; });
+    page.showDetails();
+    EXPECT_EQ(asked, QList<qint64> { copy });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

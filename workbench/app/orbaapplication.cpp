@@ -1,0 +1,23 @@
+#include "app/orbaapplication.h"
+
+#include "app/messageservice.h"
+
+#include <exception>
+
+OrbaApplication::OrbaApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("ORBA ZAZODA"));
+}
+
+bool OrbaApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        MessageService::instance().show(MessageService::Icon::Error, QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        MessageService::instance().show(MessageService::Icon::Error, QStringLiteral("Unbekannter Fehler"));
+    }
+    return false;
+}

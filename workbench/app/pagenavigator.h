@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/navigationtree.h"
+
+#include <QObject>
+
+class SettingsPage;
+
+// The main window's side of the tree click and the master-data gate: the tree and the
+// settings page are driven directly; what the other pages do on a click reaches them
+// through the signals below, which each page connects to when it is built.
+class PageNavigator : public QObject, public NavigationHost
+{
+    Q_OBJECT
+
+public:
+    PageNavigator(NavigationTree &tree, SettingsPage &settings, QObject *parent = nullptr);
+
+    int loadClientData() override;
+    void showPage(int index) override;
+    void selectTreeNodes(const QString &text) override;
+    void collapseTreeNodeAt(int position) override;
+    void removeParamPanels() override;
+    void resetOrderEntry() override;
+    void chooseArticle(const QString &name) override;
+    void resetSoftLensWizard() override;
+    void resetRigidLensWizard() override;
+
+signals:
+    void pageRequested(int index);
+    void paramPanelsRemovalRequested();
+    void orderEntryResetRequested();
+    void articleChosen(const QString &name);
+    void softLensWizardResetRequested();
+    void rigidLensWizardResetRequested();
+
+private:
+    NavigationTree &m_tree;
+    SettingsPage &m_settings;
+};

@@ -1,0 +1,533 @@
+#include "app/tmainform.h"
+
+#include "app/fileversion.h"
+#include "app/messageservice.h"
+#include "app/navigationtree.h"
+#include "app/pagenavigator.h"
+#include "catalog/catalogconfig.h"
+#include "logfile.h"
+#include "numbers.h"
+#include "pages/fitterspage.h"
+#include "pages/infopage.h"
+#include "pages/orderlistpage.h"
+#include "pages/settingspage.h"
+#include "text.h"
+#include "widgets/enterastab.h"
+#include "widgets/tvelmoedit.h"
+#include "widgets/wallpaper.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+const QString kSystem = QStringLiteral("SYSTEM: ");
+const QString kError = QStringLiteral("ERROR: ");
+const QColor kBannerBlue(0x00, 0x3c, 0x77); // 7814400 as BGR
+const QColor kSideBarBlue(0xdd, 0xef, 0xfe); // 16707549 as BGR
+constexpr int kClientWidth = 985;
+constexpr int kClientHeight = 540;
+constexpr int kSideBarWidth = 207;
+
+QString withSeparator(const QString &folder)
+{
+    return QDir::cleanPath(folder) + QLatin1Char('/');
+}
+
+} // namespace
+
+MainFormPaths MainFormPaths::fromProcess()
+{
+    return { QDir::currentPath(), QCoreApplication::applicationDirPath() };
+}
+
+TMainForm::TMainForm(const MainFormPaths &paths, QWidget *parent)
+    : QMainWindow(parent)
+    , m_paths(paths)
+    , m_unvalidTypes(CatalogConfig::unvalidTypes())
+    , m_validFolders(CatalogConfig::validFolders())
+    , m_rgpFilter(CatalogConfig::rgpFilter())
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+        | Qt::WindowCloseButtonHint);
+    m_log = std::make_unique<LogFile>(withSeparator(m_paths.workingFolder) + QStringLiteral("ORBA.TXT"));
+    m_services = { &m_catalog, &m_database, m_log.get(), &MessageService::instance(),
+        { m_paths.workingFolder, m_paths.programFolder,
+            withSeparator(m_paths.programFolder) + QStringLiteral("ORDERS") } };
+    m_sharedQuery = new QSqlQueryModel(this);
+    m_sharedQuery->setObjectName(QStringLiteral("ADOQuery1"));
+    buildLayout();
+    m_enterAsTab = new EnterAsTab(this);
+    // A session that ends quits the program without closing its windows.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &TMainForm::closeOnce);
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    releaseSharedQuery();
+}
+
+void TMainForm::releaseSharedQuery()
+{
+    // The shared data set's query must end before the connection it runs on.
+    m_sharedQuery->setQuery(QSqlQuery());
+    // So must the pages' own data sets.
+    m_fittersPage->detachDatabase();
+    m_orderListPage->detachDatabase();
+}
+
+template <typename Steps> void TMainForm::guarded(Steps steps)
+{
+    try {
+        steps();
+    } catch (const std::exception &error) {
+        MessageService::instance().show(MessageService::Icon::Error, QString::fromLocal8Bit(error.what()));
+    }
+}
+
+// ---- layout ----
+
+void TMainForm::buildLayout()
+{
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *topPanel = new QWidget(central);
+    topPanel->setObjectName(QStringLiteral("Top_Panel"));
+    topPanel->setFixedHeight(40);
+    auto *topLayout = new QHBoxLayout(topPanel);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    auto *topWallpaper = new Wallpaper(topPanel);
+    topWallpaper->setObjectName(QStringLiteral("TopWallpaper"));
+    topWallpaper->setGradient(kBannerBlue, kBannerBlue.lighter(160));
+    topWallpaper->setLines({ QStringLiteral("ORBA-direct") }, Qt::white);
+    topLayout->addWidget(topWallpaper);
+    column->addWidget(topPanel);
+
+    auto *splitter = m_splitter = new QSplitter(Qt::Horizontal, central);
+    splitter->setObjectName(QStringLiteral("spltMain"));
+    splitter->setHandleWidth(2);
+    splitter->setChildrenCollapsible(false);
+
+    auto *sideBar = new QScrollArea(splitter);
+    sideBar->setObjectName(QStringLiteral("sbxWinXPBar"));
+    sideBar->setFrameShape(QFrame::NoFrame);
+    sideBar->setWidgetResizable(true);
+    QPalette sidePalette = sideBar->palette();
+    sidePalette.setColor(QPalette::Window, kSideBarBlue);
+    sidePalette.setColor(QPalette::Base, kSideBarBlue);
+    sideBar->setPalette(sidePalette);
+    sideBar->setAutoFillBackground(true);
+    m_tree = new NavigationTree;
+    m_tree->buildDefault();
+    sideBar->setWidget(m_tree);
+
+    auto *mainPanel = new QWidget(splitter);
+    mainPanel->setObjectName(QStringLiteral("Main_Panel"));
+    auto *mainLayout = new QVBoxLayout(mainPanel);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget(mainPanel);
+    m_pages->setObjectName(QStringLiteral("Right_PageControl"));
+    mainLayout->addWidget(m_pages);
+
+    splitter->addWidget(sideBar);
+    splitter->addWidget(mainPanel);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({ kSideBarWidth, kClientWidth - kSideBarWidth - splitter->handleWidth() });
+    column->addWidget(splitter, 1);
+    setCentralWidget(central);
+
+    const char *const names[PageIndex::Count] = { "BESTELLUNG", "Einstellungen", "ANPASSER", "Bestellliste",
+        "FORMSTABILECL", "WEICHECL", "STARTSCREEN", "INFO" };
+    const QStringList captions = PageIndex::captions();
+    for (int index = 0; index < PageIndex::Count; ++index) {
+        QWidget *page = nullptr;
+        switch (index) {
+        case PageIndex::Settings:
+            page = m_settingsPage = new SettingsPage(m_services);
+            break;
+        case PageIndex::Fitters:
+            page = m_fittersPage = new FittersPage(m_services);
+            break;
+        case PageIndex::OrderList:
+            page = m_orderListPage = new OrderListPage(m_services);
+            break;
+        case PageIndex::Info:
+            page = m_infoPage = new InfoPage(m_services);
+            break;
+        default:
+            page = new QWidget;
+            break;
+        }
+        page->setObjectName(QString::fromLatin1(names[index]));
+        page->setWindowTitle(captions.at(index));
+        m_pages->addWidget(page);
+    }
+    // The tree opens the pages; a leaf passes the master-data gate first.
+    m_navigator = new PageNavigator(*m_tree, *m_settingsPage, this);
+    connect(m_navigator, &PageNavigator::pageRequested, this, &TMainForm::showPage);
+    connect(m_navigator, &PageNavigator::rigidLensWizardResetRequested, this, &TMainForm::ResetRGPWizard);
+    connect(m_tree, &NavigationTree::nodeClicked, this,
+        [this](QTreeWidgetItem *item) { guarded([this, item] { runTreeClick(*m_navigator, item); }); });
+    connect(m_tree, &NavigationTree::pageByCaption, this, [this](int index) { showPage(index); });
+    connect(m_fittersPage, &FittersPage::fittersChanged, this, [this] { RefreshFitterPickList(); });
+
+    QWidget *rigid = page(PageIndex::RigidLensWizard);
+    QWidget *start = page(PageIndex::Start);
+
+    // The final-lens page of the rigid-lens wizard carries the run-time parameter edits.
+    m_rgpWizardPage3 = new QWidget(rigid);
+    m_rgpWizardPage3->setObjectName(QStringLiteral("RGPWizardPage3"));
+    m_rgpWizardPage3->hide();
+
+    auto *startLayout = new QVBoxLayout(start);
+    startLayout->setContentsMargins(0, 0, 0, 0);
+    auto *startPicture = new Wallpaper(start);
+    startPicture->setObjectName(QStringLiteral("STARTWallpaper"));
+    startPicture->setGradient(QColor(0xf4, 0xf9, 0xff), kSideBarBlue.darker(115));
+    startPicture->setLines(
+        { QStringLiteral("ORBA-direct"), QStringLiteral("Kontaktlinsen anpassen und bestellen"),
+            CatalogConfig::makerName() },
+        kBannerBlue);
+    startLayout->addWidget(startPicture);
+
+    QStatusBar *status = statusBar();
+    status->setObjectName(QStringLiteral("StatusBar"));
+    status->setFixedHeight(17 + 4);
+    status->setSizeGripEnabled(false);
+    m_statusPanel = new QLabel(status);
+    m_statusPanel->setObjectName(QStringLiteral("StatusPanel0"));
+    m_statusPanel->setFixedWidth(200);
+    status->addWidget(m_statusPanel);
+
+    resize(kClientWidth, kClientHeight);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+QWidget *TMainForm::page(int index) const
+{
+    return m_pages->widget(index);
+}
+
+void TMainForm::showPage(int index)
+{
+    m_pages->setCurrentIndex(index);
+}
+
+QObject *TMainForm::findComponent(const QString &name) const
+{
+    const auto all = findChildren<QObject *>();
+    for (QObject *object : all) {
+        if (object->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return object;
+    }
+    return nullptr;
+}
+
+void TMainForm::log(const QString &title, const QString &text)
+{
+    if (m_log && m_logUsable)
+        m_log->add(title, text);
+}
+
+// ---- creation ----
+
+void TMainForm::FormCreate()
+{
+    guarded([this] {
+        Numbers::setDecimalSeparator(QLatin1Char('.'));
+
+        setWindowTitle(QStringLiteral(" ORBA-direct     Lieferant: %1         Ver %2          Build %3")
+                           .arg(CatalogConfig::makerName(), GetFileVersionText(), GetBuildDateText()));
+
+        const QString working = withSeparator(m_paths.workingFolder);
+        m_menuFileName = working + QStringLiteral("Orba-rovari.XML");
+        m_catalogFileName = working + QStringLiteral("Catalog.XML");
+        m_definitionFileName = working + QStringLiteral("datafields.xml");
+
+        m_catalog.setNavigationRoot(CatalogConfig::navigationRoot());
+        m_catalog.setUnvalidTypes(m_unvalidTypes);
+        m_catalog.setValidFolders(m_validFolders);
+        m_catalog.setSeparator(QLatin1Char('.'));
+        if (QFileInfo::exists(m_catalogFileName)) {
+            bool failed = false;
+            const auto onError
+                = connect(&m_catalog, &TXMLCatalog::OnError, this, [&failed] { failed = true; });
+            m_catalog.setCatalogFile(m_catalogFileName);
+            disconnect(onError);
+            if (failed)
+                MessageService::instance().show(MessageService::Icon::Error, m_catalog.errorMsg());
+        }
+
+        setUpLog();
+        m_statusPanel->setText(QStringLiteral("ORBA-XML Version: ") + m_catalog.version());
+
+        if (QFileInfo::exists(m_menuFileName))
+            loadMenuTree(m_menuFileName);
+        fitSideBar();
+
+        ConnectDatabase();
+        m_fittersPage->attachDatabase();
+        m_orderListPage->attachDatabase();
+        if (m_settingsPage->loadClientData() != 0)
+            log(kSystem, QStringLiteral("ClientData imperfect!"));
+
+        m_runtimeFieldsCreated = false;
+        if (QFileInfo::exists(m_definitionFileName))
+            m_catalog.setDefinitionFile(m_definitionFileName);
+
+        m_measuringGeometries = { QStringLiteral("RT - Rücktorisch"), QStringLiteral("BT/BTC - Bitorisch"),
+            QStringLiteral("BTX - Bitorisch schiefgekreuzt"),
+            QStringLiteral("VPT - Vorderprismatisch-torisch"), QStringLiteral("SPH - Sphärisch") };
+
+        m_ordersFolder = m_services.folders.orders;
+        // Order files are written into this folder; a fresh installation lacks it.
+        QDir().mkpath(m_ordersFolder);
+    });
+}
+
+void TMainForm::setUpLog()
+{
+    const QString path = m_log->path();
+    m_logUsable = m_log->add(kSystem, QStringLiteral("ORBA START ") + m_catalog.version());
+    if (!m_logUsable) {
+        MessageService::instance().show(MessageService::Icon::Error,
+            QStringLiteral("LogFile error raised, with message : Cannot write to ")
+                + QDir::toNativeSeparators(path));
+    }
+}
+
+void TMainForm::loadMenuTree(const QString &fileName)
+{
+    // A broken menu file keeps the nodes read so far; creation goes on.
+    QString error;
+    if (!m_tree->loadMenuFile(fileName, &m_catalog.navigation(), m_unvalidTypes, &error)) {
+        log(kError, error);
+        MessageService::instance().show(MessageService::Icon::Error, error);
+    }
+}
+
+void TMainForm::fitSideBar()
+{
+    // Wide enough for the top-level nodes, so the tree opens without a horizontal scroll bar.
+    const int side = qMax(kSideBarWidth, m_tree->topLevelWidth());
+    m_splitter->setSizes({ side, kClientWidth - side - m_splitter->handleWidth() });
+}
+
+// ---- showing and activation ----
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    FormShow();
+    m_activatedOnce = true;
+    FormActivate();
+}
+
+void TMainForm::FormShow()
+{
+    showPage(PageIndex::Start);
+    page(PageIndex::Start)->setFocus(Qt::OtherFocusReason);
+}
+
+bool TMainForm::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::WindowDeactivate: {
+        // The focus has already moved on: to another window of ours, to a modal
+        // dialog or popup, or out of the program (no focus window).
+        const QWindow *next = QGuiApplication::focusWindow();
+        m_leftToOwnWindow = next && next != windowHandle() && next->modality() == Qt::NonModal
+            && next->type() != Qt::Popup && next->type() != Qt::ToolTip;
+        break;
+    }
+    case QEvent::WindowActivate:
+        // Modal dialogs hand the focus back without a new activation.
+        if (m_activatedOnce && std::exchange(m_leftToOwnWindow, false))
+            FormActivate();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+void TMainForm::FormActivate()
+{
+    guarded([this] {
+        m_rgpTypes.clear();
+        m_catalog.GetLensTypesOfVariation(
+            m_rgpTypes, QStringLiteral("hard"), QStringLiteral("RT"), QString(), m_rgpFilter);
+        if (!m_runtimeFieldsCreated)
+            createRuntimeFields();
+        ResetRGPWizard();
+        m_softTypes.clear();
+        m_catalog.GetLensTypes(m_softTypes, QStringLiteral("soft"), QString(), m_rgpFilter);
+        // Without a database the catalog's lists above still serve; its one
+        // error message was shown when the connection failed.
+        if (m_database.isOpen())
+            fillWizardDatabaseLists();
+    });
+    emit formActivated();
+}
+
+void TMainForm::createRuntimeFields()
+{
+    for (const TDataFields &definition : m_catalog.dataFields()) {
+        const QString suffix = Text::upperAscii(definition.Id);
+        const QString editName = QStringLiteral("C_") + suffix;
+        const QString labelName = QStringLiteral("L_") + suffix;
+        if (!findComponent(editName)) {
+            auto *edit = new TVelmoEdit(m_rgpWizardPage3);
+            edit->setObjectName(editName);
+            edit->move(definition.X, definition.Y);
+            edit->resize(definition.Width, edit->sizeHint().height());
+            edit->setDigits(definition.Digits);
+            edit->setRoundIt(definition.RoundTo);
+            edit->setSigned(definition.Prefix);
+            edit->setFactor(1.0);
+            edit->setDataType(TDataEditType::deFloat);
+            edit->setMinValue(4.0);
+            edit->setMaxValue(12.0);
+            edit->setDoFormatValue(true);
+            edit->setDoCheckRange(true);
+            edit->setDatField(definition.DatField);
+            edit->setToolTip(definition.Descr);
+            edit->setActiveColor(QColor(0x00, 0x00, 0x80));
+            edit->setActiveFontColor(Qt::white);
+            edit->show();
+        }
+        if (!findComponent(labelName)) {
+            auto *label = new QLabel(definition.Caption, m_rgpWizardPage3);
+            label->setObjectName(labelName);
+            label->setToolTip(definition.Descr);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            label->adjustSize();
+            label->move(definition.X, definition.Y - 13);
+            label->show();
+        }
+    }
+    m_runtimeFieldsCreated = true;
+}
+
+void TMainForm::RefreshFitterPickList()
+{
+    m_orderListPage->refreshFitterPickList();
+}
+
+void TMainForm::fillWizardDatabaseLists()
+{
+    m_fitters = m_database.fitters();
+    m_orderListPage->mergeFitters(m_fitters);
+    m_rgpMaterials.clear();
+    for (const MaterialRow &material : m_database.materials(1))
+        m_rgpMaterials << material.name;
+    const SupplierData supplier = m_database.supplier();
+    m_serviceCenterLine = Numbers::format(
+        QStringLiteral("Service-Center: %s    Zentrale: %s      Telefax: %s      Email: %s"),
+        { supplier.serviceTelefon, supplier.telefon, supplier.telefax, supplier.email });
+}
+
+void TMainForm::ResetRGPWizard() { }
+
+// ---- closing ----
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    closeOnce();
+    event->accept();
+}
+
+void TMainForm::closeOnce()
+{
+    if (std::exchange(m_closed, true))
+        return;
+    FormClose();
+}
+
+void TMainForm::FormClose()
+{
+    guarded([this] {
+        releaseSharedQuery();
+        m_database.close();
+        log(kSystem, QStringLiteral("ORBA FINISHED! ") + m_catalog.version());
+    });
+}
+
+// ---- database ----
+
+bool TMainForm::ConnectDatabase()
+{
+    const QString path = withSeparator(m_paths.programFolder) + QStringLiteral("OrbA.db");
+    m_database.setLog(m_logUsable ? m_log.get() : nullptr);
+    if (m_database.open(path))
+        return false;
+    log(kError, m_database.errorText());
+    MessageService::instance().show(
+        MessageService::Icon::Error, QStringLiteral("Fehler beim Verbindungsaufbau zur Datenbank"));
+    return true;
+}
+
+QString TMainForm::clientNumber() const
+{
+    // The settings page's client-number edit, as loaded or typed.
+    const QString id = m_settingsPage->clientId();
+    return id.isNull() ? QStringLiteral("") : id; // stored as text, never as NULL
+}
+
+bool TMainForm::InsertOrderItem(const OrderPosition &position, qint64 *newId)
+{
+    if (m_database.insertOrderItem(position.lines(), currentUserName(), clientNumber(), newId))
+        return true;
+    log(kError, m_database.errorText());
+    MessageService::instance().show(MessageService::Icon::Error, m_database.errorText());
+    return false;
+}
+
+int TMainForm::MarkOrdersSent(const QString &medium)
+{
+    const QStringList ids = std::exchange(m_sentIds, {});
+    if (ids.isEmpty())
+        return 0;
+    if (m_database.markOrdersSent(ids, medium))
+        return 0;
+    log(kError, m_database.errorText());
+    return 1;
+}
+
+bool TMainForm::FilterOrderItems(const QString &field, const QString &value)
+{
+    return m_database.filterOrderItems(*m_sharedQuery, field, value);
+}
+
+bool TMainForm::OpenTable(const QString &table)
+{
+    return m_database.openTable(*m_sharedQuery, table);
+}

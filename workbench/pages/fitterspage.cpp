@@ -1,0 +1,152 @@
+#include "pages/fitterspage.h"
+
+#include "app/messageservice.h"
+#include "data/orbadatabase.h"
+#include "logfile.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+FittersPage::FittersPage(const WorkbenchServices &services, QWidget *parent)
+    : QWidget(parent)
+    , m_services(services)
+{
+    setObjectName(QStringLiteral("ANPASSER"));
+
+    auto *intro = new QLabel(tr("Hier können Sie Ihre Anpasser hinterlegen:"), this);
+    QFont bold = intro->font();
+    bold.setBold(true);
+    intro->setFont(bold);
+
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("FitterEdit"));
+    auto *editLabel = new QLabel(tr("Hinzufügen von:"), this);
+    editLabel->setBuddy(m_edit);
+
+    m_addButton = new QToolButton(this);
+    m_addButton->setObjectName(QStringLiteral("AddBtn"));
+    m_addButton->setAutoRaise(true);
+    m_addButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    m_addButton->setToolTip(tr("Anpasser hinzufügen"));
+    m_deleteButton = new QToolButton(this);
+    m_deleteButton->setObjectName(QStringLiteral("DeleteBtn"));
+    m_deleteButton->setAutoRaise(true);
+    m_deleteButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    m_deleteButton->setToolTip(tr("Markierten Anpasser löschen"));
+    connect(m_addButton, &QToolButton::clicked, this, &FittersPage::addFitter);
+    connect(m_deleteButton, &QToolButton::clicked, this, &FittersPage::deleteFitter);
+    connect(m_edit, &QLineEdit::returnPressed, this, &FittersPage::addFitter);
+
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("AnpassGrid"));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setStretchLastSection(false);
+    m_grid->setMinimumWidth(200);
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(editLabel);
+    row->addWidget(m_edit);
+    row->addWidget(m_addButton);
+    row->addWidget(m_deleteButton);
+    row->addStretch();
+
+    auto *gridRow = new QHBoxLayout;
+    gridRow->addWidget(m_grid);
+    gridRow->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(intro);
+    layout->addLayout(row);
+    layout->addLayout(gridRow, 1);
+}
+
+void FittersPage::detachDatabase()
+{
+    delete m_model;
+    m_model = nullptr;
+}
+
+void FittersPage::attachDatabase()
+{
+    detachDatabase();
+    OrbaDatabase *database = m_services.database;
+    if (!database || !database->isOpen())
+        return;
+    m_model = new QSqlTableModel(this, database->connection());
+    m_model->setTable(QStringLiteral("anpassd"));
+    m_model->setEditStrategy(QSqlTableModel::OnFieldChange);
+    m_model->setSort(0, Qt::AscendingOrder);
+    m_grid->setModel(m_model);
+    reload();
+}
+
+void FittersPage::reload()
+{
+    if (!m_model)
+        return;
+    m_model->select();
+    const int id = m_model->record().indexOf(QStringLiteral("ID"));
+    const int name = m_model->record().indexOf(QStringLiteral("Anpasser"));
+    m_grid->setColumnHidden(id, true);
+    m_model->setHeaderData(name, Qt::Horizontal, tr("Anpasser"));
+    m_grid->setColumnWidth(name, 177);
+}
+
+QStringList FittersPage::listedFitters() const
+{
+    QStringList names;
+    if (!m_model)
+        return names;
+    const int name = m_model->record().indexOf(QStringLiteral("Anpasser"));
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        names << m_model->index(r, name).data().toString();
+    return names;
+}
+
+void FittersPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    reload();
+}
+
+void FittersPage::addFitter()
+{
+    const QString name = m_edit->text();
+    if (name.isEmpty() || !m_services.database)
+        return;
+    if (!m_services.database->addFitter(name)) {
+        m_services.messages->show(MessageService::Icon::Error, m_services.database->errorText());
+        return;
+    }
+    reload();
+    emit fittersChanged();
+    if (m_services.log)
+        m_services.log->add(
+            QStringLiteral("SYSTEM: "), QStringLiteral("add fitter ") + name + QStringLiteral(" to list."));
+}
+
+void FittersPage::deleteFitter()
+{
+    const QModelIndex current = m_grid->currentIndex();
+    if (!m_model || !current.isValid())
+        return;
+    const int id = m_model->record().indexOf(QStringLiteral("ID"));
+    if (!m_services.database->deleteFitter(m_model->index(current.row(), id).data().toLongLong())) {
+        m_services.messages->show(MessageService::Icon::Error, m_services.database->errorText());
+        return;
+    }
+    reload();
+    emit fittersChanged();
+}

@@ -1,0 +1,362 @@
+#include "pages/orderlistpage.h"
+
+#include "app/messageservice.h"
+#include "data/orbadatabase.h"
+#include "dialogs/tbemform.h"
+#include "pages/orderitemsmodel.h"
+#include "pages/picklistdelegate.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSqlError>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton *topButton(QWidget *parent, const QString &name, const QString &hint, const QIcon &icon)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setIcon(icon);
+    b->setAutoRaise(true);
+    b->setFixedSize(50, 28);
+    return b;
+}
+
+} // namespace
+
+OrderListPage::OrderListPage(const WorkbenchServices &services, QWidget *parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_runDialog([](QDialog &d) { return d.exec(); })
+    , m_bemForm(new TBemForm(this))
+{
+    setObjectName(QStringLiteral("Bestellliste"));
+
+    auto *top = new QWidget(this);
+    top->setObjectName(QStringLiteral("OrderTopPanel"));
+    top->setFixedHeight(30);
+    top->setToolTip(tr("erledigte Bestellungen ausdrucken!"));
+    auto *print = topButton(top, QStringLiteral("PrintOrderBtn"), tr("Bestellung per Fax"),
+        QIcon::fromTheme(
+            QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
+    auto *mail = topButton(top, QStringLiteral("MailOrderBtn"), tr("Online-Bestellung"),
+        QIcon::fromTheme(QStringLiteral("mail-send"), style()->standardIcon(QStyle::SP_ArrowUp)));
+    auto *report = topButton(top, QStringLiteral("OrderReportBtn"), tr("erledigte Bestellungen ausdrucken!"),
+        QIcon::fromTheme(QStringLiteral("x-office-document"), style()->standardIcon(QStyle::SP_FileIcon)));
+    connect(print, &QToolButton::clicked, this, &OrderListPage::printOrderRequested);
+    connect(mail, &QToolButton::clicked, this, &OrderListPage::mailOrderRequested);
+    connect(report, &QToolButton::clicked, this, &OrderListPage::orderReportRequested);
+
+    m_statusBox = new QComboBox(top);
+    m_statusBox->setObjectName(QStringLiteral("OrderStatBox"));
+    m_statusBox->setEditable(true);
+    m_statusBox->setInsertPolicy(QComboBox::NoInsert);
+    m_statusBox->addItems({ tr("unerledigte Bestellungen"), tr("erledigte Bestellungen") });
+    m_statusBox->setCurrentIndex(-1);
+    m_statusBox->setEditText(QStringLiteral("unerledigte  Bestellungen "));
+    m_statusBox->setMinimumWidth(m_statusBox->fontMetrics().horizontalAdvance(m_statusBox->itemText(0)) + 48);
+    m_statusBox->lineEdit()->setCursorPosition(0);
+    connect(m_statusBox, &QComboBox::activated, this, [this](int index) {
+        if (index == 0 || index == 1)
+            showPositions(index == 1);
+    });
+
+    auto *bar = new QHBoxLayout(top);
+    bar->setContentsMargins(2, 1, 2, 1);
+    bar->setSpacing(2);
+    bar->addWidget(print);
+    bar->addWidget(mail);
+    bar->addWidget(report);
+    bar->addStretch();
+    bar->addWidget(m_statusBox);
+
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("OrderGrid"));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+        | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    m_grid->setTabKeyNavigation(true);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(19);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("popList"));
+    auto addItem = [this](const char *name, const QString &text, void (OrderListPage::*slot)()) {
+        QAction *a = m_menu->addAction(text, this, slot);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    addItem("Kommissioneinfgen1", tr("Kommission einfügen"), &OrderListPage::editCommission);
+    addItem("Bemerkungeditieren1", tr("Bemerkung editieren"), &OrderListPage::editRemark);
+    addItem("Bestellungduplizieren1", tr("Bestellung duplizieren"), &OrderListPage::duplicatePosition);
+    addItem("Datensatzlschen1", tr("Bestellung löschen"), &OrderListPage::deletePosition);
+    m_menu->addSeparator()->setObjectName(QStringLiteral("N1"));
+    addItem("Popup_LTV", tr("Liefertermin ändern"), &OrderListPage::changeDeliveryDate);
+    addItem("Popup_Details", tr("Details anzeigen"), &OrderListPage::showDetails);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const QModelIndex at = m_grid->indexAt(pos);
+        if (at.isValid())
+            m_grid->setCurrentIndex(at);
+        if (currentId() >= 0)
+            m_menu->popup(m_grid->viewport()->mapToGlobal(pos));
+    });
+
+    m_grid->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(top);
+    layout->addWidget(m_grid, 1);
+}
+
+OrderListPage::~OrderListPage() = default;
+
+void OrderListPage::detachDatabase()
+{
+    m_grid->setModel(nullptr);
+    delete m_model;
+    m_model = nullptr;
+}
+
+void OrderListPage::attachDatabase()
+{
+    detachDatabase();
+    OrbaDatabase *database = m_services.database;
+    if (!database || !database->isOpen())
+        return;
+    m_model = new OrderItemsModel(*database, this);
+    connect(m_model, &OrderItemsModel::writeFailed, this,
+        [this](const QString &text) { m_services.messages->show(MessageService::Icon::Error, text); });
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegateForColumn(m_model->columnOf(QStringLiteral("SIDE")),
+        new PickListDelegate(
+            [] {
+                return QStringList { "Rechts", "Links" };
+            },
+            m_grid));
+    m_grid->setItemDelegateForColumn(m_model->columnOf(QStringLiteral("FITTER")),
+        new PickListDelegate([this] { return m_fitters.items(); }, m_grid));
+    // One click on a pick-list cell opens its list.
+    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (index.column() == m_model->columnOf(QStringLiteral("SIDE"))
+            || index.column() == m_model->columnOf(QStringLiteral("FITTER")))
+            m_grid->edit(index);
+    });
+    refreshFitterPickList();
+    // A hidden page loads its positions when it is shown.
+    if (isVisible())
+        showOpenPositions();
+}
+
+void OrderListPage::setDialogRunner(DialogRunner runner)
+{
+    m_runDialog = runner ? std::move(runner) : DialogRunner([](QDialog &d) { return d.exec(); });
+}
+
+void OrderListPage::layoutColumns()
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        m_grid->setColumnHidden(c, true);
+    m_columnWidths.clear();
+    int visual = 0;
+    for (const OrderItemsModel::GridColumn &gc : OrderItemsModel::gridColumns()) {
+        const int logical
+            = *gc.column ? m_model->columnOf(QString::fromLatin1(gc.column)) : m_model->numberColumn();
+        if (logical < 0)
+            continue;
+        m_grid->setColumnHidden(logical, false);
+        header->moveSection(header->visualIndex(logical), visual++);
+        // Never narrower than the title, whatever font the desktop uses.
+        const int titleWidth = header->fontMetrics().horizontalAdvance(QString::fromUtf8(gc.title)) + 16;
+        m_columnWidths.append({ logical, qMax(gc.width, titleWidth), titleWidth });
+    }
+    fitColumns();
+}
+
+void OrderListPage::fitColumns()
+{
+    // A grid narrower than the designed widths narrows every column in proportion, down to
+    // its title; the last column stretches over what is left, so "Bemerkung" stays in view.
+    if (m_columnWidths.isEmpty())
+        return;
+    int designed = 0;
+    for (const ColumnWidth &c : std::as_const(m_columnWidths))
+        designed += c.designed;
+    const double scale = qMin(1.0, double(m_grid->viewport()->width()) / designed);
+    for (const ColumnWidth &c : m_columnWidths.first(m_columnWidths.size() - 1))
+        m_grid->setColumnWidth(c.logical, qMax(c.title, int(c.designed * scale)));
+}
+
+bool OrderListPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // The Delete key deletes the current position after the question (an open cell editor
+    // receives its keys itself).
+    if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    if (watched == m_grid && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        deletePosition();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OrderListPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    showOpenPositions();
+    m_grid->setFocus();
+}
+
+void OrderListPage::showOpenPositions()
+{
+    showPositions(false);
+}
+
+void OrderListPage::showPositions(bool done)
+{
+    if (!m_model)
+        return;
+    if (!m_model->showPositions(done))
+        m_services.messages->show(MessageService::Icon::Error, m_model->lastError().text());
+    layoutColumns();
+    if (m_model->rowCount() > 0 && !m_grid->currentIndex().isValid())
+        m_grid->selectRow(0);
+}
+
+void OrderListPage::refreshFitterPickList()
+{
+    if (m_services.database)
+        mergeFitters(m_services.database->fitters());
+}
+
+qint64 OrderListPage::currentId() const
+{
+    const QModelIndex current = m_grid->currentIndex();
+    return m_model && current.isValid() ? m_model->idAt(current.row()) : -1;
+}
+
+bool OrderListPage::selectId(qint64 id)
+{
+    const int row = m_model ? m_model->rowOfId(id) : -1;
+    if (row < 0)
+        return false;
+    m_grid->setCurrentIndex(m_model->index(row, m_model->columnOf(QStringLiteral("Typ"))));
+    m_grid->selectRow(row);
+    return true;
+}
+
+void OrderListPage::reselect(qint64 id)
+{
+    m_model->select();
+    if (!selectId(id) && m_model->rowCount() > 0)
+        m_grid->selectRow(0);
+}
+
+void OrderListPage::storageFailed()
+{
+    m_services.messages->show(MessageService::Icon::Error,
+        tr("Die Änderung konnte nicht gespeichert werden!") + QStringLiteral("\n")
+            + m_services.database->errorText());
+}
+
+void OrderListPage::editText(const QString &column, const QString &prompt)
+{
+    const qint64 id = currentId();
+    if (id < 0)
+        return;
+    m_bemForm->setBemerkung(m_services.database->orderItemText(id, column));
+    m_bemForm->setPrompt(prompt);
+    m_runDialog(*m_bemForm);
+    if (!m_bemForm->Overwrite())
+        return;
+    if (!m_services.database->setOrderItemText(id, column, m_bemForm->Bemerkung()))
+        storageFailed();
+    reselect(id);
+}
+
+void OrderListPage::editCommission()
+{
+    editText(QStringLiteral("referenceName"),
+        tr("Geben Sie hier bitte Ihren gewünschten Kommissionnamen zur Bestellposition ein:"));
+}
+
+void OrderListPage::editRemark()
+{
+    editText(QStringLiteral("NOTICE"),
+        tr("Geben Sie hier bitte Ihren gewünschten Bemerkungstext (z.B. Liefertermin) zur Bestellposition "
+           "ein:"));
+}
+
+void OrderListPage::duplicatePosition()
+{
+    const qint64 id = currentId();
+    if (id < 0)
+        return;
+    qint64 copy = -1;
+    if (!m_services.database->duplicateOrderItem(id, currentUserName(), &copy)) {
+        storageFailed();
+        return;
+    }
+    // The copy is open; it shows up in the open list.
+    reselect(m_model->showsDone() ? id : copy);
+}
+
+void OrderListPage::deletePosition()
+{
+    const qint64 id = currentId();
+    if (id < 0)
+        return;
+    if (!m_services.messages->askYesNo(tr("Wollen Sie den Datensatz wirklich löschen?")))
+        return;
+    if (!m_services.database->deleteOrderItem(id))
+        storageFailed();
+    const int row = m_grid->currentIndex().row();
+    m_model->select();
+    if (m_model->rowCount() > 0)
+        m_grid->selectRow(qMin(row, m_model->rowCount() - 1));
+}
+
+void OrderListPage::changeDeliveryDate()
+{
+    const qint64 id = currentId();
+    if (id < 0)
+        return;
+    TLTVForm form(this, m_today);
+    const QString old = m_services.database->orderItemText(id, QStringLiteral("deliveryDate"));
+    form.setLTV(old);
+    m_runDialog(form);
+    const QString ltv = form.LTV();
+    if (ltv == old)
+        return;
+    if (!m_services.database->setOrderItemText(id, QStringLiteral("deliveryDate"), ltv)) {
+        storageFailed();
+        return;
+    }
+    reselect(id);
+    m_services.messages->show(MessageService::Icon::Information,
+        tr("Liefertermin wurde auf [%1] geändert!...")
+            .arg(ltv.isEmpty() ? QStringLiteral("NORMALE LIEFERUNG") : ltv));
+}
+
+void OrderListPage::showDetails()
+{
+    const qint64 id = currentId();
+    if (id >= 0)
+        emit detailsRequested(id);
+}

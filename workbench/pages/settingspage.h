@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/workbenchservices.h"
+#include "data/orbadatabase.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// Page "Einstellungen": the optician's master data (table `client`, first row). The edits
+// show what was last loaded or typed; only "Speichern" writes them.
+class SettingsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SettingsPage(const WorkbenchServices &services, QWidget *parent = nullptr);
+
+    // Loads the stored master data into the edits (replacing anything typed) and tests them:
+    // 0 complete, 2 name empty with a client number, 3 both empty, -1 table not readable
+    // (the edits then keep their texts).
+    int loadClientData();
+    static int testResult(const ClientData &data);
+
+    // The edits' texts as they stand.
+    ClientData clientData() const;
+    void setClientData(const ClientData &data);
+    QString clientId() const;
+    QString responseMail() const;
+
+public slots:
+    // "Speichern": stores the nine texts unchanged and says whether that worked.
+    void save();
+
+private:
+    QLineEdit *addEdit(const QString &name);
+
+    WorkbenchServices m_services;
+    QLineEdit *m_clientName;
+    QLineEdit *m_street;
+    QLineEdit *m_city;
+    QComboBox *m_country;
+    QLineEdit *m_zip;
+    QLineEdit *m_clientId;
+    QLineEdit *m_fax;
+    QLineEdit *m_phone;
+    QLineEdit *m_responseMail;
+    QPushButton *m_saveButton;
+};

@@ -1,0 +1,180 @@
+#include "printing/outputoptionsdialog.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPageRanges>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+void preparePrinter(QPrinter &printer)
+{
+    printer.setDocName(QString::fromUtf16(kPrintJobName));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    // The form brings its own page margins.
+    printer.setFullPage(true);
+}
+
+// Prints the paginated form page by page as laid out, each page with "Seite n von m" in
+// its bottom margin; the printer dialog's page range is honoured.
+void printPages(const QTextDocument &doc, QPrinter *printer)
+{
+    QPainter painter(printer);
+    if (!painter.isActive())
+        return;
+    const QSizeF page = doc.pageSize();
+    const int pages = doc.pageCount();
+    const qreal scale = printer->width() / page.width();
+    // The form is laid out on A4.
+    const qreal perMm = page.width() / QPageSize(QPageSize::A4).size(QPageSize::Millimeter).width();
+    QFont footer = doc.defaultFont();
+    footer.setPixelSize(qRound(8 * 25.4 / 72 * perMm)); // 8 pt
+    const QPageRanges ranges = printer->pageRanges();
+    bool first = true;
+    for (int i = 0; i < pages; ++i) {
+        if (!ranges.isEmpty() && !ranges.contains(i + 1))
+            continue;
+        if (!first)
+            printer->newPage();
+        first = false;
+        painter.save();
+        painter.scale(scale, scale);
+        painter.save();
+        painter.translate(0, -i * page.height());
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(0, i * page.height(), page.width(), page.height());
+        painter.setClipRect(context.clip);
+        doc.documentLayout()->draw(&painter, context);
+        painter.restore();
+        painter.setFont(footer);
+        painter.setPen(Qt::darkGray);
+        const QRectF margin(0, page.height() - 12 * perMm, page.width() - 15 * perMm, 6 * perMm);
+        painter.drawText(margin, Qt::AlignRight | Qt::AlignVCenter,
+            QStringLiteral("Seite %1 von %2").arg(i + 1).arg(pages));
+        painter.restore();
+    }
+}
+
+} // namespace
+
+bool outputDocument(const QTextDocument &doc, const OutputChoice &choice, QWidget *parent)
+{
+    using Target = OutputChoice::Target;
+    if (choice.target == Target::Cancel)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    preparePrinter(printer);
+    switch (choice.target) {
+    case Target::PdfFile: {
+        if (choice.pdfPath.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(choice.pdfPath);
+        printPages(doc, &printer);
+        const QFileInfo written(choice.pdfPath);
+        return written.exists() && written.size() > 0;
+    }
+    case Target::Printer: {
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        printPages(doc, &printer);
+        return true;
+    }
+    case Target::Preview: {
+        QPrintPreviewDialog preview(&printer, parent);
+        preview.setWindowTitle(QStringLiteral("Report Preview"));
+        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+            [&doc](QPrinter *target) { printPages(doc, target); });
+        // The preview accepts only when its print or save went through.
+        return preview.exec() == QDialog::Accepted;
+    }
+    case Target::Cancel:
+        break;
+    }
+    return false;
+}
+
+OutputOptionsDialog::OutputOptionsDialog(QWidget *parent)
+    : QDialog(parent)
+    , m_printer(new QRadioButton(QStringLiteral("Drucker"), this))
+    , m_preview(new QRadioButton(QStringLiteral("Vorschau"), this))
+    , m_pdf(new QRadioButton(QStringLiteral("PDF-Datei"), this))
+    , m_path(new QLineEdit(this))
+{
+    setWindowTitle(QStringLiteral("Output Options"));
+    m_printer->setChecked(true);
+    auto *browse = new QToolButton(this);
+    browse->setText(QStringLiteral("..."));
+    auto *pathRow = new QHBoxLayout;
+    pathRow->setContentsMargins(20, 0, 0, 0);
+    pathRow->addWidget(m_path);
+    pathRow->addWidget(browse);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_printer);
+    layout->addWidget(m_preview);
+    layout->addWidget(m_pdf);
+    layout->addLayout(pathRow);
+    layout->addWidget(buttons);
+
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(browse, &QToolButton::clicked, this, &OutputOptionsDialog::browse);
+    for (QRadioButton *b : { m_printer, m_preview, m_pdf })
+        connect(b, &QRadioButton::toggled, this, &OutputOptionsDialog::updateOk);
+    connect(m_path, &QLineEdit::textChanged, this, &OutputOptionsDialog::updateOk);
+    updateOk();
+}
+
+OutputChoice OutputOptionsDialog::choice() const
+{
+    using Target = OutputChoice::Target;
+    if (result() != QDialog::Accepted)
+        return {};
+    if (m_pdf->isChecked())
+        return OutputChoice::pdf(m_path->text().trimmed());
+    return { m_preview->isChecked() ? Target::Preview : Target::Printer, {} };
+}
+
+void OutputOptionsDialog::setPdfPath(const QString &path)
+{
+    m_path->setText(path);
+}
+
+OutputChoice OutputOptionsDialog::ask(QWidget *parent)
+{
+    OutputOptionsDialog dialog(parent);
+    dialog.exec();
+    return dialog.choice();
+}
+
+void OutputOptionsDialog::browse()
+{
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("PDF-Datei"), m_path->text(), QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    m_path->setText(path);
+    m_pdf->setChecked(true);
+}
+
+void OutputOptionsDialog::updateOk()
+{
+    // A PDF needs a file to go to.
+    m_path->setEnabled(m_pdf->isChecked());
+    m_ok->setEnabled(!m_pdf->isChecked() || !m_path->text().trimmed().isEmpty());
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTextDocument;
+
+// Where a finished print goes.
+struct OutputChoice
+{
+    enum class Target
+    {
+        Cancel,
+        Printer,
+        Preview,
+        PdfFile,
+    };
+    Target target = Target::Cancel;
+    QString pdfPath; // for PdfFile
+
+    static OutputChoice pdf(const QString &path) { return { Target::PdfFile, path }; }
+};
+
+// Asks where a print goes; the print runs through whatever answers (tests answer without a window).
+using OutputChooser = std::function<OutputChoice()>;
+
+// The print job's name on the printer and in the PDF.
+inline constexpr auto kPrintJobName = u"ORBA-direct PRINT";
+
+// Sends the document to the chosen target: the printer (after the printer dialog), the
+// modal preview, or a PDF file. True only when something was printed or saved; a cancelled
+// printer dialog or a preview closed without printing gives false.
+bool outputDocument(const QTextDocument &doc, const OutputChoice &choice, QWidget *parent = nullptr);
+
+// "Output Options": printer, preview or PDF file (with its path), or cancel.
+class OutputOptionsDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit OutputOptionsDialog(QWidget *parent = nullptr);
+
+    // The choice as the dialog shows it now (Cancel unless accepted).
+    OutputChoice choice() const;
+    void setPdfPath(const QString &path);
+
+    // Runs the dialog modally and answers its choice.
+    static OutputChoice ask(QWidget *parent);
+
+private:
+    void browse();
+    void updateOk();
+
+    QRadioButton *m_printer;
+    QRadioButton *m_preview;
+    QRadioButton *m_pdf;
+    QLineEdit *m_path;
+    QPushButton *m_ok;
+};

@@ -1,0 +1,88 @@
+#include "printing/printjob.h"
+
+#include "printing/printlayout.h"
+
+#include <QTextDocument>
+
+#include <utility>
+
+PrintJob::PrintJob(Services services)
+    : m_services(std::move(services))
+    , m_store(m_services.db)
+{ }
+
+void PrintJob::error(const char16_t *message) const
+{
+    if (m_services.showError)
+        m_services.showError(QString::fromUtf16(message));
+}
+
+std::optional<PrintRow> PrintJob::rowOf(
+    const OrderPosition &position, PrintKind kind, const QList<PrintFormatEntry> &formats)
+{
+    std::optional<PrintRow> row = makePrintRow(position, kind, formats, m_services.digits);
+    if (!row)
+        error(kNoDefaultFormatMessage);
+    return row;
+}
+
+bool PrintJob::output(const QList<PrintRow> &rows)
+{
+    if (!m_store.replacePrintRows(rows)) {
+        if (m_services.showError)
+            m_services.showError(m_store.errorText());
+        return false;
+    }
+    const QList<PrintRow> stored = m_store.printRows();
+    if (stored.isEmpty() || !m_services.chooseOutput)
+        return false;
+    const OutputChoice choice = m_services.chooseOutput();
+    if (choice.target == OutputChoice::Target::Cancel)
+        return false;
+    const std::unique_ptr<QTextDocument> form
+        = layoutOrderForm(stored, m_store.parties(), m_services.today());
+    return outputDocument(*form, choice, m_services.parent);
+}
+
+PrintJob::Outcome PrintJob::printPosition(const OrderPosition &position, PrintKind kind)
+{
+    // Rows a failed print left behind must not reach this one.
+    m_store.clearPrintRows();
+    const std::optional<PrintRow> row = rowOf(position, kind, m_store.printFormats());
+    if (!row)
+        return Outcome::Stopped;
+    const bool printed = output({ *row });
+    m_store.clearPrintRows();
+    return printed ? Outcome::Printed : Outcome::NotOutput;
+}
+
+PrintJob::Outcome PrintJob::printOrderList(bool done)
+{
+    m_ids.clear();
+    m_store.clearPrintRows();
+    if (m_store.countPositions(done) <= 0) {
+        error(kNoOrdersMessage);
+        return Outcome::Stopped;
+    }
+    if (m_services.masterDataComplete && !m_services.masterDataComplete())
+        return Outcome::Stopped;
+
+    const QList<PrintFormatEntry> formats = m_store.printFormats();
+    QList<PrintRow> rows;
+    for (const PrintStore::Position &p : m_store.positions(done)) {
+        // Only positions that are on the form count as ordered.
+        if (std::optional<PrintRow> row = rowOf(p.lines, PrintKind::OrderList, formats)) {
+            rows.append(*row);
+            m_ids.append(QString::number(p.id));
+        }
+    }
+    const bool printed = !rows.isEmpty() && output(rows);
+    m_store.clearPrintRows();
+    if (!printed) {
+        m_ids.clear();
+        return Outcome::NotOutput;
+    }
+    if (m_services.markFaxed && !m_services.markFaxed(m_ids))
+        return Outcome::PrintedNotMarked;
+    return Outcome::Printed;
+}

@@ -1,0 +1,216 @@
+#include "printing/printlayout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextFrameFormat>
+#include <QTextTable>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kBodyPoints = 10;
+
+QTextCharFormat charFormat(int points, bool bold, const QColor &color = Qt::black)
+{
+    QTextCharFormat f;
+    f.setFontPointSize(points);
+    f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    f.setForeground(color);
+    return f;
+}
+
+QTextCharFormat labelFormat()
+{
+    return charFormat(kBodyPoints - 1, false, QColor(0x55, 0x55, 0x55));
+}
+
+// A run of "label value" pairs on one line, labels grey and values bold.
+void insertPairs(QTextCursor &cursor, const QList<std::pair<QString, QString>> &pairs)
+{
+    const QTextCharFormat label = labelFormat();
+    const QTextCharFormat value = charFormat(kBodyPoints, true);
+    bool first = true;
+    for (const auto &[name, text] : pairs) {
+        if (text.isEmpty())
+            continue;
+        if (!first)
+            cursor.insertText(QStringLiteral("     "), label);
+        cursor.insertText(name + QStringLiteral(": "), label);
+        cursor.insertText(text, value);
+        first = false;
+    }
+}
+
+// Lines of a cell; empty ones are left out.
+void insertLines(QTextCursor &cursor, const QList<std::pair<QString, QTextCharFormat>> &lines)
+{
+    bool first = true;
+    for (const auto &[text, format] : lines) {
+        if (text.isEmpty())
+            continue;
+        if (!first)
+            cursor.insertBlock();
+        cursor.insertText(text, format);
+        first = false;
+    }
+}
+
+void insertHead(QTextCursor &cursor, const PrintParties &parties, const QDate &date, qsizetype count)
+{
+    QTextTableFormat table;
+    table.setBorder(0);
+    table.setCellPadding(0);
+    table.setCellSpacing(0);
+    table.setBottomMargin(10);
+    table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    table.setColumnWidthConstraints(
+        { QTextLength(QTextLength::PercentageLength, 55), QTextLength(QTextLength::PercentageLength, 45) });
+    QTextTable *head = cursor.insertTable(2, 2, table);
+    const QTextCharFormat strong = charFormat(kBodyPoints + 1, true);
+    const QTextCharFormat plain = charFormat(kBodyPoints, false);
+
+    QTextCursor title = head->cellAt(0, 0).firstCursorPosition();
+    title.insertText(QStringLiteral("Bestellung"), charFormat(20, true));
+    QTextCursor when = head->cellAt(0, 1).firstCursorPosition();
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    right.setTopMargin(8);
+    when.setBlockFormat(right);
+    insertPairs(when,
+        { { QStringLiteral("Datum"), date.toString(QStringLiteral("dd.MM.yyyy")) },
+            { QStringLiteral("Positionen"), QString::number(count) } });
+
+    QTextBlockFormat spaced;
+    spaced.setTopMargin(6);
+    QTextCursor sender = head->cellAt(1, 0).firstCursorPosition();
+    sender.setBlockFormat(spaced);
+    sender.insertText(QStringLiteral("Absender"), labelFormat());
+    sender.insertBlock(QTextBlockFormat());
+    insertLines(
+        sender, { { parties.clientName, strong }, { parties.street, plain }, { parties.zipCity, plain } });
+    sender.insertBlock();
+    insertPairs(sender,
+        { { QStringLiteral("Kunden-Nr."), parties.clientId }, { QStringLiteral("Tel."), parties.phone },
+            { QStringLiteral("Fax"), parties.fax } });
+
+    QTextCursor maker = head->cellAt(1, 1).firstCursorPosition();
+    maker.setBlockFormat(spaced);
+    maker.insertText(QStringLiteral("Empfänger"), labelFormat());
+    maker.insertBlock(QTextBlockFormat());
+    insertPairs(maker, { { QStringLiteral("Fax"), parties.makerFax } });
+    maker.insertBlock();
+    insertPairs(maker, { { QStringLiteral("Tel."), parties.makerPhone } });
+    cursor.movePosition(QTextCursor::End);
+}
+
+void insertPosition(QTextCursor &cursor, const PrintRow &row, int number)
+{
+    QTextFrameFormat frame;
+    frame.setBorder(1);
+    frame.setBorderBrush(QColor(0x70, 0x70, 0x70));
+    frame.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    frame.setPadding(6);
+    frame.setBottomMargin(8);
+    frame.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    cursor.insertFrame(frame);
+
+    QTextBlockFormat title;
+    title.setBackground(QColor(0xe6, 0xe6, 0xe6));
+    title.setBottomMargin(3);
+    cursor.setBlockFormat(title);
+    cursor.insertText(QStringLiteral("Pos. %1").arg(number), charFormat(kBodyPoints + 1, true));
+    cursor.insertText(QStringLiteral("     "), charFormat(kBodyPoints, false));
+    insertPairs(cursor,
+        { { QStringLiteral("Auge"), row.eyeSide }, { QStringLiteral("Kommission"), row.referenceName } });
+
+    QTextBlockFormat body;
+    body.setTopMargin(1);
+    cursor.insertBlock(body);
+    cursor.insertText(row.texts.header, charFormat(kBodyPoints + 3, true));
+
+    QTextCharFormat fixed = charFormat(kBodyPoints + 1, false);
+    fixed.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    fixed.setFontPointSize(kBodyPoints + 1);
+    for (const QString &line : row.texts.params) {
+        if (line.trimmed().isEmpty())
+            continue;
+        cursor.insertBlock(body);
+        cursor.insertText(line, fixed);
+    }
+    if (!row.options.isEmpty()) {
+        cursor.insertBlock(body);
+        insertPairs(cursor, { { QStringLiteral("Optionen"), row.options } });
+    }
+    QTextBlockFormat terms = body;
+    terms.setTopMargin(4);
+    cursor.insertBlock(terms);
+    insertPairs(cursor,
+        { { QStringLiteral("Rückgabe"), row.exchange },
+            { QStringLiteral("Liefertermin"),
+                row.deliveryDate.isEmpty() ? QStringLiteral("normale Lieferung") : row.deliveryDate },
+            { QStringLiteral("Anpasser"), row.fitter } });
+    if (!row.notice.isEmpty()) {
+        cursor.insertBlock(body);
+        insertPairs(cursor, { { QStringLiteral("Bemerkung"), row.notice } });
+    }
+    cursor.movePosition(QTextCursor::End);
+}
+
+// An A4 page in the document's units (the layout's dots per inch), so that the form is
+// paginated here and printed page for page as laid out.
+void setA4Pages(QTextDocument &doc)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal perMm = (screen ? qRound(screen->logicalDotsPerInchY()) : 96) / 25.4;
+    doc.setPageSize(QSizeF(210 * perMm, 297 * perMm));
+    QTextFrameFormat page = doc.rootFrame()->frameFormat();
+    page.setLeftMargin(18 * perMm);
+    page.setRightMargin(15 * perMm);
+    page.setTopMargin(15 * perMm);
+    page.setBottomMargin(15 * perMm);
+    doc.rootFrame()->setFrameFormat(page);
+}
+
+// A position split over two pages is easily misread: one that would cross a page end
+// starts on the next page instead.
+void keepPositionsTogether(QTextDocument &doc)
+{
+    const qreal pageHeight = doc.pageSize().height();
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    for (QTextFrame *frame : doc.rootFrame()->childFrames()) {
+        if (qobject_cast<QTextTable *>(frame)) // the head
+            continue;
+        const QRectF box = layout->frameBoundingRect(frame);
+        if (std::floor(box.top() / pageHeight) == std::floor((box.bottom() - 1) / pageHeight))
+            continue;
+        QTextFrameFormat format = frame->frameFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        frame->setFrameFormat(format);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<QTextDocument> layoutOrderForm(
+    const QList<PrintRow> &rows, const PrintParties &parties, const QDate &date)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    QFont font = doc->defaultFont();
+    font.setPointSize(kBodyPoints);
+    doc->setDefaultFont(font);
+    setA4Pages(*doc);
+    QTextCursor cursor(doc.get());
+    insertHead(cursor, parties, date, rows.size());
+    int number = 0;
+    for (const PrintRow &row : rows)
+        insertPosition(cursor, row, ++number);
+    keepPositionsTogether(*doc);
+    return doc;
+}

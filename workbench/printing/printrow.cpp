@@ -1,0 +1,130 @@
+#include "printing/printrow.h"
+
+#include "catalog/txmlcatalog.h"
+#include "numbers.h"
+#include "text.h"
+
+#include <array>
+
+FieldDigits catalogFieldDigits(const TXMLCatalog &catalog)
+{
+    return [&catalog](const QString &name) -> std::optional<int> {
+        TDataFields field;
+        if (!catalog.GetDataField(name, field)
+            || field.FieldType.compare(QLatin1String("LIST"), Qt::CaseInsensitive) == 0)
+            return std::nullopt;
+        return field.Digits;
+    };
+}
+
+QString fillPlaceholders(QString templ, const OrderPosition &position, const FieldDigits &digits)
+{
+    for (const QString &line : position.lines()) {
+        const auto [rawName, rawValue] = OrderPosition::split(Text::trim(line));
+        const QString name = Text::trim(rawName);
+        const QString tag = u'[' + name + u']';
+        const qsizetype at = templ.indexOf(tag, 0, Qt::CaseInsensitive);
+        if (at < 0)
+            continue;
+        QString value = Text::trim(rawValue);
+        if (const std::optional<int> places = digits ? digits(name) : std::nullopt) {
+            if (const std::optional<double> number = Numbers::parse(value, u'.'))
+                value = Numbers::fixed(*number, *places);
+        }
+        templ.replace(at, tag.size(), value);
+    }
+    return templ;
+}
+
+namespace {
+
+struct OptionKey
+{
+    const char16_t *line;
+    const char16_t *prefix;
+};
+
+// Option lines that add a fragment of their own, with the fragment's abbreviation.
+constexpr std::array kFragmentKeys {
+    OptionKey { u"JUNCTIONDESIGN", u"MTR " },
+    OptionKey { u"THICKNESSREDUCTION", u"MD " },
+    OptionKey { u"VENTILATIONPOSITION", u"VEN " },
+    OptionKey { u"SPECIALGRAVE", u"SGR " },
+    OptionKey { u"PRISM", u"PRS " },
+    OptionKey { u"FRONTOPTICDIAMETER", u"V.O.Z. " },
+};
+
+bool isName(const QString &name, const char16_t *key)
+{
+    return name.compare(QStringView(key), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString optionsText(const OrderPosition &position, PrintKind kind)
+{
+    if (kind == PrintKind::SoftLens)
+        return Text::trim(position.value(QStringLiteral("OPTIONS")));
+    // The rigid-lens templates place a prism themselves; the order list prints it here.
+    const bool prismHere = kind == PrintKind::OrderList || !position.contains(QStringLiteral("PRISM"));
+    const bool skipEmpty = kind == PrintKind::OrderList;
+    QString options;
+    QString borderType;
+    QString borderName;
+    QString borderAngle;
+    for (const QString &line : position.lines()) {
+        const auto [rawName, rawValue] = OrderPosition::split(line);
+        const QString name = Text::trim(rawName);
+        const QString value = Text::trim(rawValue).toUpper();
+        if (skipEmpty && value.isEmpty())
+            continue;
+        if (isName(name, u"BORDERLINE")) {
+            borderName = u' ' + value;
+        } else if (isName(name, u"BORDERLINEANGLE")) {
+            borderAngle = QLatin1String(" in ") + value + u'°';
+        } else if (isName(name, u"BORDERLINETYPE")) {
+            borderType = QLatin1String("STK ") + value;
+        } else {
+            for (const OptionKey &key : kFragmentKeys) {
+                if (!isName(name, key.line))
+                    continue;
+                if (prismHere || !isName(name, u"PRISM"))
+                    options += QString::fromUtf16(key.prefix) + value + QLatin1String("   /");
+                break;
+            }
+        }
+    }
+    if (!borderType.isEmpty())
+        options += borderType + borderName + borderAngle;
+    return options;
+}
+
+QString exchangeText(const QString &exchange)
+{
+    const QString v = Text::trim(exchange);
+    const bool withoutReturn = v == u'0' || v.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0
+        || v.compare(QLatin1String("falsch"), Qt::CaseInsensitive) == 0;
+    return withoutReturn ? QStringLiteral("o.R.") : QStringLiteral("m.R.");
+}
+
+std::optional<PrintRow> makePrintRow(const OrderPosition &position, PrintKind kind,
+    const QList<PrintFormatEntry> &formats, const FieldDigits &digits)
+{
+    auto value = [&position](const char *name) { return Text::trim(position.value(QLatin1String(name))); };
+    std::optional<PrintFormatSet> set
+        = resolvePrintFormat(formats, value("TYP"), value("UTYP"), value("VARIANTE"));
+    if (!set)
+        return std::nullopt;
+    PrintRow row;
+    row.texts = *set;
+    for (QString *text : row.texts.texts())
+        *text = fillPlaceholders(*text, position, digits);
+    row.options = optionsText(position, kind);
+    row.fitter = value("FITTER");
+    row.referenceName = value("REFERENCENAME");
+    row.eyeSide = value("SIDE");
+    row.exchange = exchangeText(value("EXCHANGE"));
+    row.deliveryDate = value("DELIVERYDATE");
+    row.notice = value("NOTICE");
+    return row;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "order/orderposition.h"
+#include "printing/printformat.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class TXMLCatalog;
+
+// Decimals of a numeric lens parameter by line name; nothing for list fields and names
+// the field definitions do not know (their values print as they stand).
+using FieldDigits = std::function<std::optional<int>(const QString &name)>;
+
+// The field definitions of the catalog as FieldDigits (the catalog must outlive it).
+FieldDigits catalogFieldDigits(const TXMLCatalog &catalog);
+
+// Which print a row is made for; it decides where the options text comes from.
+enum class PrintKind
+{
+    RigidLens, // options from the option lines, the prism left to the templates
+    SoftLens, // options as the OPTIONS line holds them
+    OrderList, // options from the position's columns, empty columns skipped
+};
+
+// One printed position: the filled templates and the values printed beside them.
+struct PrintRow
+{
+    PrintFormatSet texts;
+    QString options;
+    QString fitter;
+    QString referenceName;
+    QString eyeSide;
+    QString exchange;
+    QString deliveryDate;
+    QString notice;
+
+    bool operator==(const PrintRow &) const = default;
+};
+
+// Fills the "[NAME]" placeholders of a template from the lines: for each line in order
+// the first placeholder of its name (any case) gets its value; further ones and those
+// without a line stay. A numeric field's value is printed with the field's decimals; an
+// empty or non-numeric value prints as it stands.
+QString fillPlaceholders(QString templ, const OrderPosition &position, const FieldDigits &digits);
+
+// The options text: one fragment per option line in line order ("MTR ", "MD ", "VEN ",
+// "SGR ", "PRS ", "V.O.Z. " + value + "   /"), then the border line "STK type name in
+// angle°" when it has a type. Values are upper-cased.
+QString optionsText(const OrderPosition &position, PrintKind kind);
+
+// "o.R." (without return) for "0", "false" and "falsch" in any case, "m.R." for anything else.
+QString exchangeText(const QString &exchange);
+
+// The row of one position, or nothing when the template table has no default row.
+std::optional<PrintRow> makePrintRow(const OrderPosition &position, PrintKind kind,
+    const QList<PrintFormatEntry> &formats, const FieldDigits &digits);

@@ -1,0 +1,168 @@
+#include "printing/printstore.h"
+
+#include "text.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <utility>
+
+namespace {
+
+QString text(const QSqlQuery &query, int column)
+{
+    return query.value(column).toString();
+}
+
+} // namespace
+
+PrintStore::PrintStore(QSqlDatabase db)
+    : m_db(std::move(db))
+{ }
+
+bool PrintStore::fail(const QString &text) const
+{
+    m_error = text;
+    return false;
+}
+
+QList<PrintFormatEntry> PrintStore::printFormats() const
+{
+    QList<PrintFormatEntry> rows;
+    QSqlQuery query(m_db);
+    if (!query.exec(
+            QStringLiteral("SELECT cltyp, clutyp, variante, Header, Params1, Params2, Params3, Params4, "
+                           "Params5 FROM PrintFormat ORDER BY rowid"))) {
+        fail(query.lastError().text());
+        return rows;
+    }
+    while (query.next()) {
+        PrintFormatEntry row { text(query, 0), text(query, 1), text(query, 2), {} };
+        row.texts.header = text(query, 3);
+        for (int i = 0; i < 5; ++i)
+            row.texts.params[i] = text(query, 4 + i);
+        rows.append(row);
+    }
+    return rows;
+}
+
+bool PrintStore::clearPrintRows()
+{
+    QSqlQuery query(m_db);
+    return query.exec(QStringLiteral("DELETE FROM PrintTable")) || fail(query.lastError().text());
+}
+
+bool PrintStore::replacePrintRows(const QList<PrintRow> &rows)
+{
+    if (!m_db.transaction())
+        return fail(m_db.lastError().text());
+    QSqlQuery query(m_db);
+    bool ok = query.exec(QStringLiteral("DELETE FROM PrintTable"));
+    ok = ok
+        && query.prepare(
+            QStringLiteral("INSERT INTO PrintTable (header, params1, params2, params3, params4, params5, "
+                           "options, fitter, ReferenceName, eyeside, exchange, DeliveryDate, Notice) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (qsizetype i = 0; ok && i < rows.size(); ++i) {
+        const PrintRow &row = rows.at(i);
+        query.addBindValue(row.texts.header);
+        for (const QString &p : row.texts.params)
+            query.addBindValue(p);
+        for (const QString *v : { &row.options, &row.fitter, &row.referenceName, &row.eyeSide, &row.exchange,
+                 &row.deliveryDate, &row.notice })
+            query.addBindValue(*v);
+        ok = query.exec();
+    }
+    if (ok && m_db.commit())
+        return true;
+    fail(query.lastError().isValid() ? query.lastError().text() : m_db.lastError().text());
+    m_db.rollback();
+    return false;
+}
+
+QList<PrintRow> PrintStore::printRows() const
+{
+    QList<PrintRow> rows;
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.exec(
+            QStringLiteral("SELECT header, params1, params2, params3, params4, params5, options, fitter, "
+                           "ReferenceName, eyeside, exchange, DeliveryDate, Notice FROM QryParamPrint"))) {
+        fail(query.lastError().text());
+        return rows;
+    }
+    while (query.next()) {
+        PrintRow row;
+        row.texts.header = text(query, 0);
+        for (int i = 0; i < 5; ++i)
+            row.texts.params[i] = text(query, 1 + i);
+        row.options = text(query, 6);
+        row.fitter = text(query, 7);
+        row.referenceName = text(query, 8);
+        row.eyeSide = text(query, 9);
+        row.exchange = text(query, 10);
+        row.deliveryDate = text(query, 11);
+        row.notice = text(query, 12);
+        rows.append(row);
+    }
+    return rows;
+}
+
+int PrintStore::countPositions(bool done) const
+{
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("SELECT count(*) FROM OrderItems WHERE Aktiv = 1 AND orderItemStatus = ?"));
+    query.addBindValue(done ? 1 : 0);
+    if (!query.exec() || !query.next()) {
+        fail(query.lastError().text());
+        return 0;
+    }
+    return query.value(0).toInt();
+}
+
+QList<PrintStore::Position> PrintStore::positions(bool done) const
+{
+    QList<Position> list;
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("SELECT * FROM OrderItems WHERE Aktiv = 1 AND orderItemStatus = ? ORDER BY ID"));
+    query.addBindValue(done ? 1 : 0);
+    if (!query.exec()) {
+        fail(query.lastError().text());
+        return list;
+    }
+    const QSqlRecord record = query.record();
+    const int idColumn = record.indexOf(QStringLiteral("ID"));
+    while (query.next()) {
+        QStringList lines;
+        lines.reserve(record.count());
+        for (int c = 0; c < record.count(); ++c)
+            lines.append(record.fieldName(c) + u'=' + query.value(c).toString());
+        list.append({ query.value(idColumn).toLongLong(), OrderPosition(lines) });
+    }
+    return list;
+}
+
+PrintParties PrintStore::parties() const
+{
+    PrintParties p;
+    QSqlQuery query(m_db);
+    if (query.exec(QStringLiteral("SELECT clientName, clientid, street, zip, city, phone, fax FROM client "
+                                  "ORDER BY rowid LIMIT 1"))
+        && query.next()) {
+        p.clientName = text(query, 0);
+        p.clientId = text(query, 1);
+        p.street = text(query, 2);
+        p.zipCity = Text::trim(QString(text(query, 3) + u' ' + text(query, 4)));
+        p.phone = text(query, 5);
+        p.fax = text(query, 6);
+    }
+    if (query.exec(QStringLiteral("SELECT Telefax, Telefon FROM Supplier ORDER BY rowid LIMIT 1"))
+        && query.next()) {
+        p.makerFax = text(query, 0);
+        p.makerPhone = text(query, 1);
+    }
+    return p;
+}

@@ -1,10 +1,10 @@
 #include "wizards/rgpfinallenspage.h"
 
+#include "app/messageservice.h"
 #include "catalog/txmlcatalog.h"
-#include "messageservice.h"
 #include "numbers.h"
 #include "text.h"
-#include "tvelmoedit.h"
+#include "widgets/tvelmoedit.h"
 #include "wizards/rgpmeasuringlenspage.h"
 #include "wizards/rgpwizardservices.h"
 #include "wizards/rigidlensgeometry.h"

@@ -1,12 +1,11 @@
 #include "wizards/rgpmeasuringlenspage.h"
 
+#include "app/messageservice.h"
 #include "lens/lensoptics.h"
 #include "lens/tclcalculate.h"
-#include "messageservice.h"
 #include "numbers.h"
-#include "tvelmoedit.h"
+#include "widgets/tvelmoedit.h"
 #include "wizards/rgpwizardservices.h"
-#include "wizards/rigidlensorder.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -262,8 +261,8 @@ void RGPMeasuringLensPage::fillRecord()
     LensRecord record;
     const int i = geometryIndex();
     record.Kind = i >= RT && i <= VPT ? LensKind(i) : LensKind::SPH;
-    record.RefractiveIndex = refractiveIndex(
-        m_services.database, !m_material->isHidden() ? m_material->currentText() : QString());
+    record.RefractiveIndex
+        = materialIndex(m_services, !m_material->isHidden() ? m_material->currentText() : QString());
     record.R0fl = m_r0Flat->toFloat();
     record.R0st = !m_r0Steep->isHidden() ? m_r0Steep->toFloat() : record.R0fl;
     record.FvFl = m_fvFlat->toFloat();

@@ -1,9 +1,9 @@
 #include "wizards/rgpoverrefractionpage.h"
 
+#include "app/messageservice.h"
 #include "lens/lensoptics.h"
-#include "messageservice.h"
 #include "numbers.h"
-#include "tvelmoedit.h"
+#include "widgets/tvelmoedit.h"
 #include "wizards/rgpwizardservices.h"
 
 #include <QFrame>

@@ -1,9 +1,9 @@
 #include "wizards/rgpsummarypage.h"
 
+#include "app/messageservice.h"
 #include "catalog/txmlcatalog.h"
-#include "messageservice.h"
 #include "text.h"
-#include "tvelmoedit.h"
+#include "widgets/tvelmoedit.h"
 #include "wizards/optiondialogrules.h"
 #include "wizards/rgpfinallenspage.h"
 #include "wizards/rgpwizard.h"

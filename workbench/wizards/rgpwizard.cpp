@@ -1,11 +1,14 @@
 #include "wizards/rgpwizard.h"
 
+#include "app/messageservice.h"
+#include "app/workbenchservices.h"
+#include "catalog/catalogconfig.h"
 #include "catalog/txmlcatalog.h"
+#include "data/orbadatabase.h"
 #include "lens/tclcalculate.h"
 #include "logfile.h"
-#include "messageservice.h"
 #include "numbers.h"
-#include "tvelmoedit.h"
+#include "widgets/tvelmoedit.h"
 #include "wizards/rgpfinallenspage.h"
 #include "wizards/rgpmeasuringlenspage.h"
 #include "wizards/rgpoverrefractionpage.h"
@@ -46,13 +49,12 @@ double shownValue(const RGPFinalLensPage &page, const QString &id)
 
 } // namespace
 
-RGPWizard::RGPWizard(RGPWizardServices services, QWidget *parent)
+RGPWizard::RGPWizard(const WorkbenchServices &services, TCLCalculate &calculation, QWidget *parent)
     : WizardFrame(parent)
-    , m_services(std::move(services))
+    , m_services { *services.catalog, calculation, services.database, services.log, *services.messages,
+        CatalogConfig::rgpFilter(), [](QDialog &dialog) { dialog.exec(); } }
 {
     setObjectName(QStringLiteral("RGPWizard"));
-    if (!m_services.runDialog)
-        m_services.runDialog = [](QDialog &dialog) { dialog.exec(); };
     m_measuring = new RGPMeasuringLensPage(m_services, this);
     m_measuring->setObjectName(QStringLiteral("RGPWizardPage1"));
     m_overRefraction = new RGPOverRefractionPage(m_services, this);
@@ -77,16 +79,25 @@ RGPWizard::RGPWizard(RGPWizardServices services, QWidget *parent)
 
 RGPWizard::~RGPWizard() = default;
 
+void RGPWizard::setDialogRunner(std::function<void(QDialog &)> run)
+{
+    m_services.runDialog = std::move(run);
+}
+
 void RGPWizard::refreshLists()
 {
     QStringList types;
     m_services.catalog.GetLensTypesOfVariation(
         types, QStringLiteral("hard"), QStringLiteral("RT"), QString(), m_services.typeFilter);
     m_finalLens->setTypes(types);
-    if (m_services.fitters)
-        m_summary->setFitters(m_services.fitters());
-    if (m_services.rigidMaterials)
-        m_measuring->setMaterials(m_services.rigidMaterials());
+    OrbaDatabase *database = m_services.database;
+    if (!database || !database->isOpen())
+        return;
+    m_summary->setFitters(database->fitters());
+    QStringList materials;
+    for (const MaterialRow &material : database->materials(1))
+        materials << material.name;
+    m_measuring->setMaterials(materials);
 }
 
 void RGPWizard::reset()
@@ -167,7 +178,7 @@ bool RGPWizard::calculate()
     const double r0st = shownValue(*m_finalLens, QStringLiteral("RADIUSBASECURVE2"));
     calc.FinalLens.R0fl = r0fl;
     calc.FinalLens.R0st = r0st != 0 ? r0st : r0fl;
-    calc.FinalLens.RefractiveIndex = refractiveIndex(m_services.database, m_finalLens->material());
+    calc.FinalLens.RefractiveIndex = materialIndex(m_services, m_finalLens->material());
     traceLog(log, QStringLiteral("---"), QString());
     const QString finalTitle = QStringLiteral("RF endgültig:");
     traceLog(log, finalTitle, Numbers::format(QStringLiteral(" R0 fl. = %1.2f"), { calc.FinalLens.R0fl }));

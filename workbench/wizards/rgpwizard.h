@@ -6,6 +6,11 @@
 #include "wizards/rigidlenssnapshot.h"
 #include "wizards/wizardframe.h"
 
+#include <functional>
+
+struct WorkbenchServices;
+
+class QDialog;
 class RGPFinalLensPage;
 class RGPMeasuringLensPage;
 class RGPOverRefractionPage;
@@ -29,8 +34,12 @@ public:
         SummaryPage = 4
     };
 
-    explicit RGPWizard(RGPWizardServices services, QWidget *parent = nullptr);
+    // The calculation is the workbench's; the wizard writes its inputs and reads its result.
+    RGPWizard(const WorkbenchServices &services, TCLCalculate &calculation, QWidget *parent = nullptr);
     ~RGPWizard() override;
+
+    // How the option and missing-value dialogs run; exec() unless replaced.
+    void setDialogRunner(std::function<void(QDialog &)> run);
 
     // Refills the type, fitter and material lists; current choices stay.
     void refreshLists();

@@ -1,9 +1,11 @@
 #include "wizards/rgpwizardservices.h"
 
+#include "app/messageservice.h"
+#include "data/orbadatabase.h"
 #include "logfile.h"
-#include "messageservice.h"
 #include "numbers.h"
-#include "tvelmoedit.h"
+#include "widgets/tvelmoedit.h"
+#include "wizards/rigidlensorder.h"
 
 #include <QApplication>
 
@@ -22,4 +24,9 @@ void traceLog(LogFile *log, const QString &title, const QString &text)
 {
     if (log)
         log->add(title, text);
+}
+
+double materialIndex(const RGPWizardServices &services, const QString &material)
+{
+    return refractiveIndex(services.database ? services.database->connection() : QSqlDatabase(), material);
 }

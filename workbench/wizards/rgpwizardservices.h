@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +7,7 @@
 
 class LogFile;
 class MessageService;
+class OrbaDatabase;
 class QDialog;
 class TCLCalculate;
 class TVelmoEdit;
@@ -19,12 +19,11 @@ struct RGPWizardServices
 {
     TXMLCatalog &catalog;
     TCLCalculate &calculation;
-    // Materials with their refractive index; a closed connection gives the default index.
-    QSqlDatabase database;
+    // Fitters and materials with their refractive index; without one the lists
+    // stay empty and every material takes the default index.
+    OrbaDatabase *database = nullptr;
     LogFile *log = nullptr; // no trace without a log
     MessageService &messages;
-    std::function<QStringList()> fitters;
-    std::function<QStringList()> rigidMaterials; // measuring-lens materials, in list order
     QStringList typeFilter; // type names kept out of the final-lens type list
     // Runs a modal dialog; the dialog's exec() unless a caller drives it otherwise.
     std::function<void(QDialog &)> runDialog;
@@ -38,6 +37,9 @@ inline const QString kIncomplete = QStringLiteral("Angaben sind unvollständig!.
 // The range message of an entry left out of its range: a beep, the message
 // naming the entry by its hint, then the entry emptied and focused again.
 void reportOutOfRange(MessageService &messages, TVelmoEdit *edit);
+
+// The refractive index of a material as the database knows it.
+double materialIndex(const RGPWizardServices &services, const QString &material);
 
 // Writes a trace record when there is a log.
 void traceLog(LogFile *log, const QString &title, const QString &text);

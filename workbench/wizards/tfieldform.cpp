@@ -1,7 +1,7 @@
 #include "wizards/tfieldform.h"
 
-#include "messageservice.h"
-#include "tvelmoedit.h"
+#include "app/messageservice.h"
+#include "widgets/tvelmoedit.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

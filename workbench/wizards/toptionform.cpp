@@ -1,6 +1,6 @@
 #include "wizards/toptionform.h"
 
-#include "tvelmoedit.h"
+#include "widgets/tvelmoedit.h"
 
 #include <QComboBox>
 #include <QFont>

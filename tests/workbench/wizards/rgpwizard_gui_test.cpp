@@ -1,7 +1,8 @@
-#include "../databasefixture.h"
+#include "app/workbenchservices.h"
+#include "databasefixture.h"
 #include "lens/tclcalculate.h"
 #include "logfile.h"
-#include "tvelmoedit.h"
+#include "widgets/tvelmoedit.h"
 #include "wizardcatalog.h"
 #include "wizards/rgpfinallenspage.h"
 #include "wizards/rgpmeasuringlenspage.h"
@@ -86,15 +87,13 @@ protected:
         DatabaseFixture::SetUp();
         ASSERT_TRUE(db.addFitter(QStringLiteral("Anna Anpasser")));
         log = std::make_unique<LogFile>(dir.filePath(QStringLiteral("ORBA.TXT")));
-        wizard = std::make_unique<RGPWizard>(RGPWizardServices { shipped.catalog, calculation,
-            db.connection(), log.get(), messages, [this] { return db.fitters(); },
-            [this] {
-                QStringList names;
-                for (const MaterialRow &row : db.materials(1))
-                    names << row.name;
-                return names;
-            },
-            {}, [this](QDialog &dialog) { runDialog(dialog); } });
+        WorkbenchServices services;
+        services.catalog = &shipped.catalog;
+        services.database = &db;
+        services.log = log.get();
+        services.messages = &messages;
+        wizard = std::make_unique<RGPWizard>(services, calculation);
+        wizard->setDialogRunner([this](QDialog &dialog) { runDialog(dialog); });
         QObject::connect(wizard.get(), &RGPWizard::positionReady,
             [this](const OrderPosition &position) { positions.append(position); });
         wizard->resize(900, 600);

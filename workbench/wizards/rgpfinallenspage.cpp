@@ -103,7 +103,7 @@ void RGPFinalLensPage::createParameterFields()
             continue;
         auto *edit = new TVelmoEdit(m_parameterArea);
         edit->setObjectName(QStringLiteral("C_") + id);
-        edit->setGeometry(field.X, field.Y + 13, field.Width, edit->sizeHint().height());
+        edit->setGeometry(field.X, field.Y, field.Width, edit->sizeHint().height());
         edit->setDigits(field.Digits);
         edit->setRoundIt(field.RoundTo);
         edit->setSigned(field.Prefix);
@@ -117,6 +117,7 @@ void RGPFinalLensPage::createParameterFields()
         edit->setToolTip(field.Descr);
         edit->setActiveColor(QColor(Qt::darkBlue));
         edit->setActiveFontColor(Qt::white);
+        edit->setVisible(false);
         connect(edit, &TVelmoEdit::outOfRange, this,
             [this](TVelmoEdit *e) { reportOutOfRange(m_services.messages, e); });
         connect(edit, &TVelmoEdit::entered, this, &RGPFinalLensPage::radiusEntered);
@@ -125,13 +126,15 @@ void RGPFinalLensPage::createParameterFields()
         auto *label = new QLabel(field.Caption, m_parameterArea);
         label->setObjectName(QStringLiteral("L_") + id);
         label->setToolTip(field.Descr);
-        label->move(field.X, field.Y);
+        label->move(field.X, field.Y - 13);
         label->adjustSize();
+        label->setVisible(false);
         m_labels.insert(id, label);
         right = std::max(right, edit->geometry().right());
         bottom = std::max(bottom, edit->geometry().bottom());
     }
-    m_parameterArea->setMinimumSize(right + 8, bottom + 8);
+    m_parameterArea->setMinimumSize(std::max(right + 8, m_parameterArea->minimumWidth()),
+        std::max(bottom + 8, m_parameterArea->minimumHeight()));
 }
 
 void RGPFinalLensPage::hideParameterFields()

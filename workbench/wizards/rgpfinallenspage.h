@@ -29,6 +29,8 @@ public:
     // Runs when the checks pass on leaving forward; false keeps the page.
     void setCalculation(std::function<bool()> calculate) { m_calculate = std::move(calculate); }
 
+    // Creates the inputs of data fields that have none yet (the definitions may load later).
+    void createParameterFields();
     void setTypes(const QStringList &types);
     void reset();
 
@@ -49,7 +51,6 @@ signals:
     void choiceChanged();
 
 private:
-    void createParameterFields();
     void hideParameterFields();
     void chooseType(int index);
     void chooseVariant();

@@ -86,6 +86,7 @@ void RGPWizard::setDialogRunner(std::function<void(QDialog &)> run)
 
 void RGPWizard::refreshLists()
 {
+    m_finalLens->createParameterFields();
     QStringList types;
     m_services.catalog.GetLensTypesOfVariation(
         types, QStringLiteral("hard"), QStringLiteral("RT"), QString(), m_services.typeFilter);

@@ -115,8 +115,7 @@ void RGPFinalLensPage::createParameterFields()
         edit->setDoCheckRange(true);
         edit->setDatField(field.DatField);
         edit->setToolTip(field.Descr);
-        edit->setActiveColor(QColor(Qt::darkBlue));
-        edit->setActiveFontColor(Qt::white);
+        useActiveLook(edit);
         edit->setVisible(false);
         connect(edit, &TVelmoEdit::outOfRange, this,
             [this](TVelmoEdit *e) { reportOutOfRange(m_services.messages, e); });

@@ -38,6 +38,7 @@ TVelmoEdit *measuringEdit(
     edit->setDoCheckRange(true);
     edit->setDoFormatValue(true);
     edit->setMaximumWidth(95);
+    useActiveLook(edit);
     return edit;
 }
 

@@ -28,6 +28,7 @@ TVelmoEdit *refractionEdit(
     edit->setDoCheckRange(true);
     edit->setDoFormatValue(true);
     edit->setMaximumWidth(95);
+    useActiveLook(edit);
     return edit;
 }
 

@@ -84,6 +84,7 @@ RGPSummaryPage::RGPSummaryPage(const RGPWizardServices &services, RGPWizard &wiz
     m_fitter->setEditable(true);
     m_notice->setObjectName(QStringLiteral("RGPBemList"));
     m_notice->setDataType(TDataEditType::deText);
+    useActiveLook(m_notice);
     m_withoutReturn->setObjectName(QStringLiteral("RGPRgaBtn"));
     m_optionLabel->setObjectName(QStringLiteral("RGPOptionLabel"));
     m_optionList->setObjectName(QStringLiteral("RGPOptionList"));

@@ -30,3 +30,9 @@ double materialIndex(const RGPWizardServices &services, const QString &material)
 {
     return refractiveIndex(services.database ? services.database->connection() : QSqlDatabase(), material);
 }
+
+void useActiveLook(TVelmoEdit *edit)
+{
+    edit->setActiveColor(QColor(0x00, 0x00, 0x80));
+    edit->setActiveFontColor(Qt::white);
+}

@@ -41,5 +41,8 @@ void reportOutOfRange(MessageService &messages, TVelmoEdit *edit);
 // The refractive index of a material as the database knows it.
 double materialIndex(const RGPWizardServices &services, const QString &material);
 
+// The look of an entry while it has the focus: white on navy, as on the final-lens page.
+void useActiveLook(TVelmoEdit *edit);
+
 // Writes a trace record when there is a log.
 void traceLog(LogFile *log, const QString &title, const QString &text);

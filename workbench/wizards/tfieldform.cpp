@@ -2,6 +2,7 @@
 
 #include "app/messageservice.h"
 #include "widgets/tvelmoedit.h"
+#include "wizards/rgpwizardservices.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -17,13 +18,14 @@ TFieldForm::TFieldForm(MessageService &messages, QWidget *parent)
     , m_save(new QPushButton(QStringLiteral("Speichern"), this))
 {
     setWindowTitle(QStringLiteral("Eingabe fehlender Daten"));
-    setFixedSize(395, 123);
+    setMinimumSize(395, 123);
     m_name->setObjectName(QStringLiteral("Label1"));
     m_input->setObjectName(QStringLiteral("InputField"));
     m_input->setDataType(TDataEditType::deFloat);
     m_input->setDefaultValue(-1.0);
     m_input->setDoCheckRange(true);
     m_input->setDoFormatValue(true);
+    useActiveLook(m_input);
     m_save->setObjectName(QStringLiteral("SaveBtn"));
     auto *close = new QPushButton(QStringLiteral("Abbrechen"), this);
     close->setObjectName(QStringLiteral("CloseBtn"));

@@ -1,6 +1,7 @@
 #include "wizards/toptionform.h"
 
 #include "widgets/tvelmoedit.h"
+#include "wizards/rgpwizardservices.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -46,6 +47,7 @@ TOptionForm::TOptionForm(QWidget *parent)
         edit->setDoCheckRange(true);
         edit->setDoFormatValue(true);
         edit->setValidator(validator);
+        useActiveLook(edit);
         auto *list = new QComboBox(this);
         list->setObjectName(QStringLiteral("OptComboBox%1").arg(n));
         list->setEditable(true);

@@ -94,9 +94,9 @@ void RGPWizard::refreshLists()
     OrbaDatabase *database = m_services.database;
     if (!database || !database->isOpen())
         return;
-    m_summary->setFitters(database->fitters());
+    m_summary->setFitters(database->masterData().fitters());
     QStringList materials;
-    for (const MaterialRow &material : database->materials(1))
+    for (const MaterialRow &material : database->materials().materials(1))
         materials << material.name;
     m_measuring->setMaterials(materials);
 }

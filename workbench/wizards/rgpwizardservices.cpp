@@ -28,7 +28,8 @@ void traceLog(LogFile *log, const QString &title, const QString &text)
 
 double materialIndex(const RGPWizardServices &services, const QString &material)
 {
-    return refractiveIndex(services.database ? services.database->connection() : QSqlDatabase(), material);
+    return services.database ? refractiveIndex(services.database->materials(), material)
+                             : kDefaultRefractiveIndex;
 }
 
 void useActiveLook(TVelmoEdit *edit)

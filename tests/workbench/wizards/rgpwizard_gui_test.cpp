@@ -89,7 +89,7 @@ protected:
     void SetUp() override
     {
         DatabaseFixture::SetUp();
-        ASSERT_TRUE(db.addFitter(QStringLiteral("Anna Anpasser")));
+        ASSERT_TRUE(db.masterData().addFitter(QStringLiteral("Anna Anpasser")));
         log = std::make_unique<LogFile>(dir.filePath(QStringLiteral("ORBA.TXT")));
         WorkbenchServices services;
         services.catalog = &shipped.catalog;

@@ -13,10 +13,10 @@
 #include "pages/infopage.h"
 #include "pages/orderlistpage.h"
 #include "pages/settingspage.h"
-#include "text.h"
 #include "widgets/enterastab.h"
-#include "widgets/tvelmoedit.h"
 #include "widgets/wallpaper.h"
+#include "wizards/rgpfinallenspage.h"
+#include "wizards/rgpwizard.h"
 #include "wizards/softlenspanel.h"
 #include "wizards/softlenswizard.h"
 
@@ -226,10 +226,16 @@ void TMainForm::buildLayout()
     QWidget *rigid = page(PageIndex::RigidLensWizard);
     QWidget *start = page(PageIndex::Start);
 
-    // The final-lens page of the rigid-lens wizard carries the run-time parameter edits.
-    m_rgpWizardPage3 = new QWidget(rigid);
-    m_rgpWizardPage3->setObjectName(QStringLiteral("RGPWizardPage3"));
-    m_rgpWizardPage3->hide();
+    // The rigid-lens wizard hands its positions to the window, which stores them.
+    auto *rigidLayout = new QVBoxLayout(rigid);
+    rigidLayout->setContentsMargins(0, 0, 0, 0);
+    m_rgpWizard = new RGPWizard(m_services, m_rgpCalc, rigid);
+    rigidLayout->addWidget(m_rgpWizard);
+    connect(m_rgpWizard, &RGPWizard::positionReady, this, &TMainForm::storeRigidLensPosition);
+    connect(m_rgpWizard, &RGPWizard::startScreenRequested, this, [this] {
+        showPage(PageIndex::Start);
+        page(PageIndex::Start)->setFocus(Qt::OtherFocusReason);
+    });
 
     auto *startLayout = new QVBoxLayout(start);
     startLayout->setContentsMargins(0, 0, 0, 0);
@@ -264,6 +270,11 @@ QWidget *TMainForm::page(int index) const
 void TMainForm::showPage(int index)
 {
     m_pages->setCurrentIndex(index);
+}
+
+QWidget *TMainForm::RGPWizardPage3() const
+{
+    return &m_rgpWizard->finalLensPage();
 }
 
 QObject *TMainForm::findComponent(const QString &name) const
@@ -413,9 +424,6 @@ void TMainForm::FormActivate()
         m_rgpTypes.clear();
         m_catalog.GetLensTypesOfVariation(
             m_rgpTypes, QStringLiteral("hard"), QStringLiteral("RT"), QString(), m_rgpFilter);
-        if (!m_runtimeFieldsCreated)
-            createRuntimeFields();
-        ResetRGPWizard();
         m_softTypes = softLensTypeList(m_catalog);
         // Without a database the catalog's lists above still serve; its one
         // error message was shown when the connection failed.
@@ -425,47 +433,14 @@ void TMainForm::FormActivate()
         m_softLensWizard->setLensTypes(m_softTypes);
         m_softLensWizard->setFitters(m_fitters);
         m_softLensWizard->setInfoText(m_serviceCenterLine);
+        // The wizard refills its lists and makes its run-time parameter edits
+        // (once per definition); a fitting in progress is not thrown away by
+        // the focus coming back.
+        m_rgpWizard->activate();
+        m_rgpWizard->setInfoText(m_serviceCenterLine);
+        m_runtimeFieldsCreated = true;
     });
     emit formActivated();
-}
-
-void TMainForm::createRuntimeFields()
-{
-    for (const TDataFields &definition : m_catalog.dataFields()) {
-        const QString suffix = Text::upperAscii(definition.Id);
-        const QString editName = QStringLiteral("C_") + suffix;
-        const QString labelName = QStringLiteral("L_") + suffix;
-        if (!findComponent(editName)) {
-            auto *edit = new TVelmoEdit(m_rgpWizardPage3);
-            edit->setObjectName(editName);
-            edit->move(definition.X, definition.Y);
-            edit->resize(definition.Width, edit->sizeHint().height());
-            edit->setDigits(definition.Digits);
-            edit->setRoundIt(definition.RoundTo);
-            edit->setSigned(definition.Prefix);
-            edit->setFactor(1.0);
-            edit->setDataType(TDataEditType::deFloat);
-            edit->setMinValue(4.0);
-            edit->setMaxValue(12.0);
-            edit->setDoFormatValue(true);
-            edit->setDoCheckRange(true);
-            edit->setDatField(definition.DatField);
-            edit->setToolTip(definition.Descr);
-            edit->setActiveColor(QColor(0x00, 0x00, 0x80));
-            edit->setActiveFontColor(Qt::white);
-            edit->show();
-        }
-        if (!findComponent(labelName)) {
-            auto *label = new QLabel(definition.Caption, m_rgpWizardPage3);
-            label->setObjectName(labelName);
-            label->setToolTip(definition.Descr);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            label->adjustSize();
-            label->move(definition.X, definition.Y - 13);
-            label->show();
-        }
-    }
-    m_runtimeFieldsCreated = true;
 }
 
 void TMainForm::RefreshFitterPickList()
@@ -486,7 +461,16 @@ void TMainForm::fillWizardDatabaseLists()
         { supplier.serviceTelefon, supplier.telefon, supplier.telefax, supplier.email });
 }
 
-void TMainForm::ResetRGPWizard() { }
+void TMainForm::ResetRGPWizard()
+{
+    m_rgpWizard->reset();
+}
+
+void TMainForm::storeRigidLensPosition(const OrderPosition &position)
+{
+    if (InsertOrderItem(position))
+        m_rgpWizard->positionStored();
+}
 
 // ---- closing ----
 

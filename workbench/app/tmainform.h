@@ -5,6 +5,7 @@
 #include "catalog/txmlcatalog.h"
 #include "data/orbadatabase.h"
 #include "dispatch/orderdispatch.h"
+#include "lens/tclcalculate.h"
 #include "lens/twlcalculate.h"
 #include "order/orderposition.h"
 #include "order/txmlorder.h"
@@ -28,6 +29,7 @@ class InfoPage;
 class NavigationTree;
 class OrderListPage;
 class PageNavigator;
+class RGPWizard;
 class SettingsPage;
 class SoftLensWizard;
 class Wallpaper;
@@ -46,7 +48,8 @@ struct MainFormPaths
 // pages on the right (a stacked widget, so pages change only through the tree
 // and the code), the catalog, the log and the database. Creation loads
 // everything (FormCreate); the first activation after it is shown fills the
-// wizards' lists and creates the run-time parameter edits (FormActivate);
+// wizards' lists and has the rigid-lens wizard create its run-time parameter
+// edits (FormActivate);
 // closing disconnects and logs the end.
 class TMainForm : public QMainWindow
 {
@@ -84,7 +87,10 @@ public:
     // Pages by their PageIndex.
     QWidget *page(int index) const;
     void showPage(int index);
-    QWidget *RGPWizardPage3() const { return m_rgpWizardPage3; }
+    // The rigid-lens wizard on the page FORMSTABILECL and its final-lens page.
+    RGPWizard *rigidLensWizard() const { return m_rgpWizard; }
+    QWidget *RGPWizardPage3() const;
+    TCLCalculate &RGPCalc() { return m_rgpCalc; }
     QLabel *statusPanel() const { return m_statusPanel; }
 
     // A component of the window by name, compared without regard to case.
@@ -144,11 +150,8 @@ public:
     // Merges the fitters of the database into the order list's "Anpasser" pick list.
     void RefreshFitterPickList();
 
-    // Resets of the pages that later parts fill; nothing to reset yet.
+    // The rigid-lens wizard to its first page with every input cleared.
     void ResetRGPWizard();
-    // The run-time parameter edits ("C_"/"L_" + upper-case id) of the rigid wizard's final
-    // lens page, made once from the field definitions; that page takes this over.
-    void createRuntimeFields();
 
 signals:
     // Emitted at the end of each activation (tests and pages follow it).
@@ -174,6 +177,7 @@ private:
     void loadMenuTree(const QString &fileName);
     void fitSideBar();
     void fillWizardDatabaseLists();
+    void storeRigidLensPosition(const OrderPosition &position);
     void releaseSharedQuery();
     void setDispatching(bool busy);
     DispatchPrompts dispatchPrompts();
@@ -221,7 +225,8 @@ private:
     InfoPage *m_infoPage = nullptr;
     SoftLensWizard *m_softLensWizard = nullptr;
     PageNavigator *m_navigator = nullptr;
-    QWidget *m_rgpWizardPage3 = nullptr;
+    TCLCalculate m_rgpCalc;
+    RGPWizard *m_rgpWizard = nullptr;
     QLabel *m_statusPanel = nullptr;
     EnterAsTab *m_enterAsTab = nullptr;
 

@@ -26,4 +26,8 @@ struct WorkbenchServices
     LogFile *log = nullptr;
     MessageService *messages = &MessageService::instance();
     WorkbenchFolders folders {};
+
+    // A failure as the fitter reads it: one German sentence on screen; the technical
+    // reason (the database's or the parser's, mostly English) goes to the log.
+    void reportFailure(const QString &sentence, const QString &reason) const;
 };

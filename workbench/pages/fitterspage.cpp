@@ -127,7 +127,8 @@ void FittersPage::addFitter()
     if (name.isEmpty() || !m_services.database)
         return;
     if (!m_services.database->addFitter(name)) {
-        m_services.messages->show(MessageService::Icon::Error, m_services.database->errorText());
+        m_services.reportFailure(
+            tr("Der Anpasser konnte nicht gespeichert werden."), m_services.database->errorText());
         return;
     }
     reload();
@@ -144,7 +145,8 @@ void FittersPage::deleteFitter()
         return;
     const int id = m_model->record().indexOf(QStringLiteral("ID"));
     if (!m_services.database->deleteFitter(m_model->index(current.row(), id).data().toLongLong())) {
-        m_services.messages->show(MessageService::Icon::Error, m_services.database->errorText());
+        m_services.reportFailure(
+            tr("Der Anpasser konnte nicht gelöscht werden."), m_services.database->errorText());
         return;
     }
     reload();

@@ -12,6 +12,8 @@ OrderItemsModel::OrderItemsModel(OrbaDatabase &database, QObject *parent)
     // The table's columns are fixed from here on; every cell paint asks for these two.
     m_idColumn = columnOf(QStringLiteral("ID"));
     m_activeColumn = columnOf(QStringLiteral("Aktiv"));
+    m_commissionColumn = columnOf(QStringLiteral("referenceName"));
+    m_noticeColumn = columnOf(QStringLiteral("NOTICE"));
     setEditStrategy(QSqlTableModel::OnFieldChange);
     setSort(m_idColumn, Qt::AscendingOrder);
 }
@@ -91,6 +93,11 @@ QVariant OrderItemsModel::data(const QModelIndex &index, int role) const
             return QSqlTableModel::data(index, Qt::EditRole).toBool() ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return {};
+    }
+    if (role == Qt::ToolTipRole
+        && (index.column() == m_commissionColumn || index.column() == m_noticeColumn)) {
+        const QString text = QSqlTableModel::data(index, Qt::DisplayRole).toString();
+        return text.isEmpty() ? QVariant() : QVariant(text);
     }
     return QSqlTableModel::data(index, role);
 }

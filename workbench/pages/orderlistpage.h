@@ -79,7 +79,8 @@ private:
     void fitColumns();
     void editText(const QString &column, const QString &prompt);
     void reselect(qint64 id);
-    void storageFailed();
+    // The German sentence on screen, the database's reason in the log.
+    void storageFailed(const QString &reason);
 
     WorkbenchServices m_services;
     OrderItemsModel *m_model = nullptr;

@@ -77,6 +77,10 @@ TEST_F(Startup, NoCatalogNoMenuNoDatabase)
     TMainForm form(m_paths);
     EXPECT_EQ(form.statusPanel()->text(), QStringLiteral("ORBA-XML Version: "));
     EXPECT_TRUE(logText().contains(QStringLiteral("]SYSTEM: >ORBA START \r\n")));
+    // Silent on screen; the log says why the version is empty.
+    EXPECT_TRUE(logText().contains(QStringLiteral("]ERROR: >catalog not found: ")
+        + QDir::toNativeSeparators(QDir(m_working.path()).filePath(QStringLiteral("Catalog.XML")))
+        + QStringLiteral("\r\n")));
     EXPECT_TRUE(logText().contains(QStringLiteral("]SYSTEM: >ClientData imperfect!\r\n")));
     EXPECT_TRUE(QFile::exists(databasePath()));
     form.show();
@@ -132,6 +136,9 @@ TEST_F(Startup, UnreadableCatalogIsReportedOnceAndStartGoesOn)
     ASSERT_EQ(m_messages.messages.size(), 1);
     EXPECT_EQ(m_messages.messages.first().icon, MessageService::Icon::Error);
     EXPECT_TRUE(logText().contains(QStringLiteral("]SYSTEM: >ORBA START ")));
+    EXPECT_TRUE(
+        logText().contains(QStringLiteral("]ERROR: >catalog not loaded: ") + form.XCatalog().errorMsg()))
+        << logText().toStdString();
     EXPECT_TRUE(form.database().isOpen()) << "the steps after the catalog still run";
     EXPECT_FALSE(form.XCatalog().dataFields().isEmpty());
     form.close();

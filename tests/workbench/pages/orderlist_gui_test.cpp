@@ -169,6 +169,62 @@ TEST_F(OrderListTest, EditsCellsInPlace)
     EXPECT_EQ(text(b, "FITTER"), QStringLiteral("Müller"));
 }
 
+// However narrow the column, the pick list shows its entries whole.
+TEST_F(OrderListTest, PickListsDropDownAsWideAsTheirLongestEntry)
+{
+    const QString longName = QStringLiteral("Dr. Maximiliane von Hohenzollern-Sigmaringen");
+    ASSERT_TRUE(db.addFitter(longName));
+    page.refreshFitterPickList();
+    const struct
+    {
+        const char *name;
+        const char *column;
+        QString longest;
+    } cases[] = { { "eye side", "SIDE", QStringLiteral("Rechts") }, { "fitter", "FITTER", longName } };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QModelIndex cell = model().index(0, model().columnOf(QString::fromLatin1(row.column)));
+        page.grid()->setColumnWidth(cell.column(), 30);
+        page.grid()->setCurrentIndex(cell);
+        page.grid()->edit(cell);
+        auto *combo = page.grid()->viewport()->findChild<QComboBox *>();
+        ASSERT_NE(combo, nullptr);
+        combo->showPopup();
+        QWidget *popup = combo->view()->window();
+        ASSERT_TRUE(popup->isVisible());
+        EXPECT_GE(
+            combo->view()->viewport()->width(), combo->view()->fontMetrics().horizontalAdvance(row.longest));
+        combo->hidePopup();
+        page.grid()->closePersistentEditor(cell);
+        page.grid()->setFocus();
+        QApplication::processEvents();
+        delete combo;
+    }
+}
+
+TEST_F(OrderListTest, LongCommissionAndRemarkShowWholeAsTooltip)
+{
+    const QString longText
+        = QStringLiteral("Kundin wünscht Lieferung in die Filiale am Markt, ") + QString(300, u'x');
+    ASSERT_TRUE(db.setOrderItemText(b, QStringLiteral("referenceName"), longText));
+    ASSERT_TRUE(db.setOrderItemText(b, QStringLiteral("NOTICE"), longText));
+    ASSERT_TRUE(model().select());
+    const int row = model().rowOfId(b);
+    const struct
+    {
+        const char *column;
+        QVariant tooltip;
+    } cases[] = { { "referenceName", longText }, { "NOTICE", longText }, { "Typ", QVariant() } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(model().index(row, model().columnOf(QString::fromLatin1(c.column))).data(Qt::ToolTipRole),
+            c.tooltip);
+    }
+    EXPECT_FALSE(
+        model().index(model().rowOfId(c), model().columnOf("NOTICE")).data(Qt::ToolTipRole).isValid())
+        << "an empty remark has no tooltip";
+}
+
 TEST_F(OrderListTest, CommissionAndRemarkGoThroughTheTextDialog)
 {
     const QString typed = QStringLiteral("Herr O'Brien \"Kunde\" Größe ") + QString(600, QChar(u'x'));
@@ -243,6 +299,7 @@ TEST_F(OrderListTest, DeletesDuplicatesAndAsksForDetails)
     page.deletePosition();
     EXPECT_EQ(listedIds(model()), (QList<qint64> { a, b, c }));
     EXPECT_EQ(messages.texts(), QStringList { "Wollen Sie den Datensatz wirklich löschen?" });
+    EXPECT_EQ(messages.messages[0].defaultAnswer, MessageService::DefaultAnswer::No) << "Enter never deletes";
     // The Delete key asks too.
     messages.answers = { true };
     page.grid()->setFocus();

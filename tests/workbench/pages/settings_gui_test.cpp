@@ -12,8 +12,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -139,6 +144,46 @@ TEST_F(SettingsTest, InfoPageWritesCatalogContactAndSystemLines)
     page.hide();
     page.show(); // showing the page again empties the box
     EXPECT_TRUE(page.infoText().isEmpty());
+}
+
+// The values after the labels' tabs start at one x, whatever the labels' widths.
+TEST_F(SettingsTest, InfoPageLinesUpLabelsAndValues)
+{
+    TXMLCatalog catalog;
+    catalog.setCatalogFile(QStringLiteral(ORBA_DATA_DIR "/Catalog.XML"));
+    InfoPage page { WorkbenchServices { .catalog = &catalog } };
+    page.resize(800, 500);
+    page.show();
+    auto *edit = page.findChild<QTextEdit *>(QStringLiteral("InfoEdit"));
+    ASSERT_NE(edit, nullptr);
+    // The x where the value of each line with a label begins.
+    auto valueStarts = [edit] {
+        QList<int> xs;
+        for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+            const int tab = block.text().indexOf(QLatin1Char('\t'));
+            if (tab < 0)
+                continue;
+            QTextCursor cursor(block);
+            cursor.setPosition(block.position() + tab + 1);
+            xs << edit->cursorRect(cursor).x();
+        }
+        return xs;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> show;
+        int lines;
+    } cases[] = { { "catalog", [&page] { page.showCatalogInfo(); }, 2 },
+        { "system", [&page] { page.showSystemInfo(); }, 5 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show();
+        const QList<int> xs = valueStarts();
+        ASSERT_EQ(xs.size(), c.lines);
+        for (int x : xs)
+            EXPECT_EQ(x, xs.first());
+    }
 }
 
 } // namespace

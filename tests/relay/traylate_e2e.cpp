@@ -75,15 +75,21 @@ pid_t startXvfb(std::string *display)
         _exit(127);
     }
     close(fds[1]);
-    char buffer[32] = {};
-    const ssize_t n = pid > 0 ? read(fds[0], buffer, sizeof buffer - 1) : -1;
+    // The number and its line end come in two writes: read up to the line end, or Xvfb
+    // finds the pipe closed and ends.
+    std::string number;
+    char c = 0;
+    while (pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
     close(fds[0]);
-    if (n <= 0) {
-        if (pid > 0)
+    if (number.empty() || c != '\n') {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
+        }
         return -1;
     }
-    *display = ":" + std::string(buffer, buffer + n - (buffer[n - 1] == '\n' ? 1 : 0));
+    *display = ":" + number;
     return pid;
 }
 

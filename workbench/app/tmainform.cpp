@@ -456,12 +456,12 @@ void TMainForm::RefreshFitterPickList()
 
 void TMainForm::fillWizardDatabaseLists()
 {
-    m_fitters = m_database.fitters();
+    m_fitters = m_database.masterData().fitters();
     m_orderListPage->mergeFitters(m_fitters);
     m_rgpMaterials.clear();
-    for (const MaterialRow &material : m_database.materials(1))
+    for (const MaterialRow &material : m_database.materials().materials(1))
         m_rgpMaterials << material.name;
-    const SupplierData supplier = m_database.supplier();
+    const SupplierData supplier = m_database.masterData().supplier();
     m_serviceCenterLine = Numbers::format(
         QStringLiteral("Service-Center: %s    Zentrale: %s      Telefax: %s      Email: %s"),
         { supplier.serviceTelefon, supplier.telefon, supplier.telefax, supplier.email });
@@ -516,7 +516,7 @@ QString TMainForm::clientNumber() const
 
 bool TMainForm::InsertOrderItem(const OrderPosition &position, qint64 *newId)
 {
-    if (m_database.insertOrderItem(position.lines(), currentUserName(), clientNumber(), newId))
+    if (m_database.positions().insertOrderItem(position, currentUserName(), clientNumber(), newId))
         return true;
     m_services.reportFailure(
         QStringLiteral("Die Bestellposition konnte nicht gespeichert werden."), m_database.errorText());
@@ -528,7 +528,7 @@ int TMainForm::MarkOrdersSent(const QString &medium)
     const QStringList ids = std::exchange(m_sentIds, {});
     if (ids.isEmpty())
         return 0;
-    if (m_database.markOrdersSent(ids, medium))
+    if (m_database.positions().markOrdersSent(ids, medium))
         return 0;
     log(kError, m_database.errorText());
     return 1;
@@ -536,10 +536,10 @@ int TMainForm::MarkOrdersSent(const QString &medium)
 
 bool TMainForm::FilterOrderItems(const QString &field, const QString &value)
 {
-    return m_database.filterOrderItems(*m_sharedQuery, field, value);
+    return m_database.positions().filterOrderItems(*m_sharedQuery, field, value);
 }
 
 bool TMainForm::OpenTable(const QString &table)
 {
-    return m_database.openTable(*m_sharedQuery, table);
+    return m_database.positions().openTable(*m_sharedQuery, table);
 }

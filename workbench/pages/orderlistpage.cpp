@@ -242,7 +242,7 @@ void OrderListPage::showPositions(bool done)
 void OrderListPage::refreshFitterPickList()
 {
     if (m_services.database)
-        mergeFitters(m_services.database->fitters());
+        mergeFitters(m_services.database->masterData().fitters());
 }
 
 qint64 OrderListPage::currentId() const
@@ -278,12 +278,12 @@ void OrderListPage::editText(const QString &column, const QString &prompt)
     const qint64 id = currentId();
     if (id < 0)
         return;
-    m_bemForm->setBemerkung(m_services.database->orderItemText(id, column));
+    m_bemForm->setBemerkung(m_services.database->positions().orderItemText(id, column));
     m_bemForm->setPrompt(prompt);
     m_runDialog(*m_bemForm);
     if (!m_bemForm->Overwrite())
         return;
-    if (!m_services.database->setOrderItemText(id, column, m_bemForm->Bemerkung()))
+    if (!m_services.database->positions().setOrderItemText(id, column, m_bemForm->Bemerkung()))
         storageFailed(m_services.database->errorText());
     reselect(id);
 }
@@ -307,7 +307,7 @@ void OrderListPage::duplicatePosition()
     if (id < 0)
         return;
     qint64 copy = -1;
-    if (!m_services.database->duplicateOrderItem(id, currentUserName(), &copy)) {
+    if (!m_services.database->positions().duplicateOrderItem(id, currentUserName(), &copy)) {
         storageFailed(m_services.database->errorText());
         return;
     }
@@ -324,7 +324,7 @@ void OrderListPage::deletePosition()
     if (!m_services.messages->askYesNo(
             tr("Wollen Sie den Datensatz wirklich löschen?"), {}, MessageService::DefaultAnswer::No))
         return;
-    if (!m_services.database->deleteOrderItem(id))
+    if (!m_services.database->positions().deleteOrderItem(id))
         storageFailed(m_services.database->errorText());
     const int row = m_grid->currentIndex().row();
     m_model->select();
@@ -338,13 +338,13 @@ void OrderListPage::changeDeliveryDate()
     if (id < 0)
         return;
     TLTVForm form(this, m_today);
-    const QString old = m_services.database->orderItemText(id, QStringLiteral("deliveryDate"));
+    const QString old = m_services.database->positions().orderItemText(id, QStringLiteral("deliveryDate"));
     form.setLTV(old);
     m_runDialog(form);
     const QString ltv = form.LTV();
     if (ltv == old)
         return;
-    if (!m_services.database->setOrderItemText(id, QStringLiteral("deliveryDate"), ltv)) {
+    if (!m_services.database->positions().setOrderItemText(id, QStringLiteral("deliveryDate"), ltv)) {
         storageFailed(m_services.database->errorText());
         return;
     }

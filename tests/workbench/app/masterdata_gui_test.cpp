@@ -67,7 +67,8 @@ TEST_F(MasterDataTest, TreeClickInTheMainWindowPassesTheGate)
     // A new position carries the client number of the settings page.
     qint64 id = -1;
     ASSERT_TRUE(form.InsertOrderItem(OrderPosition({ QStringLiteral("TYP=Kerafit") }), &id));
-    EXPECT_EQ(form.database().orderItemText(id, QStringLiteral("ClientId")), QStringLiteral("K-77"));
+    EXPECT_EQ(
+        form.database().positions().orderItemText(id, QStringLiteral("ClientId")), QStringLiteral("K-77"));
     form.close();
 }
 
@@ -76,7 +77,7 @@ TEST_F(MasterDataTest, FittersReachThePickListAndBrokenMenusFallBackToTheBuiltIn
     {
         OrbaDatabase db;
         ASSERT_TRUE(db.open(QDir(m_program.path()).filePath(QStringLiteral("OrbA.db"))));
-        ASSERT_TRUE(db.addFitter(QStringLiteral("Müller")));
+        ASSERT_TRUE(db.masterData().addFitter(QStringLiteral("Müller")));
     }
     QFile shipped(QStringLiteral(ORBA_DATA_DIR "/Orba-rovari.XML"));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
@@ -121,7 +122,7 @@ TEST_F(MasterDataTest, FittersReachThePickListAndBrokenMenusFallBackToTheBuiltIn
         ASSERT_GE(entry, 0);
         EXPECT_TRUE(logText.indexOf(QString::fromUtf8(c.reason), entry) > entry)
             << logText.mid(entry).toStdString();
-        EXPECT_FALSE(form.database().fitters().isEmpty()) << "creation went on to the database";
+        EXPECT_FALSE(form.database().masterData().fitters().isEmpty()) << "creation went on to the database";
 
         form.show();
         EXPECT_EQ(form.orderListPage()->fitterPickList(), (QStringList { "Müller", "" }));

@@ -16,6 +16,39 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
+namespace {
+
+// The fitter grid: a name edited in place is stored through the master-data store, which
+// refuses an empty one; the grid then shows what is stored.
+class FitterTableModel : public QSqlTableModel
+{
+public:
+    using Rename = std::function<bool(qint64 id, const QString &name)>;
+
+    FitterTableModel(const QSqlDatabase &db, Rename rename, QObject *parent)
+        : QSqlTableModel(parent, db)
+        , m_rename(std::move(rename))
+    { }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override
+    {
+        if (!index.isValid() || role != Qt::EditRole)
+            return false;
+        const int id = record().indexOf(QStringLiteral("ID"));
+        const bool ok
+            = m_rename(QSqlTableModel::data(this->index(index.row(), id)).toLongLong(), value.toString());
+        select();
+        return ok;
+    }
+
+private:
+    Rename m_rename;
+};
+
+} // namespace
+
 FittersPage::FittersPage(const WorkbenchServices &services, QWidget *parent)
     : QWidget(parent)
     , m_services(services)
@@ -84,9 +117,10 @@ void FittersPage::attachDatabase()
     OrbaDatabase *database = m_services.database;
     if (!database || !database->isOpen())
         return;
-    m_model = new QSqlTableModel(this, database->connection());
+    m_model = new FitterTableModel(
+        database->connection(), [this](qint64 id, const QString &name) { return renameFitter(id, name); },
+        this);
     m_model->setTable(QStringLiteral("anpassd"));
-    m_model->setEditStrategy(QSqlTableModel::OnFieldChange);
     m_model->setSort(0, Qt::AscendingOrder);
     m_grid->setModel(m_model);
     reload();
@@ -136,6 +170,20 @@ void FittersPage::addFitter()
     if (m_services.log)
         m_services.log->add(
             QStringLiteral("SYSTEM: "), QStringLiteral("add fitter ") + name + QStringLiteral(" to list."));
+}
+
+bool FittersPage::renameFitter(qint64 id, const QString &name)
+{
+    if (!MasterDataStore::isFitterName(name)) {
+        m_services.messages->show(
+            MessageService::Icon::Warning, tr("Bitte geben Sie einen Namen für den Anpasser ein."));
+        return false;
+    }
+    if (m_services.database->masterData().renameFitter(id, name))
+        return true;
+    m_services.reportFailure(
+        tr("Der Anpasser konnte nicht gespeichert werden."), m_services.database->errorText());
+    return false;
 }
 
 void FittersPage::deleteFitter()

@@ -30,6 +30,8 @@ public:
 public slots:
     void addFitter(); // "AddBtn": the text of FitterEdit
     void deleteFitter(); // "DeleteBtn": the selected row, without a question
+    // A name edited in the grid; an empty one is refused as adding one is.
+    bool renameFitter(qint64 id, const QString &name);
 
 signals:
     // A fitter was added or deleted; the pick lists merge the table again.

@@ -7,6 +7,7 @@
 
 OrderItemsModel::OrderItemsModel(OrbaDatabase &database, QObject *parent)
     : QSqlTableModel(parent, database.connection())
+    , m_database(database)
 {
     setTable(QStringLiteral("OrderItems"));
     // The table's columns are fixed from here on; every cell paint asks for these two.
@@ -14,7 +15,6 @@ OrderItemsModel::OrderItemsModel(OrbaDatabase &database, QObject *parent)
     m_activeColumn = columnOf(QStringLiteral("Aktiv"));
     m_commissionColumn = columnOf(QStringLiteral("referenceName"));
     m_noticeColumn = columnOf(QStringLiteral("NOTICE"));
-    setEditStrategy(QSqlTableModel::OnFieldChange);
     setSort(m_idColumn, Qt::AscendingOrder);
 }
 
@@ -106,22 +106,22 @@ bool OrderItemsModel::setData(const QModelIndex &index, const QVariant &value, i
 {
     if (!index.isValid() || index.column() == numberColumn())
         return false;
+    const qint64 id = idAt(index.row());
+    PositionStore &positions = m_database.positions();
     bool ok = false;
-    if (index.column() == m_activeColumn) {
-        if (role != Qt::CheckStateRole)
-            return false;
-        // The base class writes only cells that say they are editable.
-        m_writingCheck = true;
-        ok = QSqlTableModel::setData(index, value.toInt() == Qt::Checked ? 1 : 0, Qt::EditRole);
-        m_writingCheck = false;
-    } else if (role == Qt::EditRole && isEditableColumn(index.column())) {
-        ok = QSqlTableModel::setData(index, value.toString(), role);
-    } else {
+    if (index.column() == m_activeColumn && role == Qt::CheckStateRole)
+        ok = positions.setOrderItemActive(id, value.toInt() == Qt::Checked);
+    else if (role == Qt::EditRole && isEditableColumn(index.column()))
+        ok = positions.setOrderItemText(id, record().fieldName(index.column()), value.toString());
+    else
         return false;
-    }
-    if (!ok) {
-        emit writeFailed(lastError().text());
-        revertAll();
+    // The grid shows what is stored: the written row, or every row again after a refusal
+    // (a read-only file, a position deleted meanwhile).
+    if (ok) {
+        selectRow(index.row());
+    } else {
+        emit writeFailed(m_database.errorText());
+        select();
     }
     return ok;
 }
@@ -134,7 +134,7 @@ Qt::ItemFlags OrderItemsModel::flags(const QModelIndex &index) const
     if (index.column() == numberColumn())
         return base;
     if (index.column() == m_activeColumn)
-        return base | Qt::ItemIsUserCheckable | (m_writingCheck ? Qt::ItemIsEditable : Qt::NoItemFlags);
+        return base | Qt::ItemIsUserCheckable;
     return isEditableColumn(index.column()) ? base | Qt::ItemIsEditable : base;
 }
 

@@ -7,7 +7,8 @@ class OrbaDatabase;
 // The order positions of the order list: the open or the done rows of OrderItems, with
 // a computed row-number column "No" after the table's columns and `Aktiv` as a check box.
 // Only the commission, side, sub-type, fitter and remark cells and the check box are
-// editable; each edit is written at once as its own statement. Commission and remark
+// editable; each edit is written at once through the position store, and the grid then
+// shows what the database holds. Commission and remark
 // show their whole text as a tooltip, as the grid cuts long ones.
 class OrderItemsModel : public QSqlTableModel
 {
@@ -51,5 +52,5 @@ private:
     int m_commissionColumn = -1;
     int m_noticeColumn = -1;
     bool m_done = false;
-    bool m_writingCheck = false;
+    OrbaDatabase &m_database;
 };

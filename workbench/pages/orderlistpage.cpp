@@ -346,6 +346,7 @@ void OrderListPage::changeDeliveryDate()
         return;
     if (!m_services.database->positions().setOrderItemText(id, QStringLiteral("deliveryDate"), ltv)) {
         storageFailed(m_services.database->errorText());
+        reselect(id);
         return;
     }
     reselect(id);

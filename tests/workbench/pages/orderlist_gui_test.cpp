@@ -1,12 +1,14 @@
 #include "databasefixture.h"
 #include "dialogs/tbemform.h"
 #include "dialogs/tltvform.h"
+#include "logfile.h"
 #include "pages/orderitemsmodel.h"
 #include "pages/orderlistpage.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -255,6 +257,109 @@ TEST_F(OrderListTest, CommissionAndRemarkGoThroughTheTextDialog)
     page.editRemark();
     EXPECT_EQ(text(a, "NOTICE"), QStringLiteral("bis Freitag"));
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+QString readLog(const LogFile &log)
+{
+    QFile f(log.path());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// A grid edit the database refuses is taken back in the grid, told in German and logged
+// with the database's reason: a read-only file, or a position a second workbench deleted.
+TEST_F(OrderListTest, RefusedGridEditsAreTakenBack)
+{
+    LogFile log(dir.filePath(QStringLiteral("ORBA.TXT")));
+    OrderListPage logged { WorkbenchServices { .database = &db, .log = &log } };
+    logged.attachDatabase();
+    logged.show();
+    OrderItemsModel &m = *logged.model();
+    OrbaDatabase second(QStringLiteral("second workbench"));
+    ASSERT_TRUE(second.open(db.filePath()));
+
+    const struct
+    {
+        const char *name;
+        bool readOnly; // else the position is deleted meanwhile
+        const char *column;
+        QVariant value;
+        int role;
+        const char *reason;
+    } cases[] = {
+        { "tick, read-only", true, "Aktiv", int(Qt::Unchecked), Qt::CheckStateRole, "readonly" },
+        { "remark, read-only", true, "NOTICE", QStringLiteral("neu"), Qt::EditRole, "readonly" },
+        { "tick, position gone", false, "Aktiv", int(Qt::Unchecked), Qt::CheckStateRole, "not found" },
+        { "side, position gone", false, "SIDE", QStringLiteral("Links"), Qt::EditRole, "not found" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 id = insertPosition({ "TYP=Kappa", "SIDE=Rechts", "NOTICE=eilt" });
+        ASSERT_TRUE(m.select());
+        const int row = m.rowOfId(id);
+        ASSERT_GE(row, 0);
+        const QModelIndex cell = m.index(row, m.columnOf(QString::fromLatin1(c.column)));
+        const QVariant before = cell.data(c.role);
+        const QString stored = text(id, c.column);
+        messages.messages.clear();
+
+        QSqlQuery pragma(db.connection());
+        if (c.readOnly) {
+            ASSERT_TRUE(pragma.exec(QStringLiteral("PRAGMA query_only = ON")));
+        } else {
+            ASSERT_TRUE(second.positions().deleteOrderItem(id));
+        }
+        EXPECT_FALSE(m.setData(cell, c.value, c.role));
+        if (c.readOnly) {
+            ASSERT_TRUE(pragma.exec(QStringLiteral("PRAGMA query_only = OFF")));
+        }
+
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_EQ(messages.messages[0].icon, MessageService::Icon::Error);
+        EXPECT_EQ(messages.texts()[0], QStringLiteral("Die Änderung konnte nicht gespeichert werden."));
+        const QString logText = readLog(log);
+        EXPECT_TRUE(logText.contains(QLatin1String(c.reason))) << logText.toStdString();
+        if (c.readOnly) {
+            EXPECT_EQ(text(id, c.column), stored);
+            EXPECT_EQ(m.index(m.rowOfId(id), cell.column()).data(c.role), before)
+                << "the grid shows the stored value";
+        } else {
+            EXPECT_EQ(m.rowOfId(id), -1) << "the gone position leaves the grid";
+        }
+    }
+}
+
+// Commission, remark and delivery date of a position deleted meanwhile: an error, never
+// "geändert".
+TEST_F(OrderListTest, TextActionsOnAGonePositionFail)
+{
+    OrbaDatabase second(QStringLiteral("second workbench"));
+    ASSERT_TRUE(second.open(db.filePath()));
+    const struct
+    {
+        const char *name;
+        void (OrderListPage::*action)();
+        std::function<void(QDialog &)> answer;
+    } cases[] = {
+        { "commission", &OrderListPage::editCommission, bem("BemBtn", QStringLiteral("Frau Neu")) },
+        { "remark", &OrderListPage::editRemark, bem("DelBtn") },
+        { "delivery date", &OrderListPage::changeDeliveryDate, ltv(TLTVForm::Urgent) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 id = insertPosition({ "TYP=Kappa", "NOTICE=eilt" });
+        ASSERT_TRUE(model().select());
+        ASSERT_TRUE(page.selectId(id));
+        messages.messages.clear();
+        script = [&](QDialog &d) {
+            ASSERT_TRUE(second.positions().deleteOrderItem(id)); // while the dialog is open
+            c.answer(d);
+        };
+        (page.*c.action)();
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_EQ(messages.messages[0].icon, MessageService::Icon::Error);
+        EXPECT_EQ(messages.texts()[0], QStringLiteral("Die Änderung konnte nicht gespeichert werden."));
+        EXPECT_EQ(model().rowOfId(id), -1);
+    }
 }
 
 TEST_F(OrderListTest, DeliveryDateIsStoredAndReported)

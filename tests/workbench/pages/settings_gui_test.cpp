@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -109,6 +110,47 @@ TEST_F(SettingsTest, FittersAreAddedDeletedAndMergedIntoThePickList)
     EXPECT_TRUE(pick.items().contains(QStringLiteral("Müller")))
         << "deleted fitters stay until the next start";
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// A fitter is never renamed to an empty or blank name in the grid, as none is added.
+TEST_F(SettingsTest, FitterRenamedInTheGridNeedsAName)
+{
+    LogFile log(dir.filePath(QStringLiteral("ORBA.TXT")));
+    FittersPage page { WorkbenchServices { .database = &db, .log = &log } };
+    page.attachDatabase();
+    ASSERT_TRUE(db.masterData().addFitter(QStringLiteral("Müller")));
+    page.show();
+    auto *grid = page.findChild<QTableView *>(QStringLiteral("AnpassGrid"));
+    const QModelIndex name = grid->model()->index(0, 1);
+    ASSERT_EQ(name.data().toString(), QStringLiteral("Müller"));
+
+    const struct
+    {
+        const char *name;
+        QString typed;
+        const char *message;
+    } cases[] = {
+        { "empty", QString(), "Bitte geben Sie einen Namen für den Anpasser ein." },
+        { "blanks", QStringLiteral("  \t "), "Bitte geben Sie einen Namen für den Anpasser ein." },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.messages.clear();
+        EXPECT_FALSE(grid->model()->setData(name, c.typed));
+        EXPECT_EQ(messages.texts(), QStringList { QString::fromUtf8(c.message) });
+        EXPECT_EQ(db.masterData().fitters(), QStringList { "Müller" });
+        EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("Müller"));
+    }
+
+    // A fitter deleted meanwhile by a second workbench is not renamed into thin air.
+    OrbaDatabase second(QStringLiteral("second workbench"));
+    ASSERT_TRUE(second.open(db.filePath()));
+    QSqlQuery(second.connection()).exec(QStringLiteral("DELETE FROM anpassd"));
+    messages.messages.clear();
+    EXPECT_FALSE(grid->model()->setData(grid->model()->index(0, 1), QStringLiteral("Meier")));
+    EXPECT_EQ(messages.texts(), QStringList { "Der Anpasser konnte nicht gespeichert werden." });
+    EXPECT_TRUE(db.masterData().fitters().isEmpty());
+    EXPECT_EQ(grid->model()->rowCount(), 0);
 }
 
 TEST_F(SettingsTest, InfoPageWritesCatalogContactAndSystemLines)

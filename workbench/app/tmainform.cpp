@@ -518,8 +518,7 @@ bool TMainForm::InsertOrderItem(const OrderPosition &position, qint64 *newId)
 {
     if (m_database.positions().insertOrderItem(position, currentUserName(), clientNumber(), newId))
         return true;
-    m_services.reportFailure(
-        QStringLiteral("Die Bestellposition konnte nicht gespeichert werden."), m_database.errorText());
+    m_services.reportSaveFailure(QStringLiteral("Die Bestellposition konnte nicht gespeichert werden."));
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "app/messageservice.h"
 #include "data/orbadatabase.h"
 #include "logfile.h"
+#include "pages/databasenotice.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -98,8 +99,10 @@ FittersPage::FittersPage(const WorkbenchServices &services, QWidget *parent)
     gridRow->addWidget(m_grid);
     gridRow->addStretch();
 
+    m_notice = new DatabaseNotice(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(m_notice);
     layout->addWidget(intro);
     layout->addLayout(row);
     layout->addLayout(gridRow, 1);
@@ -115,6 +118,7 @@ void FittersPage::attachDatabase()
 {
     detachDatabase();
     OrbaDatabase *database = m_services.database;
+    m_notice->follow(database);
     if (!database || !database->isOpen())
         return;
     m_model = new FitterTableModel(

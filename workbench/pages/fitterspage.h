@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class DatabaseNotice;
 class QLineEdit;
 class QSqlTableModel;
 class QTableView;
@@ -47,4 +48,5 @@ private:
     QToolButton *m_deleteButton;
     QTableView *m_grid;
     QSqlTableModel *m_model = nullptr;
+    DatabaseNotice *m_notice;
 };

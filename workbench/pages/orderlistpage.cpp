@@ -3,6 +3,7 @@
 #include "app/messageservice.h"
 #include "data/orbadatabase.h"
 #include "dialogs/tbemform.h"
+#include "pages/databasenotice.h"
 #include "pages/orderitemsmodel.h"
 #include "pages/picklistdelegate.h"
 
@@ -120,6 +121,8 @@ OrderListPage::OrderListPage(const WorkbenchServices &services, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(top);
+    m_notice = new DatabaseNotice(this);
+    layout->addWidget(m_notice);
     layout->addWidget(m_grid, 1);
 }
 
@@ -136,6 +139,7 @@ void OrderListPage::attachDatabase()
 {
     detachDatabase();
     OrbaDatabase *database = m_services.database;
+    m_notice->follow(database);
     if (!database || !database->isOpen())
         return;
     m_model = new OrderItemsModel(*database, this);

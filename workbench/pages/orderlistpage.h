@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class DatabaseNotice;
 class OrderItemsModel;
 class QComboBox;
 class QDialog;
@@ -91,6 +92,7 @@ private:
     QComboBox *m_statusBox;
     QTableView *m_grid;
     QMenu *m_menu;
+    DatabaseNotice *m_notice;
     // The shown columns in display order: their width when there is room, and their title's.
     struct ColumnWidth
     {

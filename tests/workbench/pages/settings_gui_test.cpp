@@ -67,13 +67,31 @@ TEST_F(SettingsTest, TestsTheMasterData)
     ASSERT_TRUE(db.masterData().saveClient(c));
     EXPECT_EQ(page.loadClientData(), 0) << "a name without client number is complete";
 
+    // A database that refuses the save: why on screen, the database's reason in the log.
+    {
+        LogFile log(dir.filePath(QStringLiteral("ORBA.TXT")));
+        SettingsPage logged { WorkbenchServices { .database = &db, .log = &log } };
+        QSqlQuery pragma(db.connection());
+        ASSERT_TRUE(pragma.exec(QStringLiteral("PRAGMA query_only = ON")));
+        logged.save();
+        ASSERT_TRUE(pragma.exec(QStringLiteral("PRAGMA query_only = OFF")));
+        EXPECT_EQ(messages.texts().last(),
+            QStringLiteral(
+                "Die Daten konnten nicht übernommen werden!\n\rDie Datenbank hat die Daten abgelehnt."));
+        QFile f(log.path());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains("ERROR: >attempt to write a readonly database"));
+    }
+
     // A table that cannot be read: -1, the edits keep their texts.
     page.findChild<QLineEdit *>(QStringLiteral("city"))->setText(QStringLiteral("Basel"));
     db.close();
     EXPECT_EQ(page.loadClientData(), -1);
     EXPECT_EQ(page.clientData().city, QStringLiteral("Basel"));
     page.save();
-    EXPECT_EQ(messages.texts().last(), QStringLiteral("Die Daten konnten nicht übernommen werden!"));
+    EXPECT_EQ(messages.texts().last(),
+        QStringLiteral("Die Daten konnten nicht übernommen werden!\n\rDie Datenbank ist nicht verfügbar."))
+        << "the message says why";
 }
 
 TEST_F(SettingsTest, FittersAreAddedDeletedAndMergedIntoThePickList)

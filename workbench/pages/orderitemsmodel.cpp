@@ -120,8 +120,10 @@ bool OrderItemsModel::setData(const QModelIndex &index, const QVariant &value, i
     if (ok) {
         selectRow(index.row());
     } else {
-        emit writeFailed(m_database.errorText());
+        // Taken back before the message, so the grid behind it already shows the truth.
+        const QString reason = m_database.errorText();
         select();
+        emit writeFailed(reason);
     }
     return ok;
 }

@@ -5,6 +5,7 @@
 #include "app/navigationtree.h"
 #include "app/pagenavigator.h"
 #include "catalog/catalogconfig.h"
+#include "catalogorder/catalogorderpage.h"
 #include "logfile.h"
 #include "numbers.h"
 #include "pages/fitterspage.h"
@@ -166,6 +167,9 @@ void TMainForm::buildLayout()
     for (int index = 0; index < PageIndex::Count; ++index) {
         QWidget *page = nullptr;
         switch (index) {
+        case PageIndex::CatalogOrder:
+            page = m_catalogOrderPage = new CatalogOrderPage(m_services, [this] { return clientNumber(); });
+            break;
         case PageIndex::Settings:
             page = m_settingsPage = new SettingsPage(m_services);
             break;
@@ -194,6 +198,28 @@ void TMainForm::buildLayout()
         [this](QTreeWidgetItem *item) { guarded([this, item] { runTreeClick(*m_navigator, item); }); });
     connect(m_tree, &NavigationTree::pageByCaption, this, [this](int index) { showPage(index); });
     connect(m_fittersPage, &FittersPage::fittersChanged, this, [this] { RefreshFitterPickList(); });
+
+    // The tree click chooses the article; a finished position goes to the order list.
+    connect(m_navigator, &PageNavigator::paramPanelsRemovalRequested, m_catalogOrderPage,
+        &CatalogOrderPage::RemoveParamPanels);
+    connect(m_navigator, &PageNavigator::orderEntryResetRequested, m_catalogOrderPage,
+        &CatalogOrderPage::ResetOrderEntry);
+    connect(m_navigator, &PageNavigator::articleChosen, m_catalogOrderPage, &CatalogOrderPage::chooseArticle);
+    connect(
+        m_catalogOrderPage, &CatalogOrderPage::orderPositionFinished, this, [this](const OrderPosition &p) {
+            if (InsertOrderItem(p))
+                m_catalogOrderPage->positionStored();
+        });
+    connect(m_catalogOrderPage, &CatalogOrderPage::nextLensRequested, this, [this] {
+        showPage(PageIndex::CatalogOrder);
+        m_tree->setCurrentItem(m_tree->topLevelItem(0));
+        m_tree->collapseNodeAt(1);
+    });
+    connect(m_catalogOrderPage, &CatalogOrderPage::orderListRequested, this, [this] {
+        showPage(PageIndex::OrderList);
+        m_tree->selectNodes(PageIndex::captions().at(PageIndex::OrderList).toUpper());
+        m_tree->collapseNodeAt(0);
+    });
 
     QWidget *rigid = page(PageIndex::RigidLensWizard);
     QWidget *start = page(PageIndex::Start);

@@ -190,6 +190,9 @@ void TMainForm::buildLayout()
         page->setWindowTitle(captions.at(index));
         m_pages->addWidget(page);
     }
+    // The window opens on the start page; the order page comes up only when chosen, as it
+    // reloads the field definitions each time it is shown.
+    m_pages->setCurrentIndex(PageIndex::Start);
     // The tree opens the pages; a leaf passes the master-data gate first.
     m_navigator = new PageNavigator(*m_tree, *m_settingsPage, this);
     connect(m_navigator, &PageNavigator::pageRequested, this, &TMainForm::showPage);

@@ -1,23 +1,28 @@
 #include "app/tmainform.h"
 
 #include "app/fileversion.h"
+#include "app/masterdatagate.h"
 #include "app/messageservice.h"
 #include "app/navigationtree.h"
 #include "app/pagenavigator.h"
 #include "catalog/catalogconfig.h"
 #include "catalogorder/catalogorderpage.h"
+#include "dialogs/tconfirmform.h"
 #include "logfile.h"
 #include "numbers.h"
 #include "pages/fitterspage.h"
 #include "pages/infopage.h"
 #include "pages/orderlistpage.h"
 #include "pages/settingspage.h"
-#include "text.h"
 #include "widgets/enterastab.h"
-#include "widgets/tvelmoedit.h"
 #include "widgets/wallpaper.h"
+#include "wizards/rgpfinallenspage.h"
+#include "wizards/rgpwizard.h"
+#include "wizards/softlenspanel.h"
+#include "wizards/softlenswizard.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -27,11 +32,13 @@
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -68,6 +75,7 @@ TMainForm::TMainForm(const MainFormPaths &paths, QWidget *parent)
     , m_validFolders(CatalogConfig::validFolders())
     , m_rgpFilter(CatalogConfig::rgpFilter())
 {
+    m_runDialog = [](QDialog &d) { return d.exec(); };
     setObjectName(QStringLiteral("MainForm"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
         | Qt::WindowCloseButtonHint);
@@ -86,6 +94,7 @@ TMainForm::TMainForm(const MainFormPaths &paths, QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    setDispatching(false);
     releaseSharedQuery();
 }
 
@@ -182,6 +191,13 @@ void TMainForm::buildLayout()
         case PageIndex::Info:
             page = m_infoPage = new InfoPage(m_services);
             break;
+        case PageIndex::SoftLensWizard: {
+            page = new QWidget;
+            auto *layout = new QVBoxLayout(page);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(m_softLensWizard = new SoftLensWizard(m_services, m_softCalculation));
+            break;
+        }
         default:
             page = new QWidget;
             break;
@@ -201,6 +217,18 @@ void TMainForm::buildLayout()
         [this](QTreeWidgetItem *item) { guarded([this, item] { runTreeClick(*m_navigator, item); }); });
     connect(m_tree, &NavigationTree::pageByCaption, this, [this](int index) { showPage(index); });
     connect(m_fittersPage, &FittersPage::fittersChanged, this, [this] { RefreshFitterPickList(); });
+    // The soft-lens wizard hands out finished positions; the window stores them.
+    connect(m_navigator, &PageNavigator::softLensWizardResetRequested, m_softLensWizard,
+        &SoftLensWizard::clearLensData);
+    connect(m_softLensWizard, &SoftLensWizard::positionFinished, this, [this](const OrderPosition &position) {
+        if (InsertOrderItem(position))
+            m_softLensWizard->positionStored();
+    });
+    connect(m_softLensWizard, &SoftLensWizard::startScreenRequested, this, [this] {
+        showPage(PageIndex::Start);
+        page(PageIndex::Start)->setFocus();
+    });
+    connect(m_orderListPage, &OrderListPage::mailOrderRequested, this, &TMainForm::MailOrderBtnClick);
 
     // The tree click chooses the article; a finished position goes to the order list.
     connect(m_navigator, &PageNavigator::paramPanelsRemovalRequested, m_catalogOrderPage,
@@ -227,10 +255,16 @@ void TMainForm::buildLayout()
     QWidget *rigid = page(PageIndex::RigidLensWizard);
     QWidget *start = page(PageIndex::Start);
 
-    // The final-lens page of the rigid-lens wizard carries the run-time parameter edits.
-    m_rgpWizardPage3 = new QWidget(rigid);
-    m_rgpWizardPage3->setObjectName(QStringLiteral("RGPWizardPage3"));
-    m_rgpWizardPage3->hide();
+    // The rigid-lens wizard hands its positions to the window, which stores them.
+    auto *rigidLayout = new QVBoxLayout(rigid);
+    rigidLayout->setContentsMargins(0, 0, 0, 0);
+    m_rgpWizard = new RGPWizard(m_services, m_rgpCalc, rigid);
+    rigidLayout->addWidget(m_rgpWizard);
+    connect(m_rgpWizard, &RGPWizard::positionReady, this, &TMainForm::storeRigidLensPosition);
+    connect(m_rgpWizard, &RGPWizard::startScreenRequested, this, [this] {
+        showPage(PageIndex::Start);
+        page(PageIndex::Start)->setFocus(Qt::OtherFocusReason);
+    });
 
     auto *startLayout = new QVBoxLayout(start);
     startLayout->setContentsMargins(0, 0, 0, 0);
@@ -265,6 +299,11 @@ QWidget *TMainForm::page(int index) const
 void TMainForm::showPage(int index)
 {
     m_pages->setCurrentIndex(index);
+}
+
+QWidget *TMainForm::RGPWizardPage3() const
+{
+    return &m_rgpWizard->finalLensPage();
 }
 
 QObject *TMainForm::findComponent(const QString &name) const
@@ -414,56 +453,23 @@ void TMainForm::FormActivate()
         m_rgpTypes.clear();
         m_catalog.GetLensTypesOfVariation(
             m_rgpTypes, QStringLiteral("hard"), QStringLiteral("RT"), QString(), m_rgpFilter);
-        if (!m_runtimeFieldsCreated)
-            createRuntimeFields();
-        ResetRGPWizard();
-        m_softTypes.clear();
-        m_catalog.GetLensTypes(m_softTypes, QStringLiteral("soft"), QString(), m_rgpFilter);
+        m_softTypes = softLensTypeList(m_catalog);
         // Without a database the catalog's lists above still serve; its one
         // error message was shown when the connection failed.
         if (m_database.isOpen())
             fillWizardDatabaseLists();
+        // The lists change under a wizard in progress without resetting it.
+        m_softLensWizard->setLensTypes(m_softTypes);
+        m_softLensWizard->setFitters(m_fitters);
+        m_softLensWizard->setInfoText(m_serviceCenterLine);
+        // The wizard refills its lists and makes its run-time parameter edits
+        // (once per definition); a fitting in progress is not thrown away by
+        // the focus coming back.
+        m_rgpWizard->activate();
+        m_rgpWizard->setInfoText(m_serviceCenterLine);
+        m_runtimeFieldsCreated = true;
     });
     emit formActivated();
-}
-
-void TMainForm::createRuntimeFields()
-{
-    for (const TDataFields &definition : m_catalog.dataFields()) {
-        const QString suffix = Text::upperAscii(definition.Id);
-        const QString editName = QStringLiteral("C_") + suffix;
-        const QString labelName = QStringLiteral("L_") + suffix;
-        if (!findComponent(editName)) {
-            auto *edit = new TVelmoEdit(m_rgpWizardPage3);
-            edit->setObjectName(editName);
-            edit->move(definition.X, definition.Y);
-            edit->resize(definition.Width, edit->sizeHint().height());
-            edit->setDigits(definition.Digits);
-            edit->setRoundIt(definition.RoundTo);
-            edit->setSigned(definition.Prefix);
-            edit->setFactor(1.0);
-            edit->setDataType(TDataEditType::deFloat);
-            edit->setMinValue(4.0);
-            edit->setMaxValue(12.0);
-            edit->setDoFormatValue(true);
-            edit->setDoCheckRange(true);
-            edit->setDatField(definition.DatField);
-            edit->setToolTip(definition.Descr);
-            edit->setActiveColor(QColor(0x00, 0x00, 0x80));
-            edit->setActiveFontColor(Qt::white);
-            edit->show();
-        }
-        if (!findComponent(labelName)) {
-            auto *label = new QLabel(definition.Caption, m_rgpWizardPage3);
-            label->setObjectName(labelName);
-            label->setToolTip(definition.Descr);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            label->adjustSize();
-            label->move(definition.X, definition.Y - 13);
-            label->show();
-        }
-    }
-    m_runtimeFieldsCreated = true;
 }
 
 void TMainForm::RefreshFitterPickList()
@@ -473,23 +479,37 @@ void TMainForm::RefreshFitterPickList()
 
 void TMainForm::fillWizardDatabaseLists()
 {
-    m_fitters = m_database.fitters();
+    m_fitters = m_database.masterData().fitters();
     m_orderListPage->mergeFitters(m_fitters);
     m_rgpMaterials.clear();
-    for (const MaterialRow &material : m_database.materials(1))
+    for (const MaterialRow &material : m_database.materials().materials(1))
         m_rgpMaterials << material.name;
-    const SupplierData supplier = m_database.supplier();
+    const SupplierData supplier = m_database.masterData().supplier();
     m_serviceCenterLine = Numbers::format(
         QStringLiteral("Service-Center: %s    Zentrale: %s      Telefax: %s      Email: %s"),
         { supplier.serviceTelefon, supplier.telefon, supplier.telefax, supplier.email });
 }
 
-void TMainForm::ResetRGPWizard() { }
+void TMainForm::ResetRGPWizard()
+{
+    m_rgpWizard->reset();
+}
+
+void TMainForm::storeRigidLensPosition(const OrderPosition &position)
+{
+    if (InsertOrderItem(position))
+        m_rgpWizard->positionStored();
+}
 
 // ---- closing ----
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    // The order's outcome decides whether its positions are marked: wait for it.
+    if (m_dispatching) {
+        event->ignore();
+        return;
+    }
     closeOnce();
     event->accept();
 }
@@ -498,6 +518,12 @@ void TMainForm::closeOnce()
 {
     if (std::exchange(m_closed, true))
         return;
+    // A session that ends does not wait; the order's positions stay open.
+    if (m_dispatching) {
+        log(kError, QStringLiteral(" OrderXML still on its way at the end; its positions stay open"));
+        m_dispatch.reset();
+        setDispatching(false);
+    }
     FormClose();
 }
 
@@ -533,7 +559,7 @@ QString TMainForm::clientNumber() const
 
 bool TMainForm::InsertOrderItem(const OrderPosition &position, qint64 *newId)
 {
-    if (m_database.insertOrderItem(position.lines(), currentUserName(), clientNumber(), newId))
+    if (m_database.positions().insertOrderItem(position, currentUserName(), clientNumber(), newId))
         return true;
     log(kError, m_database.errorText());
     MessageService::instance().show(MessageService::Icon::Error, m_database.errorText());
@@ -545,18 +571,78 @@ int TMainForm::MarkOrdersSent(const QString &medium)
     const QStringList ids = std::exchange(m_sentIds, {});
     if (ids.isEmpty())
         return 0;
-    if (m_database.markOrdersSent(ids, medium))
+    if (m_database.positions().markOrdersSent(ids, medium))
         return 0;
     log(kError, m_database.errorText());
     return 1;
 }
 
+// ---- online order ----
+
+void TMainForm::setDialogRunner(DialogRunner runner)
+{
+    m_runDialog = runner ? std::move(runner) : DialogRunner([](QDialog &d) { return d.exec(); });
+}
+
+bool TMainForm::ConfirmTerms()
+{
+    TConFirmForm form(this);
+    m_runDialog(form);
+    return form.confirmed();
+}
+
+DispatchPrompts TMainForm::dispatchPrompts()
+{
+    return { [this] { return ConfirmTerms(); },
+        [this](const QString &message) { return passMasterDataGate(*m_navigator, message); } };
+}
+
+void TMainForm::MailOrderBtnClick()
+{
+    if (m_dispatching)
+        return;
+    // The order list shows the open positions again, as the dispatch sees them.
+    m_orderListPage->showOpenPositions();
+    m_dispatch
+        = std::make_unique<OrderDispatch>(m_services, m_xmlOrder, m_dispatchSettings, dispatchPrompts());
+    QFuture<DispatchOutcome> outcome = m_dispatch->start();
+    if (!outcome.isFinished())
+        setDispatching(true);
+    outcome.then(this, [this](const DispatchOutcome &result) {
+        setDispatching(false);
+        if (result.result == DispatchOutcome::Sent) {
+            const QSignalBlocker quiet(m_orderListPage->statusBox());
+            m_orderListPage->statusBox()->setCurrentIndex(1);
+            m_orderListPage->showPositions(true);
+        } else {
+            m_orderListPage->showOpenPositions();
+        }
+        emit dispatchEnded(result);
+    });
+}
+
+void TMainForm::setDispatching(bool busy)
+{
+    if (busy == m_dispatching)
+        return;
+    m_dispatching = busy;
+    m_orderListPage->mailOrderButton()->setEnabled(!busy);
+    if (busy) {
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        m_statusBeforeDispatch = m_statusPanel->text();
+        m_statusPanel->setText(kSendingStatus);
+    } else {
+        QGuiApplication::restoreOverrideCursor();
+        m_statusPanel->setText(m_statusBeforeDispatch);
+    }
+}
+
 bool TMainForm::FilterOrderItems(const QString &field, const QString &value)
 {
-    return m_database.filterOrderItems(*m_sharedQuery, field, value);
+    return m_database.positions().filterOrderItems(*m_sharedQuery, field, value);
 }
 
 bool TMainForm::OpenTable(const QString &table)
 {
-    return m_database.openTable(*m_sharedQuery, table);
+    return m_database.positions().openTable(*m_sharedQuery, table);
 }

@@ -4,17 +4,23 @@
 #include "app/workbenchservices.h"
 #include "catalog/txmlcatalog.h"
 #include "data/orbadatabase.h"
+#include "dispatch/orderdispatch.h"
+#include "lens/tclcalculate.h"
+#include "lens/twlcalculate.h"
 #include "order/orderposition.h"
+#include "order/txmlorder.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class CatalogOrderPage;
 class EnterAsTab;
 class LogFile;
+class QDialog;
 class QLabel;
 class QSplitter;
 class QSqlQueryModel;
@@ -24,7 +30,9 @@ class InfoPage;
 class NavigationTree;
 class OrderListPage;
 class PageNavigator;
+class RGPWizard;
 class SettingsPage;
+class SoftLensWizard;
 class Wallpaper;
 
 // Where the main window finds its files: the data files (catalog, field
@@ -41,7 +49,8 @@ struct MainFormPaths
 // pages on the right (a stacked widget, so pages change only through the tree
 // and the code), the catalog, the log and the database. Creation loads
 // everything (FormCreate); the first activation after it is shown fills the
-// wizards' lists and creates the run-time parameter edits (FormActivate);
+// wizards' lists and has the rigid-lens wizard create its run-time parameter
+// edits (FormActivate);
 // closing disconnects and logs the end.
 class TMainForm : public QMainWindow
 {
@@ -79,7 +88,10 @@ public:
     // Pages by their PageIndex.
     QWidget *page(int index) const;
     void showPage(int index);
-    QWidget *RGPWizardPage3() const { return m_rgpWizardPage3; }
+    // The rigid-lens wizard on the page FORMSTABILECL and its final-lens page.
+    RGPWizard *rigidLensWizard() const { return m_rgpWizard; }
+    QWidget *RGPWizardPage3() const;
+    TCLCalculate &RGPCalc() { return m_rgpCalc; }
     QLabel *statusPanel() const { return m_statusPanel; }
 
     // A component of the window by name, compared without regard to case.
@@ -103,6 +115,22 @@ public:
     // The shared data set of the order grid and the fitter grid.
     QSqlQueryModel *sharedQuery() const { return m_sharedQuery; }
 
+    // ---- online order ----
+    // The order document the online order fills and writes.
+    TXMLOrder &MyXMLOrder() { return m_xmlOrder; }
+    // "Online-Bestellung": starts one online order unless one is on its way. The window stays
+    // usable while the relay delivers; the busy cursor and the status text show it.
+    void MailOrderBtnClick();
+    static inline const QString kSendingStatus = QStringLiteral("Bestellung wird versendet ...");
+    bool isDispatching() const { return m_dispatching; }
+    // Shows the terms of business; true when the fitter accepted them.
+    bool ConfirmTerms();
+    // Runs a modal dialog and returns its result; tests drive the dialog instead.
+    using DialogRunner = std::function<int(QDialog &)>;
+    void setDialogRunner(DialogRunner runner);
+    // Where orders go and how the relay is reached (tests point it at their own server).
+    void setDispatchSettings(const DispatchSettings &settings) { m_dispatchSettings = settings; }
+
     // What pages, wizards and dialogs are built with.
     const WorkbenchServices &services() const { return m_services; }
 
@@ -116,20 +144,22 @@ public:
     FittersPage *fittersPage() const { return m_fittersPage; }
     OrderListPage *orderListPage() const { return m_orderListPage; }
     InfoPage *infoPage() const { return m_infoPage; }
+    // The soft-lens wizard on page WEICHECL and its calculation (WLCalc).
+    SoftLensWizard *softLensWizard() const { return m_softLensWizard; }
+    TWLCalculate &WLCalc() { return m_softCalculation; }
     // The tree click's and the master-data gate's view of the window (passMasterDataGate).
     PageNavigator &navigator() const { return *m_navigator; }
     // Merges the fitters of the database into the order list's "Anpasser" pick list.
     void RefreshFitterPickList();
 
-    // Resets of the pages that later parts fill; nothing to reset yet.
+    // The rigid-lens wizard to its first page with every input cleared.
     void ResetRGPWizard();
-    // The run-time parameter edits ("C_"/"L_" + upper-case id) of the rigid wizard's final
-    // lens page, made once from the field definitions; that page takes this over.
-    void createRuntimeFields();
 
 signals:
     // Emitted at the end of each activation (tests and pages follow it).
     void formActivated();
+    // Emitted when an online order has ended, whatever its outcome.
+    void dispatchEnded(const DispatchOutcome &outcome);
 
 protected:
     bool event(QEvent *event) override;
@@ -149,7 +179,10 @@ private:
     void loadMenuTree(const QString &fileName);
     void fitSideBar();
     void fillWizardDatabaseLists();
+    void storeRigidLensPosition(const OrderPosition &position);
     void releaseSharedQuery();
+    void setDispatching(bool busy);
+    DispatchPrompts dispatchPrompts();
     // Runs one handler; an exception ends it with the error box and the program goes on.
     template <typename Steps> void guarded(Steps steps);
 
@@ -157,8 +190,15 @@ private:
     TXMLCatalog m_catalog;
     OrbaDatabase m_database;
     std::unique_ptr<LogFile> m_log;
+    TWLCalculate m_softCalculation;
     WorkbenchServices m_services;
     bool m_logUsable = false;
+    TXMLOrder m_xmlOrder;
+    DialogRunner m_runDialog;
+    DispatchSettings m_dispatchSettings;
+    std::unique_ptr<OrderDispatch> m_dispatch; // the online order of the last click
+    bool m_dispatching = false;
+    QString m_statusBeforeDispatch;
 
     QString m_menuFileName;
     QString m_catalogFileName;
@@ -186,8 +226,10 @@ private:
     FittersPage *m_fittersPage = nullptr;
     OrderListPage *m_orderListPage = nullptr;
     InfoPage *m_infoPage = nullptr;
+    SoftLensWizard *m_softLensWizard = nullptr;
     PageNavigator *m_navigator = nullptr;
-    QWidget *m_rgpWizardPage3 = nullptr;
+    TCLCalculate m_rgpCalc;
+    RGPWizard *m_rgpWizard = nullptr;
     QLabel *m_statusPanel = nullptr;
     EnterAsTab *m_enterAsTab = nullptr;
 

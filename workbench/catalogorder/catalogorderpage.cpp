@@ -8,6 +8,7 @@
 #include "widgets/tvelmospinbuttonx.h"
 #include "wizards/rigidlensgeometry.h"
 #include "wizards/rigidlensranges.h"
+#include "wizards/toptionform.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -137,6 +138,7 @@ void CatalogOrderPage::buildTopPanel(QWidget *top)
         if (index >= 0 && index < m_optionBox->count())
             m_choice.OptionalArticles[0] = m_optionBox->itemText(index);
     });
+    connect(m_optionBox, &QComboBox::activated, this, &CatalogOrderPage::optionPicked);
     connect(m_paramButton, &QPushButton::clicked, this, &CatalogOrderPage::LoadParamFields);
 }
 
@@ -251,8 +253,28 @@ void CatalogOrderPage::materialChanged()
             for (const QString &code : offeredOptionCodes(*article))
                 options << optionDisplayName(code, catalog.options());
         fillBox(m_optionBox, options, m_optionBox->currentText());
-        // Without the option dialog an option could be listed but not asked for.
-        m_optionBox->setEnabled(false);
+        m_optionBox->setEnabled(true);
+    }
+}
+
+void CatalogOrderPage::optionPicked()
+{
+    for (const TOptions &option : m_services.catalog->options()) {
+        if (option.Name != m_optionBox->currentText())
+            continue;
+        // The order page gives the option dialog no diameter to bound its inputs.
+        TOptionForm dialog(window());
+        dialog.setOption(option, 0);
+        dialog.exec();
+        if (!dialog.doInsert())
+            return;
+        m_optionLabel->show();
+        m_optionList->show();
+        m_optionList->addItem(option.Name);
+        m_options.append(dialog.chosenOption());
+        const QSignalBlocker quiet(m_optionBox);
+        m_optionBox->setCurrentIndex(-1);
+        m_optionBox->setEditText(QString());
     }
 }
 

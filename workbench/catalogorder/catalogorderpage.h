@@ -80,6 +80,8 @@ private:
     void loadVariantList();
     void variantChanged();
     void materialChanged();
+    // An option picked from the list: its values asked in the option dialog.
+    void optionPicked();
     void buildParamPanels(const QList<ParamPanel> &panels);
     void addPanel(const ParamPanel &spec, QList<QWidget *> &focusChain);
     void spinClicked(TVELMOEditX *edit, TVELMOSpinButtonX *spin, SpinDirection direction);
@@ -93,7 +95,7 @@ private:
     TOrbaDataObj m_store; // the values of the position being added
     TContactLensType m_choice;
     int m_articleIndex = -1;
-    QList<ChosenOption> m_options;
+    QList<ChosenOption> m_options; // the accepted options, in the order of OPT_LISTBOX
     QList<ParamPanel> m_panels;
     QList<QWidget *> m_paramControls;
     bool m_panelsBuilt = false;

@@ -100,7 +100,7 @@ void TPreOrderForm::LoadFitters()
     if (!m_services.database)
         return;
     const QString text = m_fitter->currentText();
-    m_fitter->addItems(m_services.database->fitters());
+    m_fitter->addItems(m_services.database->masterData().fitters());
     // The list offers the fitters; none is picked until the fitter picks one.
     m_fitter->setCurrentIndex(-1);
     m_fitter->setEditText(text);
@@ -111,7 +111,7 @@ void TPreOrderForm::LoadKommissions()
     if (!m_services.database)
         return;
     const QString text = m_commission->currentText();
-    m_commission->addItems(m_services.database->referenceNames());
+    m_commission->addItems(m_services.database->masterData().referenceNames());
     m_commission->setCurrentIndex(-1);
     m_commission->setEditText(text);
 }
@@ -156,7 +156,7 @@ void TPreOrderForm::FormClose()
     if (m_newKommissionName.isEmpty() || !m_services.database)
         return;
     // The name goes to the database as a bound value, quotes and all.
-    if (!m_services.database->addReferenceName(m_newKommissionName))
+    if (!m_services.database->masterData().addReferenceName(m_newKommissionName))
         m_services.messages->show(MessageService::Icon::Error, m_services.database->errorText());
     m_newKommissionName.clear();
 }

@@ -48,7 +48,7 @@ OrderListPage::OrderListPage(const WorkbenchServices &services, QWidget *parent)
     auto *print = topButton(top, QStringLiteral("PrintOrderBtn"), tr("Bestellung per Fax"),
         QIcon::fromTheme(
             QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
-    auto *mail = topButton(top, QStringLiteral("MailOrderBtn"), tr("Online-Bestellung"),
+    auto *mail = m_mailButton = topButton(top, QStringLiteral("MailOrderBtn"), tr("Online-Bestellung"),
         QIcon::fromTheme(QStringLiteral("mail-send"), style()->standardIcon(QStyle::SP_ArrowUp)));
     auto *report = topButton(top, QStringLiteral("OrderReportBtn"), tr("erledigte Bestellungen ausdrucken!"),
         QIcon::fromTheme(QStringLiteral("x-office-document"), style()->standardIcon(QStyle::SP_FileIcon)));
@@ -242,7 +242,7 @@ void OrderListPage::showPositions(bool done)
 void OrderListPage::refreshFitterPickList()
 {
     if (m_services.database)
-        mergeFitters(m_services.database->fitters());
+        mergeFitters(m_services.database->masterData().fitters());
 }
 
 qint64 OrderListPage::currentId() const
@@ -280,12 +280,12 @@ void OrderListPage::editText(const QString &column, const QString &prompt)
     const qint64 id = currentId();
     if (id < 0)
         return;
-    m_bemForm->setBemerkung(m_services.database->orderItemText(id, column));
+    m_bemForm->setBemerkung(m_services.database->positions().orderItemText(id, column));
     m_bemForm->setPrompt(prompt);
     m_runDialog(*m_bemForm);
     if (!m_bemForm->Overwrite())
         return;
-    if (!m_services.database->setOrderItemText(id, column, m_bemForm->Bemerkung()))
+    if (!m_services.database->positions().setOrderItemText(id, column, m_bemForm->Bemerkung()))
         storageFailed();
     reselect(id);
 }
@@ -309,7 +309,7 @@ void OrderListPage::duplicatePosition()
     if (id < 0)
         return;
     qint64 copy = -1;
-    if (!m_services.database->duplicateOrderItem(id, currentUserName(), &copy)) {
+    if (!m_services.database->positions().duplicateOrderItem(id, currentUserName(), &copy)) {
         storageFailed();
         return;
     }
@@ -324,7 +324,7 @@ void OrderListPage::deletePosition()
         return;
     if (!m_services.messages->askYesNo(tr("Wollen Sie den Datensatz wirklich löschen?")))
         return;
-    if (!m_services.database->deleteOrderItem(id))
+    if (!m_services.database->positions().deleteOrderItem(id))
         storageFailed();
     const int row = m_grid->currentIndex().row();
     m_model->select();
@@ -338,13 +338,13 @@ void OrderListPage::changeDeliveryDate()
     if (id < 0)
         return;
     TLTVForm form(this, m_today);
-    const QString old = m_services.database->orderItemText(id, QStringLiteral("deliveryDate"));
+    const QString old = m_services.database->positions().orderItemText(id, QStringLiteral("deliveryDate"));
     form.setLTV(old);
     m_runDialog(form);
     const QString ltv = form.LTV();
     if (ltv == old)
         return;
-    if (!m_services.database->setOrderItemText(id, QStringLiteral("deliveryDate"), ltv)) {
+    if (!m_services.database->positions().setOrderItemText(id, QStringLiteral("deliveryDate"), ltv)) {
         storageFailed();
         return;
     }

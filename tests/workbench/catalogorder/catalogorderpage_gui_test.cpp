@@ -2,6 +2,7 @@
 // article, its panels, the checks before adding, the pre-order dialog and the lines stored.
 #include "catalogorder/catalogorderpage.h"
 #include "catalogorder/tpreorderform.h"
+#include "wizards/toptionform.h"
 
 #include "../wizards/wizardcatalog.h"
 #include "databasefixture.h"
@@ -168,6 +169,7 @@ TEST_F(CatalogOrderPageTest, ArticleOffersMaterialsColoursOptionsAndVariants)
     EXPECT_EQ(items(box("OPT_Box")),
         (QStringList { "Vorderoptikzone", "Prismenballast", "Übergangsgestaltung", "Stabilisierungskante",
             "Dickenreduktion", "Ventilationsbohrung", "Sondergravur" }));
+    EXPECT_TRUE(box("OPT_Box")->isEnabled());
 
     // One colour, no colour.
     choose("Reverso 2", "Fluorat 60");
@@ -331,8 +333,8 @@ TEST_F(CatalogOrderPageTest, AddingStoresTheDialogLinesThenTheArticle)
     button("ParamBtn")->click();
     fill({ { "RadiusBasecurve", "7.8" }, { "RadiusBaseCurve2", "7.4" }, { "Diameter", "9.6" },
         { "Sphere", "-3" }, { "Excentricity", "0.5" } });
-    ASSERT_TRUE(db.addFitter(QStringLiteral("Jürgen")));
-    ASSERT_TRUE(db.addFitter(QStringLiteral("Petra")));
+    ASSERT_TRUE(db.masterData().addFitter(QStringLiteral("Jürgen")));
+    ASSERT_TRUE(db.masterData().addFitter(QStringLiteral("Petra")));
     whenPreOrderShows([](TPreOrderForm &dialog) {
         dialog.findChild<QRadioButton *>(QStringLiteral("RadioButton2"))->setChecked(true);
         dialog.findChild<QCheckBox *>(QStringLiteral("ExchangeBox"))->setChecked(true);
@@ -360,16 +362,16 @@ TEST_F(CatalogOrderPageTest, AddingStoresTheDialogLinesThenTheArticle)
         QStringLiteral("Die Contactlinse wurde auf die Bestellliste übernommen!\r\n"
                        "Wollen Sie eine weitere Linse eingeben?"));
     // The new commission, quote and all, is known to the next dialog.
-    EXPECT_EQ(db.referenceNames(), QStringList { "Frau O'Neill" });
+    EXPECT_EQ(db.masterData().referenceNames(), QStringList { "Frau O'Neill" });
     const QStringList stored
-        = db.orderItemLines(1).filter(QStringLiteral("REFERENCENAME="), Qt::CaseInsensitive);
+        = db.positions().orderItemLines(1).filter(QStringLiteral("REFERENCENAME="), Qt::CaseInsensitive);
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(OrderPosition::split(stored[0]).second, QStringLiteral("Frau O'Neill"));
 }
 
 TEST_F(CatalogOrderPageTest, DefaultsAKnownCommissionAndYesForTheNextLens)
 {
-    ASSERT_TRUE(db.addReferenceName(QStringLiteral("PRAXIS NORD")));
+    ASSERT_TRUE(db.masterData().addReferenceName(QStringLiteral("PRAXIS NORD")));
     choose("Aquamed", "Hydrogel 55");
     button("ParamBtn")->click();
     fill({ { "RadiusBasecurve", "9.6" }, { "Diameter", "15" }, { "Sphere", "-1.25" } });
@@ -385,7 +387,7 @@ TEST_F(CatalogOrderPageTest, DefaultsAKnownCommissionAndYesForTheNextLens)
         (QStringList { "SIDE=Rechts", "EXCHANGE=-1", "REFERENCENAME=praxis nord", "NOTICE=", "TYP=AQUAMED",
             "UTYP=", "MAT=Hydrogel 55", "VARIANTE=INDIV", "RADIUSBASECURVE=9.6", "DIAMETER=15.0" }))
         << "no fitter, no colour picked; outside BASIS keeps INDIV";
-    EXPECT_EQ(db.referenceNames(), QStringList { "PRAXIS NORD" });
+    EXPECT_EQ(db.masterData().referenceNames(), QStringList { "PRAXIS NORD" });
     // Yes: the page is reset for the next lens, no panels and no button.
     EXPECT_TRUE(nextLens);
     EXPECT_FALSE(page->paramPanelsBuilt());
@@ -474,6 +476,47 @@ TEST_F(CatalogOrderPageTest, GeometryOfTheOrderPageIsChecked)
         QStringList { "\n\rDurchmesser [D0=7.0] muss kleiner oder gleich sein als [D1-0.2=6.9]" });
 }
 
+TEST_F(CatalogOrderPageTest, AcceptedOptionsGoIntoThePosition)
+{
+    choose("Kerafit-RT", "Fluorat 30");
+    auto pickOption = [this](const char *name, bool save) {
+        QTimer::singleShot(0, page.get(), [save] {
+            auto *dialog = qobject_cast<TOptionForm *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            if (auto *list = dialog->findChild<QComboBox *>(QStringLiteral("OptComboBox1"));
+                list && list->isVisible())
+                list->setCurrentIndex(1);
+            if (save)
+                dialog->save();
+            else
+                dialog->cancel();
+        });
+        QComboBox *options = box("OPT_Box");
+        options->setCurrentIndex(options->findText(QString::fromUtf8(name)));
+        emit options->activated(options->currentIndex());
+    };
+    pickOption("Dickenreduktion", false);
+    EXPECT_TRUE(page->findChild<QListWidget *>(QStringLiteral("OPT_LISTBOX"))->isHidden()) << "cancelled";
+    pickOption("Übergangsgestaltung", true);
+    auto *chosen = page->findChild<QListWidget *>(QStringLiteral("OPT_LISTBOX"));
+    EXPECT_FALSE(chosen->isHidden());
+    ASSERT_EQ(chosen->count(), 1);
+    EXPECT_EQ(chosen->item(0)->text(), QStringLiteral("Übergangsgestaltung"));
+    EXPECT_TRUE(box("OPT_Box")->currentText().isEmpty());
+
+    box("VAR_BOX")->setCurrentText(QStringLiteral("INDIV"));
+    button("ParamBtn")->click();
+    fill({ { "RadiusBasecurve", "7.8" }, { "RadiusBaseCurve2", "7.4" }, { "Diameter", "9.6" },
+        { "Sphere", "-3" }, { "Excentricity", "1.1" } });
+    whenPreOrderShows([](TPreOrderForm &) {});
+    messages.answers = { false };
+    add();
+    ASSERT_EQ(positions.size(), 1);
+    EXPECT_EQ(positions[0].lines().last(), QStringLiteral("JUNCTIONDESIGN=mittel"));
+    EXPECT_TRUE(positions[0].lines().contains(QStringLiteral("VARIANTE=INDIV")))
+        << "eccentricity beyond BASIS";
+}
+
 TEST_F(CatalogOrderPageTest, PreOrderDialogHasNoCancel)
 {
     TOrbaDataObj store;
@@ -491,7 +534,7 @@ TEST_F(CatalogOrderPageTest, PreOrderDialogHasNoCancel)
     dialog.AddBtnClick();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(db.referenceNames(), QStringList { "Müller'); DROP TABLE ReferenceName; --" });
+    EXPECT_EQ(db.masterData().referenceNames(), QStringList { "Müller'); DROP TABLE ReferenceName; --" });
     EXPECT_EQ(store.DataTable().mid(0, 3),
         (QStringList {
             "SIDE=Rechts", "EXCHANGE=-1", "REFERENCENAME=Müller'); DROP TABLE ReferenceName; --" }));

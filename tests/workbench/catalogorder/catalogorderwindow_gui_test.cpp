@@ -71,7 +71,7 @@ TEST_F(CatalogOrderWindowTest, TreeChoosesTheArticleAndThePositionIsStored)
     m_messages.answers = { false };
     page.addToOrderListButton()->click();
 
-    const QStringList stored = form.database().orderItemLines(1);
+    const QStringList stored = form.database().positions().orderItemLines(1);
     EXPECT_TRUE(stored.contains(QStringLiteral("MAT=Silikon-Hydrogel 46"), Qt::CaseInsensitive))
         << stored.join(u'|').toStdString();
     EXPECT_TRUE(stored.contains(QStringLiteral("Sphere=-2.5"), Qt::CaseInsensitive))

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
@@ -43,6 +44,13 @@ QComboBox *comboAt(QWidget *parent, const char *name, const QRect &bounds)
     return box;
 }
 
+// Shows a text in an editable box from its start, so a long prompt reads from its first word.
+void showText(QComboBox *box, const QString &text)
+{
+    box->setEditText(text);
+    box->lineEdit()->setCursorPosition(0);
+}
+
 // Replaces the list of an editable box without a selection, showing text.
 void fillBox(QComboBox *box, const QStringList &items, const QString &text)
 {
@@ -50,7 +58,7 @@ void fillBox(QComboBox *box, const QStringList &items, const QString &text)
     box->clear();
     box->addItems(items);
     box->setCurrentIndex(-1);
-    box->setEditText(text);
+    showText(box, text);
 }
 
 } // namespace
@@ -64,6 +72,8 @@ CatalogOrderPage::CatalogOrderPage(
     // The choice always holds one material with one colour and one option slot.
     m_choice.Materials = { TMaterialType { {}, { TMaterialColor {} } } };
     m_choice.OptionalArticles = { QString() };
+    // The panels are laid out for the program's small dialog font.
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -94,14 +104,14 @@ CatalogOrderPage::~CatalogOrderPage() = default;
 void CatalogOrderPage::buildTopPanel(QWidget *top)
 {
     m_variantBox = comboAt(top, "VAR_BOX", { 7, 16, 177, 22 });
-    m_variantBox->setEditText(kChooseVariant);
+    showText(m_variantBox, kChooseVariant);
     m_optionBox = comboAt(top, "OPT_Box", { 7, 51, 177, 22 });
     m_optionBox->setEnabled(false);
     m_materialBox = comboAt(top, "MAT_BOX", { 217, 16, 177, 22 });
-    m_materialBox->setEditText(kChooseMaterial);
+    showText(m_materialBox, kChooseMaterial);
     m_materialBox->setEnabled(false);
     m_colorBox = comboAt(top, "COLOR_Box", { 217, 50, 177, 22 });
-    m_colorBox->setEditText(kChooseColor);
+    showText(m_colorBox, kChooseColor);
     m_colorBox->setEnabled(false);
 
     m_materialButton = new QPushButton(QStringLiteral("Material-Assistent"), top);

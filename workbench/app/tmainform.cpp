@@ -6,6 +6,7 @@
 #include "app/navigationtree.h"
 #include "app/pagenavigator.h"
 #include "catalog/catalogconfig.h"
+#include "catalogorder/catalogorderpage.h"
 #include "dialogs/tconfirmform.h"
 #include "logfile.h"
 #include "numbers.h"
@@ -175,6 +176,9 @@ void TMainForm::buildLayout()
     for (int index = 0; index < PageIndex::Count; ++index) {
         QWidget *page = nullptr;
         switch (index) {
+        case PageIndex::CatalogOrder:
+            page = m_catalogOrderPage = new CatalogOrderPage(m_services, [this] { return clientNumber(); });
+            break;
         case PageIndex::Settings:
             page = m_settingsPage = new SettingsPage(m_services);
             break;
@@ -202,6 +206,9 @@ void TMainForm::buildLayout()
         page->setWindowTitle(captions.at(index));
         m_pages->addWidget(page);
     }
+    // The window opens on the start page; the order page comes up only when chosen, as it
+    // reloads the field definitions each time it is shown.
+    m_pages->setCurrentIndex(PageIndex::Start);
     // The tree opens the pages; a leaf passes the master-data gate first.
     m_navigator = new PageNavigator(*m_tree, *m_settingsPage, this);
     connect(m_navigator, &PageNavigator::pageRequested, this, &TMainForm::showPage);
@@ -222,6 +229,28 @@ void TMainForm::buildLayout()
         page(PageIndex::Start)->setFocus();
     });
     connect(m_orderListPage, &OrderListPage::mailOrderRequested, this, &TMainForm::MailOrderBtnClick);
+
+    // The tree click chooses the article; a finished position goes to the order list.
+    connect(m_navigator, &PageNavigator::paramPanelsRemovalRequested, m_catalogOrderPage,
+        &CatalogOrderPage::RemoveParamPanels);
+    connect(m_navigator, &PageNavigator::orderEntryResetRequested, m_catalogOrderPage,
+        &CatalogOrderPage::ResetOrderEntry);
+    connect(m_navigator, &PageNavigator::articleChosen, m_catalogOrderPage, &CatalogOrderPage::chooseArticle);
+    connect(
+        m_catalogOrderPage, &CatalogOrderPage::orderPositionFinished, this, [this](const OrderPosition &p) {
+            if (InsertOrderItem(p))
+                m_catalogOrderPage->positionStored();
+        });
+    connect(m_catalogOrderPage, &CatalogOrderPage::nextLensRequested, this, [this] {
+        showPage(PageIndex::CatalogOrder);
+        m_tree->setCurrentItem(m_tree->topLevelItem(0));
+        m_tree->collapseNodeAt(1);
+    });
+    connect(m_catalogOrderPage, &CatalogOrderPage::orderListRequested, this, [this] {
+        showPage(PageIndex::OrderList);
+        m_tree->selectNodes(PageIndex::captions().at(PageIndex::OrderList).toUpper());
+        m_tree->collapseNodeAt(0);
+    });
 
     QWidget *rigid = page(PageIndex::RigidLensWizard);
     QWidget *start = page(PageIndex::Start);

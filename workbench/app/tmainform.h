@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class CatalogOrderPage;
 class EnterAsTab;
 class LogFile;
 class QDialog;
@@ -138,6 +139,7 @@ public:
 
     // ---- the pages of the master data, fitters, order list and information ----
     NavigationTree *Main_TreeView() const { return m_tree; }
+    CatalogOrderPage *catalogOrderPage() const { return m_catalogOrderPage; }
     SettingsPage *settingsPage() const { return m_settingsPage; }
     FittersPage *fittersPage() const { return m_fittersPage; }
     OrderListPage *orderListPage() const { return m_orderListPage; }
@@ -219,6 +221,7 @@ private:
     QSplitter *m_splitter = nullptr;
     QStackedWidget *m_pages = nullptr;
     NavigationTree *m_tree = nullptr;
+    CatalogOrderPage *m_catalogOrderPage = nullptr;
     SettingsPage *m_settingsPage = nullptr;
     FittersPage *m_fittersPage = nullptr;
     OrderListPage *m_orderListPage = nullptr;

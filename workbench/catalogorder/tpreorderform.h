@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/workbenchservices.h"
+#include "catalogorder/catalogorderrules.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QRadioButton;
+class TOrbaDataObj;
+class TVelmoEdit;
+
+// "Zusätzliche Bestellangaben:": eye side, exchange, commission, notice and fitter of the
+// position being added, stored into the order value store. It has no cancel: it closes only
+// through "Übernehmen", so neither Escape nor the window's close button ends it. A commission
+// name not yet known is remembered in the database when it closes.
+class TPreOrderForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TPreOrderForm(const WorkbenchServices &services, TOrbaDataObj &store, QWidget *parent = nullptr);
+
+    // The dialog's data as the fitter left them.
+    PreOrderDetails details() const;
+    // Stores the data into the value store; 0 on success, -1 on failure.
+    int StoreOrderDetails();
+    // "Übernehmen".
+    void AddBtnClick();
+
+    QComboBox *commissionBox() const { return m_commission; }
+    QComboBox *fitterBox() const { return m_fitter; }
+
+public slots:
+    void reject() override; // Escape: the dialog has no cancel
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void LoadFitters();
+    void LoadKommissions();
+    void FormClose();
+
+    WorkbenchServices m_services;
+    TOrbaDataObj &m_store;
+    QString m_newKommissionName;
+    bool m_taken = false;
+
+    QRadioButton *m_eyeRight = nullptr;
+    QRadioButton *m_eyeLeft = nullptr;
+    QComboBox *m_commission = nullptr;
+    QDateEdit *m_datePicker = nullptr;
+    TVelmoEdit *m_notice = nullptr;
+    QComboBox *m_fitter = nullptr;
+    QCheckBox *m_exchange = nullptr;
+};

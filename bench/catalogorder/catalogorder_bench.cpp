@@ -99,7 +99,7 @@ public:
     {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
     }
-    bool askYesNo(const QString &text, const QString &caption) override
+    bool askYesNo(const QString &text, const QString &caption, DefaultAnswer) override
     {
         show(Icon::Question, text, caption);
         return false;

@@ -393,6 +393,7 @@ void CatalogOrderPage::addPanel(const ParamPanel &spec, QList<QWidget *> &focusC
         list->setGeometry(8, 18, 95, 20);
         list->setPlaceholderText(kChooseListItem);
         list->setToolTip(spec.id);
+        list->setAccessibleName(spec.caption);
         list->addItems(spec.items);
         list->setCurrentIndex(-1);
         m_paramControls << list;
@@ -410,9 +411,8 @@ QList<ParamInput> CatalogOrderPage::paramInputs() const
         if (auto *edit = qobject_cast<TVELMOEditX *>(control)) {
             inputs.append({ edit->dbId(), edit->text(), edit->editLabel()->text(), true });
         } else if (auto *list = qobject_cast<QComboBox *>(control)) {
-            // A list with nothing picked still reads as its prompt.
-            const QString text = list->currentIndex() >= 0 ? list->currentText() : kChooseListItem;
-            inputs.append({ list->toolTip(), text, {}, false });
+            const QString text = list->currentIndex() >= 0 ? list->currentText() : QString();
+            inputs.append({ list->toolTip(), text, list->accessibleName(), false });
         }
     }
     return inputs;
@@ -466,6 +466,13 @@ CatalogOrderEntry CatalogOrderPage::orderEntry() const
 
 void CatalogOrderPage::AddToOrderListClick()
 {
+    // A list left at its prompt would order the prompt as the parameter's value.
+    const QString unpicked = firstUnpickedList(paramInputs());
+    if (!unpicked.isNull()) {
+        m_services.messages->show(
+            MessageService::Icon::Error, QStringLiteral("Daten unvollständig in Feld:") + u' ' + unpicked);
+        return;
+    }
     const BasisCheck check = checkBasisVariant(chosenArticle(), m_variantBox->count(), paramInputs());
     if (!check.emptyInput.isNull())
         m_services.messages->show(MessageService::Icon::Error,

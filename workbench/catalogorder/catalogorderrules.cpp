@@ -34,6 +34,14 @@ bool fitsField(const TDataFields &field, const QString &value)
 
 } // namespace
 
+QString firstUnpickedList(const QList<ParamInput> &inputs)
+{
+    for (const ParamInput &input : inputs)
+        if (!input.isEdit && input.text.isEmpty())
+            return input.caption.isEmpty() ? input.id : input.caption;
+    return QString();
+}
+
 BasisCheck checkBasisVariant(
     const TContactLensType *article, int variantCount, const QList<ParamInput> &inputs)
 {

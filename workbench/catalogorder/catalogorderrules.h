@@ -17,8 +17,12 @@ struct ParamInput
     QString id; // the field's template id
     QString text;
     QString caption; // what a message names the input by
-    bool isEdit = true; // a numeric edit; lists never count as empty
+    bool isEdit = true; // a numeric edit, else a list (empty text: nothing picked)
 };
+
+// The caption of the first list with nothing picked; a null string when every list
+// has its value.
+QString firstUnpickedList(const QList<ParamInput> &inputs);
 
 // The outcome of the check that runs before a position is added.
 struct BasisCheck

@@ -416,6 +416,19 @@ TEST_F(CatalogOrderPageTest, ChecksBeforeTheDialog)
     EXPECT_EQ(messages.texts(), QStringList { "Bitte geben Sie Ihre Stammdaten vollständig ein!" });
 }
 
+TEST_F(CatalogOrderPageTest, AListLeftAtItsPromptStopsTheAdding)
+{
+    choose("Aquamed MULTI", "Hydrogel 55");
+    button("ParamBtn")->click();
+    ASSERT_TRUE(list("NEARPROFILE"));
+    ASSERT_EQ(list("NEARPROFILE")->currentIndex(), -1);
+    add();
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().startsWith(QStringLiteral("Daten unvollständig in Feld: ")));
+    EXPECT_EQ(dialogsShown, 0);
+    EXPECT_TRUE(positions.isEmpty());
+}
+
 TEST_F(CatalogOrderPageTest, NoBasisVariationOrdersTheChosenOne)
 {
     choose("Keratokonus K2-RT", "Fluorat 92");

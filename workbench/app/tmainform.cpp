@@ -1,6 +1,7 @@
 #include "app/tmainform.h"
 
 #include "app/fileversion.h"
+#include "app/masterdatagate.h"
 #include "app/messageservice.h"
 #include "app/navigationtree.h"
 #include "app/pagenavigator.h"
@@ -11,6 +12,7 @@
 #include "pages/infopage.h"
 #include "pages/orderlistpage.h"
 #include "pages/settingspage.h"
+#include "printing/workbenchprint.h"
 #include "text.h"
 #include "widgets/enterastab.h"
 #include "widgets/tvelmoedit.h"
@@ -194,6 +196,10 @@ void TMainForm::buildLayout()
         [this](QTreeWidgetItem *item) { guarded([this, item] { runTreeClick(*m_navigator, item); }); });
     connect(m_tree, &NavigationTree::pageByCaption, this, [this](int index) { showPage(index); });
     connect(m_fittersPage, &FittersPage::fittersChanged, this, [this] { RefreshFitterPickList(); });
+    connect(m_orderListPage, &OrderListPage::printOrderRequested, this,
+        [this] { guarded([this] { PrintOrderList(false); }); });
+    connect(m_orderListPage, &OrderListPage::orderReportRequested, this,
+        [this] { guarded([this] { PrintOrderList(true); }); });
 
     QWidget *rigid = page(PageIndex::RigidLensWizard);
     QWidget *start = page(PageIndex::Start);
@@ -530,4 +536,22 @@ bool TMainForm::FilterOrderItems(const QString &field, const QString &value)
 bool TMainForm::OpenTable(const QString &table)
 {
     return m_database.openTable(*m_sharedQuery, table);
+}
+
+PrintJob::Outcome TMainForm::PrintOrderList(bool done)
+{
+    PrintJob::Services services = workbenchPrintServices(m_services, this);
+    services.masterDataComplete
+        = [this] { return passMasterDataGate(*m_navigator, QString::fromUtf16(kPrintMasterDataMessage)); };
+    services.markFaxed = [this](const QStringList &ids) {
+        m_sentIds = ids;
+        return MarkOrdersSent(QStringLiteral("Fax")) == 0;
+    };
+    PrintJob job(std::move(services));
+    const PrintJob::Outcome outcome = job.printOrderList(done);
+    if (outcome == PrintJob::Outcome::NotOutput)
+        m_orderListPage->showPrintedPositions(false);
+    else if (outcome == PrintJob::Outcome::Printed)
+        m_orderListPage->showPrintedPositions(true);
+    return outcome;
 }

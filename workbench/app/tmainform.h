@@ -5,6 +5,7 @@
 #include "catalog/txmlcatalog.h"
 #include "data/orbadatabase.h"
 #include "order/orderposition.h"
+#include "printing/printjob.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -101,6 +102,11 @@ public:
     bool OpenTable(const QString &table);
     // The shared data set of the order grid and the fitter grid.
     QSqlQueryModel *sharedQuery() const { return m_sharedQuery; }
+
+    // The order list's prints of the active open (done false) or done (done true) positions:
+    // printed or saved positions are marked as ordered by fax and the list shows the done
+    // ones; a print that was not output marks nothing and the list shows the open ones.
+    PrintJob::Outcome PrintOrderList(bool done);
 
     // What pages, wizards and dialogs are built with.
     const WorkbenchServices &services() const { return m_services; }

@@ -58,8 +58,8 @@ public:
     const QStringList &printedIds() const { return m_ids; }
 
 private:
-    std::optional<PrintRow> rowOf(
-        const OrderPosition &position, PrintKind kind, const QList<PrintFormatEntry> &formats);
+    std::optional<PrintRow> rowOf(const OrderPosition &position, PrintKind kind,
+        const QList<PrintFormatEntry> &formats, const QStringList &blankNames = {});
     // Stores the rows and sends the form made of what the database then holds to the output.
     bool output(const QList<PrintRow> &rows);
     void error(const char16_t *message) const;

@@ -166,3 +166,12 @@ PrintParties PrintStore::parties() const
     }
     return p;
 }
+
+QStringList PrintStore::positionColumns() const
+{
+    QStringList columns;
+    const QSqlRecord record = m_db.record(QStringLiteral("OrderItems"));
+    for (int c = 0; c < record.count(); ++c)
+        columns << record.fieldName(c);
+    return columns;
+}

@@ -34,6 +34,8 @@ public:
     // Active positions, open (done false) or done (done true), by ID.
     int countPositions(bool done) const;
     QList<Position> positions(bool done) const;
+    // The columns of a stored position, in table order.
+    QStringList positionColumns() const;
 
     // The optician (first row of client) and the maker (first row of Supplier).
     PrintParties parties() const;

@@ -63,7 +63,7 @@ void BM_OrderListPrint(benchmark::State &state)
     s.db = g_setup->db.connection();
     s.digits = kDigits;
     s.chooseOutput = [] { return OutputChoice::pdf(g_setup->pdfPath); };
-    s.markFaxed = [](const QStringList &) { return 0; }; // keep the positions open for the next round
+    s.markFaxed = [](const QStringList &) { return true; }; // keep the positions open for the next round
     PrintJob job(s);
     for (auto _ : state) {
         if (job.printOrderList(false) != PrintJob::Outcome::Printed)

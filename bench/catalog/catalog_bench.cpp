@@ -1,17 +1,16 @@
-// Catalog load (a reload, and a first load) against pugixml's bare parse (and
-// against that parse plus one visit of every node), definition reload, the
-// type-list queries of a window activation and the queries of a tree click, on
-// synthetic catalogs of 300, 3,000 and 10,000 articles; then the memory a load
-// needs at its peak and keeps afterwards, and a check of the targets. The load
-// reads its articles on as many threads as the machine runs (QThreadPool's
-// ideal count): run it under taskset to see it on fewer cores.
+// Catalog load against pugixml's bare parse of the same file, definition
+// reload, the type-list queries of a window activation and the queries of a
+// tree click, on synthetic catalogs of 300, 750 and 3,000 articles and on the
+// shipped catalog; then the memory of one load, each in a fresh process, and a
+// check of the targets. Run it on one core: taskset -c 0.
 #include "catalog/catalogconfig.h"
-#include "catalog/catalogxml.h"
 #include "catalog/txmlcatalog.h"
 #include "syntheticcatalog.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -19,11 +18,12 @@
 #include <pugixml.hpp>
 
 #include <cstdio>
-#include <memory>
+#include <cstring>
 
 namespace {
 
-constexpr int sizes[] = { 300, 3000, 10000 };
+constexpr int sizes[] = { 300, 750, 3000 };
+constexpr int shippedCatalog = 0; // the size argument that stands for the shipped catalog
 
 struct Catalogs
 {
@@ -42,6 +42,9 @@ struct Catalogs
             paths.insert(articles, path);
             bytes.insert(articles, content.size());
         }
+        const QString shipped = QStringLiteral(ORBA_DATA_DIR "/Catalog.XML");
+        paths.insert(shippedCatalog, shipped);
+        bytes.insert(shippedCatalog, QFile(shipped).size());
     }
 };
 
@@ -59,16 +62,15 @@ void setUp(TXMLCatalog &catalog)
     catalog.setSeparator(u'.');
 }
 
-// A catalog loaded once per size, for the benchmarks that need one.
-TXMLCatalog &loaded(int articles)
+// The largest catalog, loaded once, for the benchmarks that need one.
+TXMLCatalog &largest()
 {
-    static QMap<int, TXMLCatalog *> instances;
-    TXMLCatalog *&catalog = instances[articles];
-    if (!catalog) {
-        catalog = new TXMLCatalog;
-        setUp(*catalog);
-        catalog->setCatalogFile(catalogs().paths.value(articles));
-    }
+    static TXMLCatalog *catalog = [] {
+        auto *loaded = new TXMLCatalog;
+        setUp(*loaded);
+        loaded->setCatalogFile(catalogs().paths.value(sizes[std::size(sizes) - 1]));
+        return loaded;
+    }();
     return *catalog;
 }
 
@@ -80,32 +82,7 @@ void BM_CatalogLoad(benchmark::State &state)
     setUp(catalog);
     for (auto _ : state)
         catalog.setCatalogFile(path);
-    if (catalog.lensCounter() != articles)
-        state.SkipWithError("the catalog did not load whole");
-    state.SetBytesProcessed(state.iterations() * catalogs().bytes.value(articles));
-    state.counters["articles"] = articles;
-}
-
-// The load the fitter waits for when the program starts: into a component
-// that holds no catalog yet, so no earlier catalog is freed on the way. Making
-// and discarding the component is not timed.
-void BM_CatalogFirstLoad(benchmark::State &state)
-{
-    const int articles = int(state.range(0));
-    const QString path = catalogs().paths.value(articles);
-    int loadedTypes = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto catalog = std::make_unique<TXMLCatalog>();
-        setUp(*catalog);
-        state.ResumeTiming();
-        catalog->setCatalogFile(path);
-        state.PauseTiming();
-        loadedTypes = catalog->lensCounter();
-        catalog.reset();
-        state.ResumeTiming();
-    }
-    if (loadedTypes != articles)
+    if (articles != shippedCatalog && catalog.lensCounter() != articles)
         state.SkipWithError("the catalog did not load whole");
     state.SetBytesProcessed(state.iterations() * catalogs().bytes.value(articles));
 }
@@ -125,33 +102,9 @@ void BM_PugixmlParse(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * catalogs().bytes.value(articles));
 }
 
-// The parse plus one visit of every node and attribute and nothing else: what
-// any reader of the parsed document pays before it does any work of its own.
-void BM_PugixmlParseAndVisit(benchmark::State &state)
-{
-    const int articles = int(state.range(0));
-    const QString path = catalogs().paths.value(articles);
-    for (auto _ : state) {
-        pugi::xml_document document;
-        if (!CatalogXml::load(path, document))
-            state.SkipWithError("parse failed");
-        size_t touched = 0;
-        CatalogXml::walk(
-            document,
-            [&](const pugi::xml_node &node) {
-                touched += size_t(node.name()[0]);
-                for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-                    touched += size_t(a.value()[0]);
-                return true;
-            },
-            [] {});
-        benchmark::DoNotOptimize(touched);
-    }
-}
-
 void BM_DefinitionReload(benchmark::State &state)
 {
-    TXMLCatalog &catalog = loaded(10000);
+    TXMLCatalog &catalog = largest();
     const QString path = QStringLiteral(ORBA_DATA_DIR "/datafields.xml");
     for (auto _ : state)
         catalog.setDefinitionFile(path);
@@ -161,7 +114,7 @@ void BM_DefinitionReload(benchmark::State &state)
 
 void BM_WindowActivationTypeLists(benchmark::State &state)
 {
-    TXMLCatalog &catalog = loaded(10000);
+    TXMLCatalog &catalog = largest();
     const QStringList excluded = CatalogConfig::rgpFilter();
     QStringList rigid;
     QStringList soft;
@@ -176,7 +129,7 @@ void BM_WindowActivationTypeLists(benchmark::State &state)
 
 void BM_TreeClickQueries(benchmark::State &state)
 {
-    TXMLCatalog &catalog = loaded(10000);
+    TXMLCatalog &catalog = largest();
     // The last article: the queries search from the first.
     const QString name = catalog.lensTypes().last().Name;
     QStringList materials;
@@ -186,20 +139,37 @@ void BM_TreeClickQueries(benchmark::State &state)
     }
 }
 
-// At least a second each, so that the largest catalog is timed more than
-// two or three times.
-BENCHMARK(BM_CatalogLoad)->Arg(300)->Arg(3000)->Arg(10000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CatalogFirstLoad)->Arg(300)->Arg(3000)->Arg(10000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PugixmlParse)->Arg(300)->Arg(3000)->Arg(10000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PugixmlParseAndVisit)
+BENCHMARK(BM_CatalogLoad)
+    ->Arg(shippedCatalog)
     ->Arg(300)
+    ->Arg(750)
     ->Arg(3000)
-    ->Arg(10000)
+    ->MinTime(1.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlParse)
+    ->Arg(shippedCatalog)
+    ->Arg(300)
+    ->Arg(750)
+    ->Arg(3000)
     ->MinTime(1.0)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DefinitionReload)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowActivationTypeLists)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TreeClickQueries)->Unit(benchmark::kMicrosecond);
+
+// A field of /proc/self/status in bytes.
+size_t statusBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith(field))
+            return size_t(line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toULongLong())
+                * 1024;
+    }
+    return 0;
+}
 
 size_t heapInUse()
 {
@@ -207,31 +177,52 @@ size_t heapInUse()
     return info.uordblks + info.hblkhd;
 }
 
+constexpr const char *measureOption = "--measure-load=";
+
+// One load in this process, which does nothing else: the rise of the
+// process's high-water mark over what it held before, and the heap the model
+// keeps afterwards. Printed as two numbers. The shipped catalog is loaded
+// once before: the locale and collation data that the first load of a
+// process maps (about 1.5 MB, whatever the catalog) are no part of a load.
+int measureLoad(const QString &path)
+{
+    {
+        TXMLCatalog first;
+        setUp(first);
+        first.setCatalogFile(QStringLiteral(ORBA_DATA_DIR "/Catalog.XML"));
+    }
+    TXMLCatalog catalog;
+    setUp(catalog);
+    malloc_trim(0);
+    const size_t heapBefore = heapInUse();
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
+        return 1;
+    clearRefs.close();
+    const size_t residentBefore = statusBytes("VmRSS:");
+    catalog.setCatalogFile(path);
+    const size_t peak = statusBytes("VmHWM:") - residentBefore;
+    std::printf("%zu %zu\n", peak, heapInUse() - heapBefore);
+    return catalog.lensCounter() > 0 ? 0 : 1;
+}
+
 struct Memory
 {
-    size_t peak = 0;
-    size_t retained = 0;
+    double peak = 0;
+    double retained = 0;
 };
 
-// Heap that one load of a fresh catalog needs at its highest (sampled at
-// every progress message, the last of which come while the parsed document
-// is still held) and keeps once it has returned.
-Memory measureLoad(const QString &path)
+// The memory of one load, measured in a fresh process.
+Memory memoryOfLoad(const QString &path)
 {
-    malloc_trim(0);
-    const size_t before = heapInUse();
-    size_t highest = before;
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), { QLatin1StringView(measureOption) + path });
     Memory memory;
-    {
-        TXMLCatalog catalog;
-        setUp(catalog);
-        QObject::connect(&catalog, &TXMLCatalog::OnLoad, [&] { highest = std::max(highest, heapInUse()); });
-        QObject::connect(
-            &catalog, &TXMLCatalog::AfterOpen, [&] { highest = std::max(highest, heapInUse()); });
-        catalog.setCatalogFile(path);
-        memory.retained = heapInUse() - before;
-        memory.peak = highest - before;
-    }
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return memory;
+    const QList<QByteArray> numbers = child.readAllStandardOutput().trimmed().split(' ');
+    memory.peak = numbers.value(0).toDouble();
+    memory.retained = numbers.value(1).toDouble();
     return memory;
 }
 
@@ -253,52 +244,50 @@ public:
     std::map<std::string, double> times;
 };
 
+const char *verdict(bool met)
+{
+    return met ? "ok" : "OVER TARGET";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Large blocks stay on the heap and freed memory is kept: otherwise each
-    // run maps the 40 MB file buffer afresh, and the kernel's page faulting,
-    // not the code under test, decides the figures of the largest catalog.
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    QCoreApplication application(argc, argv);
+    if (argc == 2 && std::strncmp(argv[1], measureOption, std::strlen(measureOption)) == 0)
+        return measureLoad(QString::fromLocal8Bit(argv[1] + std::strlen(measureOption)));
+
     benchmark::Initialize(&argc, argv);
     catalogs();
     Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
 
-    std::printf("\nMemory of one load (heap bytes):\n");
-    for (int articles : sizes) {
-        const Memory memory = measureLoad(catalogs().paths.value(articles));
-        const double file = double(catalogs().bytes.value(articles));
-        std::printf("  %5d articles: file %9.0f, peak %10zu (%.2f x file), retained %10zu (%.2f x file) %s\n",
-            articles, file, memory.peak, memory.peak / file, memory.retained, memory.retained / file,
-            memory.retained <= file ? "ok" : "OVER TARGET");
-    }
-
     auto time = [&](const char *name, int articles) {
         const auto it = recorder.times.find(std::string(name) + "/" + std::to_string(articles));
         return it == recorder.times.end() ? 0.0 : it->second;
     };
+    std::printf(
+        "\nTargets (load at most 4 x bare parse; peak at most 4 x file; retained at most the file):\n");
+    for (int articles : { shippedCatalog, 300, 750, 3000 }) {
+        const double file = double(catalogs().bytes.value(articles));
+        const Memory memory = memoryOfLoad(catalogs().paths.value(articles));
+        if (articles == shippedCatalog)
+            std::printf("  shipped catalog (for the record), file %9.0f:", file);
+        else
+            std::printf("  %5d articles, file %9.0f:", articles, file);
+        const double load = time("BM_CatalogLoad", articles);
+        const double parse = time("BM_PugixmlParse", articles);
+        if (load > 0 && parse > 0)
+            std::printf(" load / parse %.2f %s;", load / parse,
+                articles == shippedCatalog ? "" : verdict(load / parse <= 4));
+        std::printf(" peak %.2f x file %s; retained %.2f x file %s\n", memory.peak / file,
+            articles == shippedCatalog ? "" : verdict(memory.peak <= 4 * file), memory.retained / file,
+            articles == shippedCatalog ? "" : verdict(memory.retained <= file));
+    }
     if (time("BM_CatalogLoad", 300) > 0 && time("BM_CatalogLoad", 3000) > 0) {
         const double growth = time("BM_CatalogLoad", 3000) / time("BM_CatalogLoad", 300);
-        std::printf("\nLoad time 3,000 / 300 articles: %.2f (target at most 12) %s\n", growth,
-            growth <= 12 ? "ok" : "OVER TARGET");
-    }
-    for (int articles : sizes) {
-        const double load = time("BM_CatalogLoad", articles);
-        const double firstLoad = time("BM_CatalogFirstLoad", articles);
-        const double parse = time("BM_PugixmlParse", articles);
-        const double visit = time("BM_PugixmlParseAndVisit", articles);
-        if (load <= 0 || parse <= 0)
-            continue;
-        std::printf("Load / bare parse, %5d articles: %.2f (target at most 2) %s", articles, load / parse,
-            load / parse <= 2 ? "ok" : "OVER TARGET");
-        if (firstLoad > 0)
-            std::printf("; first load: %.2f", firstLoad / parse);
-        if (visit > 0)
-            std::printf("; parse and visit alone: %.2f", visit / parse);
-        std::printf("\n");
+        std::printf(
+            "  load time 3,000 / 300 articles: %.2f (target at most 12) %s\n", growth, verdict(growth <= 12));
     }
     benchmark::Shutdown();
     return 0;

@@ -110,7 +110,8 @@ int main(int argc, char **argv)
         return 1;
     }
     for (int i = 0; i < kPositions; ++i)
-        setup.db.insertOrderItem(positionLines(i), QStringLiteral("bench"), QStringLiteral("K-1"));
+        setup.db.positions().insertOrderItem(
+            OrderPosition(positionLines(i)), QStringLiteral("bench"), QStringLiteral("K-1"));
 
     // The finished form, made the same way the print makes it.
     PrintStore store(setup.db.connection());

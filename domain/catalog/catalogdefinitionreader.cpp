@@ -11,63 +11,7 @@ namespace CatalogDefinitionReader {
 
 namespace {
 
-// Reads attributes into a record in a given order and stops at the first one
-// that does not convert; what was read before it stays.
-class Attributes
-{
-public:
-    explicit Attributes(const pugi::xml_node &node)
-        : m_node(node)
-    { }
-
-    bool ok() const { return m_ok; }
-
-    Attributes &text(const char *name, QString &target)
-    {
-        if (m_ok) {
-            if (const pugi::xml_attribute a = m_node.attribute(name))
-                target = CatalogXml::text(a.value());
-        }
-        return *this;
-    }
-    Attributes &integer(const char *name, int &target)
-    {
-        if (m_ok) {
-            if (const pugi::xml_attribute a = m_node.attribute(name)) {
-                bool converted = false;
-                const int value = CatalogXml::text(a.value()).toInt(&converted, 10);
-                if (converted)
-                    target = value;
-                m_ok = converted;
-            }
-        }
-        return *this;
-    }
-    Attributes &decimal(const char *name, double &target)
-    {
-        if (m_ok) {
-            if (const pugi::xml_attribute a = m_node.attribute(name)) {
-                const auto value = CatalogXml::number(a.value());
-                if (value)
-                    target = *value;
-                m_ok = value.has_value();
-            }
-        }
-        return *this;
-    }
-    Attributes &flag(const char *name, bool &target)
-    {
-        if (m_ok) {
-            if (const pugi::xml_attribute a = m_node.attribute(name))
-                target = std::string_view(a.value()) == "1";
-        }
-        return *this;
-    }
-
-private:
-    const pugi::xml_node &m_node;
-    bool m_ok = true;
-};
+using CatalogXml::Attributes;
 
 class Reader
 {

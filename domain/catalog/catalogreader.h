@@ -18,8 +18,6 @@ struct Reporter
     std::function<void(const QString &)> loadMsg;
     std::function<void(const QString &)> errorMsg;
     std::function<void()> opened;
-    // Told the number of runs when a load was read in runs (may be empty).
-    std::function<void(int)> readInRuns;
 };
 
 // What the caller decides about a load.
@@ -28,14 +26,6 @@ struct Settings
     QStringList unvalidTypes; // fragments of names that are left out
     QStringList validFolders; // first-level navigation folders taken over
     QString navigationRoot; // label of the navigation root folder
-    // A large catalog's articles are parsed and read on this many threads at
-    // once (0: as many as the machine runs), each taking at least this many
-    // bytes of the file.
-    int threads = 0;
-    qsizetype minBytesPerThread = 256 * 1024;
-    // Each thread parses and reads its part in pieces of about this size, so
-    // that a piece's document is read while it is still in the cache.
-    qsizetype bytesPerPiece = 128 * 1024;
 };
 
 // Loads the catalog into model. When the file cannot be read or is not

@@ -9,8 +9,8 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <cerrno>
-#include <unistd.h>
+#include <cstdint>
+#include <iterator>
 
 namespace CatalogXml {
 
@@ -81,6 +81,23 @@ namespace {
 constexpr unsigned parseFlags = pugi::parse_default | pugi::parse_comments | pugi::parse_pi
     | pugi::parse_declaration | pugi::parse_doctype;
 
+// pugixml reads a text as UTF-8 unless a byte order mark or the first bytes
+// say UTF-16 or UTF-32.
+bool readAsUtf8(std::string_view text)
+{
+    static constexpr std::string_view wide[] = {
+        std::string_view("\xFE\xFF", 2),
+        std::string_view("\xFF\xFE", 2),
+        std::string_view("\0\0\xFE\xFF", 4),
+        std::string_view("\0\0\0<", 4),
+        std::string_view("<\0\0\0", 4),
+        std::string_view("\0<\0?", 4),
+        std::string_view("<\0?\0", 4),
+    };
+    return std::none_of(
+        std::begin(wide), std::end(wide), [text](std::string_view start) { return text.starts_with(start); });
+}
+
 } // namespace
 
 bool Source::read(const QString &fileName)
@@ -89,10 +106,20 @@ bool Source::read(const QString &fileName)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     // The file goes straight into the parser's buffer, which the document
-    // parses in place: no second copy of the file is made.
+    // parses in place: no second copy of the file is made. It is read in
+    // blocks, each checked as UTF-8 while it is still in the cache.
     m_buffer = std::make_unique<Buffer>(size_t(file.size()));
-    if (!m_buffer->data || file.read(m_buffer->data, qint64(m_buffer->size)) != qint64(m_buffer->size))
+    if (!m_buffer->data)
         return false;
+    constexpr size_t blockSize = 256 * 1024;
+    size_t utf8 = 0; // bytes known to be UTF-8
+    for (size_t at = 0; at < m_buffer->size;) {
+        const size_t bytes = std::min(blockSize, m_buffer->size - at);
+        if (file.read(m_buffer->data + at, qint64(bytes)) != qint64(bytes))
+            return false;
+        at += bytes;
+        utf8 += utf8Prefix(std::string_view(m_buffer->data + utf8, at - utf8));
+    }
     file.close();
 
     m_encoding = pugi::encoding_auto;
@@ -107,74 +134,11 @@ bool Source::read(const QString &fileName)
             return false;
         std::memcpy(m_buffer->data, utf8.constData(), m_buffer->size);
         m_encoding = pugi::encoding_utf8;
+        return true;
     }
-    return true;
-}
-
-Source Source::joined(std::string_view first, std::string_view second) const
-{
-    Source source;
-    source.m_encoding = m_encoding;
-    source.m_buffer = std::make_unique<Buffer>(first.size() + second.size());
-    if (source.m_buffer->data) {
-        std::memcpy(source.m_buffer->data, first.data(), first.size());
-        std::memcpy(source.m_buffer->data + first.size(), second.data(), second.size());
-    }
-    return source;
-}
-
-namespace {
-
-// Without a declared single-byte encoding pugixml reads UTF-8 unless a byte
-// order mark or the first bytes say UTF-16 or UTF-32.
-bool startsAsUtf8(std::string_view text)
-{
-    return text.starts_with('<') || text.starts_with("\xEF\xBB\xBF");
-}
-
-} // namespace
-
-bool FileParts::open(const QString &fileName)
-{
-    m_file.setFileName(fileName);
-    if (!m_file.open(QIODevice::ReadOnly))
-        return false;
-    m_size = size_t(std::max<qint64>(m_file.size(), 0));
-    return true;
-}
-
-bool FileParts::read(size_t offset, char *into, size_t bytes) const
-{
-    // pread leaves the file position alone, so threads may read at once.
-    const int handle = m_file.handle();
-    while (bytes > 0) {
-        const ssize_t got = ::pread(handle, into, bytes, off_t(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        into += got;
-        offset += size_t(got);
-        bytes -= size_t(got);
-    }
-    return true;
-}
-
-bool FileParts::isUtf8() const
-{
-    // A declaration is judged whole, as the whole file's reader judges it.
-    QByteArray head;
-    for (size_t bytes = 4 * 1024;; bytes *= 16) {
-        head.resize(qsizetype(std::min(m_size, bytes)));
-        if (!read(0, head.data(), size_t(head.size())))
-            return false;
-        if (!head.startsWith("<?xml") || head.contains("?>"))
-            break;
-        if (size_t(head.size()) == m_size || bytes >= 64 * 1024)
-            return false;
-    }
-    return declaredSingleByte(head) == SingleByte::None
-        && startsAsUtf8(std::string_view(head.constData(), size_t(head.size())));
+    // A byte that is not UTF-8 is a fatal error, not a character to replace:
+    // an umlaut of a file saved in the wrong encoding would vanish unseen.
+    return !readAsUtf8(std::string_view(m_buffer->data, m_buffer->size)) || utf8 == m_buffer->size;
 }
 
 bool Source::parse(pugi::xml_document &document)
@@ -182,10 +146,13 @@ bool Source::parse(pugi::xml_document &document)
     if (!m_buffer || !m_buffer->data)
         return false;
     const size_t size = m_buffer->size;
-    if (!document.load_buffer_inplace_own(m_buffer->release(), size, parseFlags, m_encoding))
+    // As a fragment, text outside the root element stays in the tree, where
+    // it is found below; otherwise the parser drops it without a word.
+    if (!document.load_buffer_inplace_own(
+            m_buffer->release(), size, parseFlags | pugi::parse_fragment, m_encoding))
         return false;
 
-    // Exactly one document element and no text outside it.
+    // Exactly one document element and no character data outside it.
     int elements = 0;
     for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element)
@@ -202,18 +169,132 @@ bool load(const QString &fileName, pugi::xml_document &document)
     return source.read(fileName) && source.parse(document);
 }
 
-bool parseContent(char *text, size_t size, pugi::xml_document &document)
+size_t utf8Prefix(std::string_view bytes)
 {
-    if (size == 0
-        || !document.load_buffer_inplace(text, size, parseFlags | pugi::parse_fragment, pugi::encoding_utf8))
-        return false;
-    // As a fragment's top level is the document's, pugixml lets a declaration
-    // or document type stand there; inside an element they are errors.
-    for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_declaration || child.type() == pugi::node_doctype)
-            return false;
+    const auto *c = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = c + bytes.size();
+    while (c < end) {
+        // ASCII 32 bytes at a time: a catalog is almost all ASCII.
+        if (end - c >= 32) {
+            std::uint64_t words[4];
+            std::memcpy(words, c, sizeof words);
+            if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) == 0) {
+                c += sizeof words;
+                continue;
+            }
+        }
+        if (*c < 0x80) {
+            ++c;
+            continue;
+        }
+        // The length of the sequence and the range of its second byte, which
+        // rules out overlong forms, surrogates and values above U+10FFFF.
+        int length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (*c >= 0xC2 && *c <= 0xDF) {
+            length = 2;
+        } else if (*c >= 0xE0 && *c <= 0xEF) {
+            length = 3;
+            low = *c == 0xE0 ? 0xA0 : 0x80;
+            high = *c == 0xED ? 0x9F : 0xBF;
+        } else if (*c >= 0xF0 && *c <= 0xF4) {
+            length = 4;
+            low = *c == 0xF0 ? 0x90 : 0x80;
+            high = *c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            break;
+        }
+        if (end - c < length || c[1] < low || c[1] > high)
+            break;
+        bool continued = true;
+        for (int i = 2; i < length; ++i)
+            continued = continued && c[i] >= 0x80 && c[i] <= 0xBF;
+        if (!continued)
+            break;
+        c += length;
     }
-    return true;
+    return size_t(c - reinterpret_cast<const unsigned char *>(bytes.data()));
+}
+
+namespace {
+
+// Kept inline: for names this short a call into the C library costs more
+// than the comparison.
+bool sameName(const char *name, const char *wanted)
+{
+    for (; *name == *wanted; ++name, ++wanted) {
+        if (*name == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+pugi::xml_attribute Attributes::find(const char *name)
+{
+    // Records are read in the order their files write them: the search starts
+    // after the attribute found last and comes round to it.
+    const pugi::xml_attribute start = m_next ? m_next : m_node.first_attribute();
+    for (pugi::xml_attribute a = start; a; a = a.next_attribute()) {
+        if (sameName(a.name(), name)) {
+            m_next = a.next_attribute();
+            return a;
+        }
+    }
+    for (pugi::xml_attribute a = m_node.first_attribute(); a != start; a = a.next_attribute()) {
+        if (sameName(a.name(), name)) {
+            m_next = a.next_attribute();
+            return a;
+        }
+    }
+    return {};
+}
+
+Attributes &Attributes::text(const char *name, QString &target)
+{
+    if (m_ok) {
+        if (const pugi::xml_attribute a = find(name))
+            target = CatalogXml::text(a.value());
+    }
+    return *this;
+}
+
+Attributes &Attributes::integer(const char *name, int &target)
+{
+    if (m_ok) {
+        if (const pugi::xml_attribute a = find(name)) {
+            bool converted = false;
+            const int value = CatalogXml::text(a.value()).toInt(&converted, 10);
+            if (converted)
+                target = value;
+            m_ok = converted;
+        }
+    }
+    return *this;
+}
+
+Attributes &Attributes::decimal(const char *name, double &target)
+{
+    if (m_ok) {
+        if (const pugi::xml_attribute a = find(name)) {
+            const auto value = number(a.value());
+            if (value)
+                target = *value;
+            m_ok = value.has_value();
+        }
+    }
+    return *this;
+}
+
+Attributes &Attributes::flag(const char *name, bool &target)
+{
+    if (m_ok) {
+        if (const pugi::xml_attribute a = find(name))
+            target = std::string_view(a.value()) == "1";
+    }
+    return *this;
 }
 
 std::optional<double> number(const char *utf8)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFile>
 #include <QString>
 
 #include <pugixml.hpp>
@@ -16,29 +15,19 @@
 // rules.
 namespace CatalogXml {
 
-// A catalog file's text, read whole into a buffer the parser takes over.
+// A file's text, read whole into a buffer the parser takes over.
 class Source
 {
 public:
     // Reads the file; files declared as ISO-8859-1 or windows-1252 are
-    // decoded to UTF-8. False when the file cannot be read or declares an
-    // encoding that is not known.
+    // decoded to UTF-8. False when the file cannot be read, declares an
+    // encoding that is not known, or holds bytes that are not UTF-8 where
+    // UTF-8 is what it is read as.
     bool read(const QString &fileName);
 
-    // A source of the two texts one after the other, in this one's encoding.
-    Source joined(std::string_view first, std::string_view second) const;
-
-    std::string_view text() const
-    {
-        return m_buffer ? std::string_view(m_buffer->data, m_buffer->size) : std::string_view();
-    }
-    char *data() { return m_buffer ? m_buffer->data : nullptr; }
-
-    // True when the text was decoded from a single-byte encoding.
-    bool isDecoded() const { return m_encoding == pugi::encoding_utf8; }
-
     // Parses the whole text into document, which takes the buffer over.
-    // False when it is not well-formed or has not exactly one root element.
+    // False when it is not well-formed, has not exactly one root element, or
+    // has character data outside it.
     bool parse(pugi::xml_document &document);
 
 private:
@@ -54,31 +43,10 @@ private:
     pugi::xml_encoding m_encoding = pugi::encoding_auto;
 };
 
-// A file read in parts, from any thread: a large catalog is parsed in pieces
-// that the threads read themselves.
-class FileParts
-{
-public:
-    bool open(const QString &fileName);
-    size_t size() const { return m_size; }
-
-    // Reads the bytes from offset on into the buffer. False when the file
-    // does not give them all.
-    bool read(size_t offset, char *into, size_t bytes) const;
-
-    // True when the file is UTF-8 as it stands, judged from its first bytes:
-    // no single-byte encoding declared, no UTF-16 or UTF-32 byte order mark.
-    bool isUtf8() const;
-
-private:
-    QFile m_file;
-    size_t m_size = 0;
-};
-
-// Parses UTF-8 text in place as element content: any number of elements,
-// text, comments and processing instructions, every element closed. The text
-// stays the caller's and must outlive the document.
-bool parseContent(char *text, size_t size, pugi::xml_document &document);
+// The length of the longest start of the bytes that is well-formed UTF-8
+// and ends with a whole character: no stray continuation byte, no overlong
+// sequence, no surrogate, nothing above U+10FFFF.
+size_t utf8Prefix(std::string_view bytes);
 
 // Reads and parses the file. Comments, processing instructions, the XML
 // declaration and the document type stay nodes; no entity is resolved beyond
@@ -118,26 +86,46 @@ inline QString text(const pugi::char_t *value)
     return QString::fromUtf8(value, qsizetype(std::strlen(value)));
 }
 
-inline QString attribute(const pugi::xml_node &node, const char *name)
-{
-    return text(node.attribute(name).value());
-}
-
 // The attribute's text as a decimal number with the process-wide separator,
 // read by Numbers::parse.
 std::optional<double> number(const char *utf8);
 
+// Reads a node's attributes into a record, each only when present, in the
+// order asked; stops at the first one that does not convert, keeping what
+// was read before it.
+class Attributes
+{
+public:
+    explicit Attributes(const pugi::xml_node &node)
+        : m_node(node)
+    { }
+
+    bool ok() const { return m_ok; }
+
+    // The attribute of that name (with case); a null attribute when missing.
+    pugi::xml_attribute find(const char *name);
+
+    Attributes &text(const char *name, QString &target);
+    Attributes &integer(const char *name, int &target);
+    Attributes &decimal(const char *name, double &target);
+    // True when the text is "1".
+    Attributes &flag(const char *name, bool &target);
+
+private:
+    const pugi::xml_node m_node;
+    pugi::xml_attribute m_next; // after the one found last
+    bool m_ok = true;
+};
+
+// The attribute's text; empty when it is missing.
+inline QString attribute(const pugi::xml_node &node, const char *name)
+{
+    return text(Attributes(node).find(name).value());
+}
+
 // True when the text contains the upper-case ASCII word, with a to z of the
 // text folded to upper case.
 bool containsUpper(const char *utf8, std::string_view upperWord);
-
-// What a walk's handler answers for an element.
-enum class Step
-{
-    Next, // go on, into the element's children
-    Failed, // the element failed: failed() is called and its descendants are skipped
-    Stop, // end the walk here
-};
 
 namespace detail {
 
@@ -146,94 +134,43 @@ namespace detail {
 template <typename Handle, typename Failed> class Walker : public pugi::xml_tree_walker
 {
 public:
-    Walker(Handle &handle, Failed &failed, pugi::xml_node until)
+    Walker(Handle &handle, Failed &failed)
         : m_handle(handle)
         , m_failed(failed)
-        , m_until(until)
     { }
     bool for_each(pugi::xml_node &node) override
     {
         const bool skipped = m_skipBelow >= 0 && depth() > m_skipBelow;
         if (!skipped)
             m_skipBelow = -1;
-        if (node == m_until) {
-            m_untilReached = !skipped;
-            return false;
-        }
         if (skipped || node.type() != pugi::node_element)
             return true;
-        switch (m_handle(node)) {
-        case Step::Next:
-            break;
-        case Step::Failed:
+        if (!m_handle(node)) {
             m_failed();
             m_skipBelow = depth();
-            break;
-        case Step::Stop:
-            m_stopped = true;
-            return false;
         }
         return true;
     }
-    bool stopped() const { return m_stopped; }
-    bool untilReached() const { return m_untilReached; }
 
 private:
     Handle &m_handle;
     Failed &m_failed;
-    const pugi::xml_node m_until;
     int m_skipBelow = -1; // depth of the failed element whose subtree is skipped
-    bool m_stopped = false;
-    bool m_untilReached = false;
 };
 
 } // namespace detail
 
-// Walks the descendants of root in document order, each node before its
-// children, without recursion, and up to but not including until (a null
-// node: to the end). Elements go to handle(element), which answers a Step;
-// other nodes are passed over: in pugixml only elements have children.
-// Returns true when the walk reached until, and until lies in no failed
-// element's subtree.
-template <typename Handle, typename Failed>
-bool walkUntil(const pugi::xml_node &root, const pugi::xml_node &until, Handle handle, Failed failed)
-{
-    detail::Walker<Handle, Failed> walker(handle, failed, until);
-    pugi::xml_node start = root;
-    start.traverse(walker);
-    return walker.untilReached();
-}
-
-// Walks node and its descendants as walkUntil does. False when a handler
-// stopped the walk.
-template <typename Handle, typename Failed>
-bool walkSubtree(const pugi::xml_node &node, Handle handle, Failed failed)
-{
-    if (node.type() == pugi::node_element) {
-        switch (handle(node)) {
-        case Step::Next:
-            break;
-        case Step::Failed:
-            failed();
-            return true;
-        case Step::Stop:
-            return false;
-        }
-    }
-    detail::Walker<Handle, Failed> walker(handle, failed, pugi::xml_node());
-    pugi::xml_node start = node;
-    start.traverse(walker);
-    return !walker.stopped();
-}
-
-// Walks the whole document; handle(element) returns false when the element
-// fails.
+// Walks the whole document in document order, each node before its
+// children, without recursion. Elements go to handle(element), which returns
+// false when the element fails: then failed() is called and the element's
+// descendants are skipped. Other nodes are passed over: in pugixml only
+// elements have children.
 template <typename Handle, typename Failed>
 void walk(const pugi::xml_document &document, Handle handle, Failed failed)
 {
-    walkUntil(
-        document, pugi::xml_node(),
-        [&handle](const pugi::xml_node &node) { return handle(node) ? Step::Next : Step::Failed; }, failed);
+    detail::Walker<Handle, Failed> walker(handle, failed);
+    pugi::xml_node start = document;
+    start.traverse(walker);
 }
 
 } // namespace CatalogXml

@@ -77,7 +77,6 @@ CatalogReader::Reporter TXMLCatalog::reporter()
         [this](const QString &text) { setLoadMsg(text); },
         [this](const QString &text) { setErrorMsg(text); },
         [this] { emit AfterOpen(); },
-        {},
     };
 }
 

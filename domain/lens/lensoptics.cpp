@@ -42,7 +42,8 @@ bool LensOptics::VertexCorrect(const RefractionRecord &input, RefractionRecord &
         if (std::fabs(power) < 3)
             return power;
         const double denominator = 1 - power * original.HSA * 0.001;
-        if (denominator == 0)
+        // An infinite denominator would give a corrected power of 0.
+        if (denominator == 0 || !std::isfinite(denominator))
             return std::nullopt;
         const double corrected = power / denominator;
         if (!std::isfinite(corrected))

@@ -3,6 +3,7 @@
 #include "lens/lensoptics.h"
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -83,13 +84,35 @@ bool TCLCalculate::VertexCorrect(const RefractionRecord &input, RefractionRecord
 
 int TCLCalculate::Calculate()
 {
+    std::array<double, writtenCount> before;
+    const std::array<double *, writtenCount> written = writtenFields();
+    for (size_t i = 0; i < written.size(); ++i)
+        before[i] = *written[i];
     try {
         run();
     } catch (...) {
         // An arithmetic fault or whatever a bound handler raised ends the run.
         return Failed;
     }
-    return resultsFinite() ? Completed : Failed;
+    // Additions of finite values can still overflow: a run that leaves a
+    // field it changed without a finite value has failed.
+    for (size_t i = 0; i < written.size(); ++i) {
+        const bool changed = std::memcmp(written[i], &before[i], sizeof(double)) != 0;
+        if (changed && !std::isfinite(*written[i]))
+            return Failed;
+    }
+    return Completed;
+}
+
+std::array<double *, TCLCalculate::writtenCount> TCLCalculate::writtenFields()
+{
+    LensRecord &f = FinalLens;
+    LensRecord &m = MeasuringLens;
+    RefractionRecord &o = OverRefraction;
+    RefractionRecord &c = CornealRefraction;
+    return { &f.Sph, &f.Cyl, &f.Axis, &f.Ag, &f.FvFl, &f.FvSt, &f.SphK, &f.CylK, &f.AxisK, &f.AxisCK, &m.FvSt,
+        &m.Axis, &o.Sph, &o.Cyl, &o.Axis, &c.Sph, &c.Cyl, &c.Axis, &c.Inkl, &c.HSA, &TearCylMeasuring,
+        &TearCylFinal, &BackCylMeasuring, &BackCylFinal };
 }
 
 void TCLCalculate::run()
@@ -274,7 +297,9 @@ void TCLCalculate::frontToric()
         if (std::fabs(x) < 1e-6)
             x = 1e-5;
         double r = Optics::finite(std::sqrt(x * x + y * y));
-        if (r < 0.25) {
+        // Within the last bits: a typed quarter cylinder computes to 0.25
+        // give or take rounding, and must not vanish for some axes.
+        if (r < 0.25 - 1e-9) {
             r = 0;
         } else {
             const double theta = Optics::doubleAngle(x, y, Optics::AngleUnit::Degrees);
@@ -339,18 +364,4 @@ void TCLCalculate::complete(const SphereRestore &restore)
     case Optics::BitoricClass::None:
         break;
     }
-}
-
-// Additions of finite values can still overflow; such a run must not pass as
-// completed.
-bool TCLCalculate::resultsFinite() const
-{
-    const LensRecord &l = FinalLens;
-    const RefractionRecord &cr = CornealRefraction;
-    for (double v : { l.Sph, l.Cyl, l.Axis, l.Ag, l.FvFl, l.FvSt, l.SphK, l.CylK, l.AxisK, l.AxisCK, cr.Sph,
-             cr.Cyl, cr.Axis, TearCylMeasuring, TearCylFinal, BackCylMeasuring, BackCylFinal }) {
-        if (!std::isfinite(v))
-            return false;
-    }
-    return true;
 }

@@ -2,6 +2,7 @@
 
 #include "lens/lensrecords.h"
 
+#include <array>
 #include <functional>
 
 // Computes a rigid gas-permeable lens from a measuring (trial) lens, the
@@ -56,7 +57,9 @@ public:
     // LensOptics::VertexCorrect; fires OnHSA0 after a correction with HSA > 0.
     [[nodiscard]] bool VertexCorrect(const RefractionRecord &input, RefractionRecord &result);
 
-    // Completed or Failed. Fields written before a failure keep their new values.
+    // Completed or Failed; a run that leaves a field it changed without a
+    // finite value has failed. Fields written before a failure keep their new
+    // values.
     int Calculate();
 
 private:
@@ -73,5 +76,7 @@ private:
     void backSurface(SphereRestore &restore);
     void frontToric();
     void complete(const SphereRestore &restore);
-    bool resultsFinite() const;
+    // Every number a run may write.
+    static constexpr size_t writtenCount = 24;
+    std::array<double *, writtenCount> writtenFields();
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/orbadatabase.h"
+#include "order/orderposition.h"
 #include "recordingmessageservice.h"
 
 #include <QTemporaryDir>
@@ -21,7 +22,8 @@ protected:
     qint64 insertPosition(const QStringList &lines)
     {
         qint64 id = -1;
-        EXPECT_TRUE(db.insertOrderItem(lines, QStringLiteral("tester"), QStringLiteral("K-1"), &id));
+        EXPECT_TRUE(db.positions().insertOrderItem(
+            OrderPosition(lines), QStringLiteral("tester"), QStringLiteral("K-1"), &id));
         return id;
     }
 

@@ -450,12 +450,12 @@ void TMainForm::RefreshFitterPickList()
 
 void TMainForm::fillWizardDatabaseLists()
 {
-    m_fitters = m_database.fitters();
+    m_fitters = m_database.masterData().fitters();
     m_orderListPage->mergeFitters(m_fitters);
     m_rgpMaterials.clear();
-    for (const MaterialRow &material : m_database.materials(1))
+    for (const MaterialRow &material : m_database.materials().materials(1))
         m_rgpMaterials << material.name;
-    const SupplierData supplier = m_database.supplier();
+    const SupplierData supplier = m_database.masterData().supplier();
     m_serviceCenterLine = Numbers::format(
         QStringLiteral("Service-Center: %s    Zentrale: %s      Telefax: %s      Email: %s"),
         { supplier.serviceTelefon, supplier.telefon, supplier.telefax, supplier.email });
@@ -510,7 +510,7 @@ QString TMainForm::clientNumber() const
 
 bool TMainForm::InsertOrderItem(const OrderPosition &position, qint64 *newId)
 {
-    if (m_database.insertOrderItem(position.lines(), currentUserName(), clientNumber(), newId))
+    if (m_database.positions().insertOrderItem(position, currentUserName(), clientNumber(), newId))
         return true;
     log(kError, m_database.errorText());
     MessageService::instance().show(MessageService::Icon::Error, m_database.errorText());
@@ -522,7 +522,7 @@ int TMainForm::MarkOrdersSent(const QString &medium)
     const QStringList ids = std::exchange(m_sentIds, {});
     if (ids.isEmpty())
         return 0;
-    if (m_database.markOrdersSent(ids, medium))
+    if (m_database.positions().markOrdersSent(ids, medium))
         return 0;
     log(kError, m_database.errorText());
     return 1;
@@ -530,12 +530,12 @@ int TMainForm::MarkOrdersSent(const QString &medium)
 
 bool TMainForm::FilterOrderItems(const QString &field, const QString &value)
 {
-    return m_database.filterOrderItems(*m_sharedQuery, field, value);
+    return m_database.positions().filterOrderItems(*m_sharedQuery, field, value);
 }
 
 bool TMainForm::OpenTable(const QString &table)
 {
-    return m_database.openTable(*m_sharedQuery, table);
+    return m_database.positions().openTable(*m_sharedQuery, table);
 }
 
 PrintJob::Outcome TMainForm::PrintOrderList(bool done)

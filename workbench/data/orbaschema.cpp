@@ -1,5 +1,8 @@
 #include "data/orbaschema.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace {
 
 // Criteria of the material assistant: family, category and texts. Within one family and
@@ -280,4 +283,51 @@ QString OrbaSchema::quoted(const QString &identifier)
 QList<OrbaSchema::Step> OrbaSchema::steps()
 {
     return { version1() };
+}
+
+bool OrbaSchema::migrate(QSqlDatabase db, QString &error)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+        error = query.lastError().text();
+        return false;
+    }
+    const int version = query.value(0).toInt();
+    query.finish();
+    if (version > kVersion) {
+        error = QStringLiteral("database version %1 is newer than this program (%2)")
+                    .arg(version)
+                    .arg(kVersion);
+        return false;
+    }
+    if (version == kVersion)
+        return true;
+
+    const QList<Step> pending = steps();
+    if (!db.transaction()) {
+        error = db.lastError().text();
+        return false;
+    }
+    auto rollBack = [&db, &query, &error](const QString &text) {
+        error = text;
+        query.finish();
+        db.rollback();
+        return false;
+    };
+    for (int v = version; v < kVersion; ++v) {
+        for (const Statement &s : pending.at(v)) {
+            if (!query.prepare(s.sql))
+                return rollBack(s.sql + QLatin1String(": ") + query.lastError().text());
+            for (const QVariant &value : s.values)
+                query.addBindValue(value);
+            if (!query.exec())
+                return rollBack(s.sql + QLatin1String(": ") + query.lastError().text());
+        }
+    }
+    if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kVersion)))
+        return rollBack(query.lastError().text());
+    query.finish();
+    if (!db.commit())
+        return rollBack(db.lastError().text());
+    return true;
 }

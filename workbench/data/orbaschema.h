@@ -1,16 +1,18 @@
 #pragma once
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
 // The schema of the workbench database as migration steps: step i takes a file from
-// user_version i to i + 1. Each step is a list of statements with bound seed values;
-// OrbaDatabase runs them all in one transaction.
+// user_version i to i + 1. Each step is a list of statements with bound seed values.
 class OrbaSchema
 {
 public:
+    static constexpr int kVersion = 1;
+
     struct Statement
     {
         QString sql;
@@ -19,6 +21,11 @@ public:
     using Step = QList<Statement>;
 
     static QList<Step> steps();
+
+    // Brings the file on `db` to kVersion: every pending step and the new user_version in
+    // one transaction, so a failure leaves the file at its old version. A file of a newer
+    // program is refused. False with `error` set on failure.
+    static bool migrate(QSqlDatabase db, QString &error);
 
     // An SQL identifier in double quotes, inner quotes doubled.
     static QString quoted(const QString &identifier);

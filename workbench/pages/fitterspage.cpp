@@ -126,7 +126,7 @@ void FittersPage::addFitter()
     const QString name = m_edit->text();
     if (name.isEmpty() || !m_services.database)
         return;
-    if (!m_services.database->addFitter(name)) {
+    if (!m_services.database->masterData().addFitter(name)) {
         m_services.messages->show(MessageService::Icon::Error, m_services.database->errorText());
         return;
     }
@@ -143,7 +143,8 @@ void FittersPage::deleteFitter()
     if (!m_model || !current.isValid())
         return;
     const int id = m_model->record().indexOf(QStringLiteral("ID"));
-    if (!m_services.database->deleteFitter(m_model->index(current.row(), id).data().toLongLong())) {
+    if (!m_services.database->masterData().deleteFitter(
+            m_model->index(current.row(), id).data().toLongLong())) {
         m_services.messages->show(MessageService::Icon::Error, m_services.database->errorText());
         return;
     }

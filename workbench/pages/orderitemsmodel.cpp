@@ -36,7 +36,7 @@ const QList<OrderItemsModel::GridColumn> &OrderItemsModel::gridColumns()
 bool OrderItemsModel::showPositions(bool done)
 {
     m_done = done;
-    setFilter(done ? QStringLiteral("orderItemStatus = 1") : QStringLiteral("orderItemStatus = 0"));
+    setFilter(PositionStore::statusCondition(done));
     return select();
 }
 

@@ -243,7 +243,7 @@ void OrderListPage::showPositions(bool done)
 void OrderListPage::refreshFitterPickList()
 {
     if (m_services.database)
-        mergeFitters(m_services.database->fitters());
+        mergeFitters(m_services.database->masterData().fitters());
 }
 
 qint64 OrderListPage::currentId() const
@@ -281,12 +281,12 @@ void OrderListPage::editText(const QString &column, const QString &prompt)
     const qint64 id = currentId();
     if (id < 0)
         return;
-    m_bemForm->setBemerkung(m_services.database->orderItemText(id, column));
+    m_bemForm->setBemerkung(m_services.database->positions().orderItemText(id, column));
     m_bemForm->setPrompt(prompt);
     m_runDialog(*m_bemForm);
     if (!m_bemForm->Overwrite())
         return;
-    if (!m_services.database->setOrderItemText(id, column, m_bemForm->Bemerkung()))
+    if (!m_services.database->positions().setOrderItemText(id, column, m_bemForm->Bemerkung()))
         storageFailed();
     reselect(id);
 }
@@ -310,7 +310,7 @@ void OrderListPage::duplicatePosition()
     if (id < 0)
         return;
     qint64 copy = -1;
-    if (!m_services.database->duplicateOrderItem(id, currentUserName(), &copy)) {
+    if (!m_services.database->positions().duplicateOrderItem(id, currentUserName(), &copy)) {
         storageFailed();
         return;
     }
@@ -325,7 +325,7 @@ void OrderListPage::deletePosition()
         return;
     if (!m_services.messages->askYesNo(tr("Wollen Sie den Datensatz wirklich löschen?")))
         return;
-    if (!m_services.database->deleteOrderItem(id))
+    if (!m_services.database->positions().deleteOrderItem(id))
         storageFailed();
     const int row = m_grid->currentIndex().row();
     m_model->select();
@@ -339,13 +339,13 @@ void OrderListPage::changeDeliveryDate()
     if (id < 0)
         return;
     TLTVForm form(this, m_today);
-    const QString old = m_services.database->orderItemText(id, QStringLiteral("deliveryDate"));
+    const QString old = m_services.database->positions().orderItemText(id, QStringLiteral("deliveryDate"));
     form.setLTV(old);
     m_runDialog(form);
     const QString ltv = form.LTV();
     if (ltv == old)
         return;
-    if (!m_services.database->setOrderItemText(id, QStringLiteral("deliveryDate"), ltv)) {
+    if (!m_services.database->positions().setOrderItemText(id, QStringLiteral("deliveryDate"), ltv)) {
         storageFailed();
         return;
     }

@@ -109,7 +109,7 @@ int SettingsPage::testResult(const ClientData &data)
 int SettingsPage::loadClientData()
 {
     const std::optional<ClientData> stored
-        = m_services.database ? m_services.database->client() : std::nullopt;
+        = m_services.database ? m_services.database->masterData().client() : std::nullopt;
     if (!stored)
         return -1;
     setClientData(*stored);
@@ -158,7 +158,7 @@ QString SettingsPage::responseMail() const
 
 void SettingsPage::save()
 {
-    if (m_services.database && m_services.database->saveClient(clientData()))
+    if (m_services.database && m_services.database->masterData().saveClient(clientData()))
         m_services.messages->show(MessageService::Icon::Information, tr("Die Daten wurden übernommen!"));
     else
         m_services.messages->show(

@@ -1,10 +1,10 @@
 #include "wizards/rigidlensorder.h"
 
 #include "catalog/txmlcatalog.h"
+#include "data/materialstore.h"
 #include "numbers.h"
 #include "text.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 QString kindSuffix(LensKind kind)
@@ -133,18 +133,10 @@ ColourChoice colourChoice(const TXMLCatalog &catalog, const QString &typeText, c
     return choice;
 }
 
-double refractiveIndex(const QSqlDatabase &database, const QString &material)
+double refractiveIndex(const MaterialStore &materials, const QString &material)
 {
-    if (!database.isOpen())
-        return kDefaultRefractiveIndex;
-    QSqlQuery query(database);
-    query.prepare(QStringLiteral("SELECT nh FROM Materialien WHERE Name = ? ORDER BY rowid LIMIT 1"));
-    query.addBindValue(material);
-    if (!query.exec() || !query.next())
-        return kDefaultRefractiveIndex;
-    bool ok = false;
-    const double nh = query.value(0).toDouble(&ok);
-    return ok && nh > 0 ? nh : kDefaultRefractiveIndex;
+    const std::optional<MaterialRow> row = materials.material(material);
+    return row && row->nh > 0 ? row->nh : kDefaultRefractiveIndex;
 }
 
 QString fieldSummary(const TVariation &variation, const ParameterInputs &inputs)

@@ -5,10 +5,10 @@
 #include "order/orderposition.h"
 #include "wizards/rigidlenssnapshot.h"
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
+class MaterialStore;
 class TXMLCatalog;
 
 // The kind suffix of a calculated rigid lens: "RT", "BT", "BTX", "VPT", "BTC",
@@ -55,7 +55,7 @@ inline constexpr double kDefaultRefractiveIndex = 1.439;
 
 // The refractive index `nh` of the material (name compared without regard to
 // case, first row); the default when there is no row or no positive value.
-double refractiveIndex(const QSqlDatabase &database, const QString &material);
+double refractiveIndex(const MaterialStore &materials, const QString &material);
 
 // The variation's further parameters as one text: caption, " ", the input's
 // text and two blanks for each field with an input that is none of the

@@ -179,4 +179,20 @@ TEST_F(CatalogQueryTest, VariationFieldsAndDataFields)
     EXPECT_EQ(field.Caption, u"geändert");
 }
 
+// A catalog that writes a delivery type in two spellings has two variations;
+// the query joins the fields of both, in their order.
+TEST_F(CatalogQueryTest, VariationFieldsJoinEveryVariationOfTheDeliveryType)
+{
+    load(lensArticle("1", "Abc-RT",
+        "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"basis\" rangeMin=\"8.8\"/>"
+        "<FeatureValue templateID=\"Sphere\" deliveryTypeID=\"SPEZIAL\" rangeMin=\"-20\"/>"
+        "<FeatureValue templateID=\"Cylinder\" deliveryTypeID=\"BASIS\" rangeMin=\"-6\"/>"));
+    ASSERT_EQ(r.catalog.lensTypes().value(0).Variations.size(), 3);
+    TDataArray fields;
+    EXPECT_EQ(r.catalog.GetVariationFields(QStringLiteral("ABC-RT"), QStringLiteral("Basis"), fields), 2);
+    ASSERT_EQ(fields.size(), 2);
+    EXPECT_EQ(fields[0].Id, u"Diameter");
+    EXPECT_EQ(fields[1].Id, u"Cylinder");
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 // The catalog reader on small inline catalogs.
+#include "../malformedxml.h"
 #include "catalogtesting.h"
 #include "numbers.h"
 
@@ -119,10 +120,9 @@ TEST_F(CatalogReaderTest, RangesAreTakenWholeOrReported)
             lensArticle("1", "A-RT", "<FeatureValue " + c.attributes + "/>") + lensArticle("2", "B")));
         EXPECT_EQ(
             r.errors, c.error ? QStringList { "Error while parsing the catalog-file !..." } : QStringList());
+        // The variation stands even when its field fails.
         const QList<TVariation> &variations = lens(0).Variations;
-        ASSERT_EQ(variations.size(), c.error ? 0 : 1);
-        if (c.error)
-            continue;
+        ASSERT_EQ(variations.size(), 1);
         ASSERT_EQ(variations[0].Fields.size(), c.fields);
         if (c.fields) {
             EXPECT_EQ(variations[0].Fields[0].Id, QString::fromUtf8(c.id));
@@ -144,6 +144,24 @@ TEST_F(CatalogReaderTest, RangesAreTakenWholeOrReported)
         "1", "A-RT", "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"7,5\"/>")));
     EXPECT_DOUBLE_EQ(lens(0).Variations[0].Fields[0].MinValue, 7.5);
     r.catalog.setSeparator(u'.');
+}
+
+// A variation takes its place in file order from its first feature, whether
+// or not that feature's field can be read.
+TEST_F(CatalogReaderTest, VariationsKeepTheFileOrderWhenARangeFails)
+{
+    load(catalogXml(lensArticle("1", "A-RT",
+        "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"SPEZIAL\" rangeMin=\"7,5\"/>"
+        "<FeatureValue templateID=\"Diameter\" deliveryTypeID=\"BASIS\" rangeMin=\"7.5\"/>"
+        "<FeatureValue templateID=\"Sphere\" deliveryTypeID=\"SPEZIAL\" rangeMin=\"-10\"/>")));
+    EXPECT_EQ(r.errors, QStringList { "Error while parsing the catalog-file !..." });
+    const QList<TVariation> &variations = lens(0).Variations;
+    ASSERT_EQ(variations.size(), 2);
+    EXPECT_EQ(variations[0].DeliveryTypeID, u"SPEZIAL");
+    ASSERT_EQ(variations[0].Fields.size(), 1);
+    EXPECT_EQ(variations[0].Fields[0].Id, u"Sphere");
+    EXPECT_EQ(variations[1].DeliveryTypeID, u"BASIS");
+    EXPECT_EQ(variations[1].Fields.size(), 1);
 }
 
 TEST_F(CatalogReaderTest, MissingRequiredAttributesFailOnlyTheirElement)
@@ -359,6 +377,23 @@ TEST_F(CatalogReaderTest, MissingAndMalformedFilesLeaveTheModel)
         EXPECT_EQ(r.catalog.catalogFile(), path);
         EXPECT_EQ(r.catalog.model(), before);
         EXPECT_EQ(r.catalog.lensCounter(), 2);
+    }
+}
+
+TEST(CatalogReaderStrictness, NotWellFormedFilesLoadNothing)
+{
+    const QByteArray root
+        = catalogXml(lensArticle("1", "K@ln-RT")).sliced(catalogXml({}).indexOf("<Catalog"));
+    for (const MalformedXml &c : malformedAround(root)) {
+        SCOPED_TRACE(c.name);
+        CatalogFiles files;
+        RecordingCatalog r;
+        const QString path = files.write(QStringLiteral("Catalog.XML"), c.bytes);
+        r.catalog.setCatalogFile(path);
+        EXPECT_EQ(r.errors,
+            QStringList { QStringLiteral("Error while loading the catalog-file (%1) !...").arg(path) });
+        EXPECT_EQ(r.catalog.model(), CatalogModel());
+        EXPECT_EQ(r.catalog.lensCounter(), 0);
     }
 }
 

@@ -87,13 +87,25 @@ TEST(LensOptics, VertexCorrectAgreesWithTheTextbookFormula)
     }
 }
 
-TEST(LensOptics, VertexCorrectFailsOnAZeroDenominator)
+TEST(LensOptics, VertexCorrectFailsOnADenominatorOfZeroOrBeyondDoubles)
 {
-    // Second meridian +50 at 20 mm: 1 - 50 * 0.02 = 0.
-    const RefractionRecord in { +25.00, +25.00, 90, 3, 20 };
-    RefractionRecord out { 1, 2, 3, 4, 5 };
-    EXPECT_FALSE(LensOptics::VertexCorrect(in, out));
-    EXPECT_EQ(out, in);
+    const struct
+    {
+        const char *name;
+        RefractionRecord in;
+    } cases[] = {
+        // Second meridian +50 at 20 mm: 1 - 50 * 0.02 = 0.
+        { "zero", { +25.00, +25.00, 90, 3, 20 } },
+        // -4 * 1e308 overflows: the corrected powers would be 0.
+        { "vertex distance 1e308", { -4.00, -1.00, 90, 3, 1e308 } },
+        { "infinite vertex distance", { -4.00, -1.00, 90, 3, HUGE_VAL } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RefractionRecord out { 1, 2, 3, 4, 5 };
+        EXPECT_FALSE(LensOptics::VertexCorrect(c.in, out));
+        EXPECT_EQ(out, c.in);
+    }
 }
 
 TEST(LensOptics, ToricPower)

@@ -187,6 +187,61 @@ TEST(TCLCalculate, ArithmeticFaultsEndTheRunKeepingWhatWasWritten)
         { lens(LensKind::BT, 7.80, 0, -3.00, -5.00), 7.70, 7.70, refraction(-0.50) }, TCLCalculate::Failed);
 }
 
+// Runs whose arithmetic stays inside doubles step by step but leaves a field
+// it changed without a finite value have failed; a non-finite value the run
+// did not touch fails nothing.
+TEST(TCLCalculate, NonFiniteValuesInChangedFieldsFailTheRun)
+{
+    LensRecord stabilised = lens(LensKind::VPT, 7.80, 7.80, -3.00, 0, 1e308);
+    stabilised.Stab = -1e308; // the axis turns by it to 2e308
+    const struct
+    {
+        const char *name;
+        Fitting fitting;
+        int expected;
+    } cases[] = {
+        { "vertex distance 1e308",
+            { lens(LensKind::SPH, 7.80, 7.80, -3.00), 7.70, 7.70, refraction(-4.00, -1.00, 90, 0, 1e308) },
+            TCLCalculate::Failed },
+        { "infinite vertex distance",
+            { lens(LensKind::SPH, 7.80, 7.80, -3.00), 7.70, 7.70, refraction(-4.00, -1.00, 90, 0, HUGE_VAL) },
+            TCLCalculate::Failed },
+        { "measuring axis beyond doubles", { stabilised, 7.80, 7.80, refraction(-0.50, -1.00, 20) },
+            TCLCalculate::Failed },
+        { "sphere beyond doubles",
+            { lens(LensKind::SPH, 7.80, 7.80, 1.7e308), 7.70, 7.70, refraction(1.7e308, 0, 0, 0, 0) },
+            TCLCalculate::Failed },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        calculated(c.fitting, c.expected);
+    }
+
+    TCLCalculate untouched;
+    untouched.Reset();
+    untouched.FinalLens.SphK = std::nan(""); // a spherical result writes no front surface
+    rigidCases[0].fitting.writeInto(untouched);
+    EXPECT_EQ(untouched.Calculate(), TCLCalculate::Completed);
+}
+
+// A typed -0.25 cylinder over a plano over-refraction computes to 0.25 give or
+// take the last bits, at whatever axis.
+TEST(TCLCalculate, AQuarterCylinderKeepsItsCylinderAtEveryAxis)
+{
+    for (int axis = 0; axis <= 180; ++axis) {
+        SCOPED_TRACE(axis);
+        const TCLCalculate calc
+            = calculated({ lens(LensKind::VPT, 7.80, 7.80, -3.00, -0.25, axis), 7.80, 7.80, refraction(0) });
+        const LensRecord &f = calc.FinalLens;
+        EXPECT_EQ(f.Kind, LensKind::VPT);
+        EXPECT_EQ(f.Cyl, -0.25);
+        EXPECT_EQ(f.Sph, -3.00);
+        // At 45 and 135 degrees the guard on a vanishing x turns the axis by
+        // about a thousandth of a degree.
+        EXPECT_NEAR(std::fmod(f.Axis, 180), axis % 180, 0.002);
+    }
+}
+
 TEST(TCLCalculate, EventsFireAndAThrowingHandlerEndsTheRun)
 {
     int btc = 0;

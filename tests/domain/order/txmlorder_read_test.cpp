@@ -1,3 +1,4 @@
+#include "../malformedxml.h"
 #include "order/txmlorder.h"
 #include "ordergolden.h"
 
@@ -288,6 +289,22 @@ TEST(ReferenceTable, LoadsWindows1252LinesWithoutCommentsAndHyphens)
     EXPECT_EQ(order.ReferenceTable(), QString());
     EXPECT_EQ(order.References().size(), 5);
     EXPECT_EQ(order.Error(), QString());
+}
+
+TEST_F(OrderReader, NotWellFormedFilesReadNothing)
+{
+    const QByteArray root = "<ORDER clientOrderID=\"7\"><CLIENT clientID=\"K@ln\"/><ORDERITEMS>"
+                            "<ORDERITEM articleID=\"1\"/></ORDERITEMS></ORDER>";
+    // Every case fails, so the document read into stays as empty as it began.
+    for (const MalformedXml &c : malformedAround(root)) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        read(c.bytes);
+        EXPECT_EQ(errors, QStringList { u"Parsing error in XML script !..."_qs });
+        EXPECT_TRUE(order.OrderItems().isEmpty());
+        EXPECT_TRUE(order.Order().clientOrderID.isEmpty());
+        EXPECT_TRUE(order.Client().clientID.isEmpty());
+    }
 }
 
 } // namespace

@@ -67,7 +67,8 @@ TEST_F(MasterDataTest, TreeClickInTheMainWindowPassesTheGate)
     // A new position carries the client number of the settings page.
     qint64 id = -1;
     ASSERT_TRUE(form.InsertOrderItem(OrderPosition({ QStringLiteral("TYP=Kerafit") }), &id));
-    EXPECT_EQ(form.database().orderItemText(id, QStringLiteral("ClientId")), QStringLiteral("K-77"));
+    EXPECT_EQ(
+        form.database().positions().orderItemText(id, QStringLiteral("ClientId")), QStringLiteral("K-77"));
     form.close();
 }
 
@@ -76,7 +77,7 @@ TEST_F(MasterDataTest, FittersReachThePickListAndBrokenMenusAreReported)
     {
         OrbaDatabase db;
         ASSERT_TRUE(db.open(QDir(m_program.path()).filePath(QStringLiteral("OrbA.db"))));
-        ASSERT_TRUE(db.addFitter(QStringLiteral("Müller")));
+        ASSERT_TRUE(db.masterData().addFitter(QStringLiteral("Müller")));
     }
     QFile menu(QDir(m_working.path()).filePath(QStringLiteral("Orba-rovari.XML")));
     ASSERT_TRUE(menu.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -88,7 +89,7 @@ TEST_F(MasterDataTest, FittersReachThePickListAndBrokenMenusAreReported)
     ASSERT_EQ(m_messages.messages.size(), 1);
     EXPECT_EQ(m_messages.messages[0].icon, MessageService::Icon::Error);
     EXPECT_EQ(form.Main_TreeView()->topLevelItemCount(), 1) << "the nodes before the fault stay";
-    EXPECT_FALSE(form.database().fitters().isEmpty()) << "creation went on to the database";
+    EXPECT_FALSE(form.database().masterData().fitters().isEmpty()) << "creation went on to the database";
 
     form.show();
     EXPECT_EQ(form.orderListPage()->fitterPickList(), (QStringList { "Müller", "" }));

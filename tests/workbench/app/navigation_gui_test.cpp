@@ -184,7 +184,7 @@ TEST_F(NavigationTest, ArticleClickPassesTheMasterDataGate)
     // Complete: the article goes to the catalog order page and both wizards restart.
     ClientData c;
     c.clientName = QStringLiteral("Augenoptik Süd");
-    ASSERT_TRUE(db.saveClient(c));
+    ASSERT_TRUE(db.masterData().saveClient(c));
     calls.clear();
     messages.messages.clear();
     runTreeClick(host, article);

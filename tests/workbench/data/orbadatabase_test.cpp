@@ -1,6 +1,9 @@
 #include "data/orbadatabase.h"
 #include "data/orbaschema.h"
 #include "logfile.h"
+#include "order/orderposition.h"
+#include "printing/printformat.h"
+#include "printing/printstore.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -24,7 +27,7 @@ protected:
         log = std::make_unique<LogFile>(dir.filePath(QStringLiteral("test.log")), [] { return kNow; });
         ASSERT_TRUE(db.open(path)) << db.errorText().toStdString();
         db.setLog(log.get());
-        db.setClock([] { return kNow; });
+        db.positions().setClock([] { return kNow; });
     }
 
     QString logText() const
@@ -36,7 +39,7 @@ protected:
     qint64 insert(const QStringList &lines, const QString &user = QStringLiteral("anna"))
     {
         qint64 id = -1;
-        EXPECT_TRUE(db.insertOrderItem(lines, user, QStringLiteral("K-100"), &id))
+        EXPECT_TRUE(db.positions().insertOrderItem(OrderPosition(lines), user, QStringLiteral("K-100"), &id))
             << db.errorText().toStdString();
         return id;
     }
@@ -49,7 +52,7 @@ protected:
 
 TEST_F(OrbaDatabaseTest, CreatesSchemaWithSeedAndReopensExistingFile)
 {
-    const QStringList columns = db.orderItemColumns();
+    const QStringList columns = db.positions().orderItemColumns();
     // The order file's banned list spells these exactly, with case.
     for (const char *c : { "Typ", "UTyp", "ImDate", "ImUser", "deliveryDate", "referenceName", "ClientId",
              "ID", "Aktiv", "orderItemStatus" })
@@ -58,17 +61,19 @@ TEST_F(OrbaDatabaseTest, CreatesSchemaWithSeedAndReopensExistingFile)
         EXPECT_TRUE(columns.contains(c)) << c.toStdString();
     EXPECT_LE(columns.size(), 100) << "an order position holds at most 100 slots";
 
-    EXPECT_EQ(db.materials(1).size(), 3);
-    EXPECT_EQ(db.materials(0).size(), 2);
-    ASSERT_TRUE(db.material(QStringLiteral("fluorat 60")));
-    EXPECT_DOUBLE_EQ(db.material(QStringLiteral("Fluorat 60"))->nh, 1.458);
-    EXPECT_FALSE(db.supplier().serviceTelefon.isEmpty());
-    EXPECT_TRUE(db.printFormat(QStringLiteral("DEF*"), QStringLiteral("DEF*"), QStringLiteral("DEF*")));
-    EXPECT_EQ(db.matCriteria(true, QStringLiteral("Tränenfilm")).size(), 3);
+    EXPECT_EQ(db.materials().materials(1).size(), 3);
+    EXPECT_EQ(db.materials().materials(0).size(), 2);
+    ASSERT_TRUE(db.materials().material(QStringLiteral("fluorat 60")));
+    EXPECT_DOUBLE_EQ(db.materials().material(QStringLiteral("Fluorat 60"))->nh, 1.458);
+    EXPECT_FALSE(db.masterData().supplier().serviceTelefon.isEmpty());
+    EXPECT_TRUE(resolvePrintFormat(PrintStore(db.connection()).printFormats(), QStringLiteral("DEF*"),
+        QStringLiteral("DEF*"), QStringLiteral("DEF*")));
+    EXPECT_EQ(db.materials().matCriteria(true, QStringLiteral("Tränenfilm")).size(), 3);
 
     // Soft, tear film, third criterion: Crit63, soft materials only, best first.
-    EXPECT_EQ(db.materialsByCriterion(0, 63), (QStringList { "Hydrogel 55", "Silikon-Hydrogel 46" }));
-    EXPECT_EQ(db.materialsByCriterion(1, 21), (QStringList { "Fluorat 92", "Fluorat 60" }));
+    EXPECT_EQ(
+        db.materials().materialsByCriterion(0, 63), (QStringList { "Hydrogel 55", "Silikon-Hydrogel 46" }));
+    EXPECT_EQ(db.materials().materialsByCriterion(1, 21), (QStringList { "Fluorat 92", "Fluorat 60" }));
 
     // Stored queries keep the names and columns the order file and the report read.
     QSqlQuery q(db.connection());
@@ -83,7 +88,7 @@ TEST_F(OrbaDatabaseTest, CreatesSchemaWithSeedAndReopensExistingFile)
     db.close();
     OrbaDatabase again;
     ASSERT_TRUE(again.open(path)) << again.errorText().toStdString();
-    EXPECT_EQ(again.materials(1).size(), 3);
+    EXPECT_EQ(again.materials().materials(1).size(), 3);
     QSqlQuery count(again.connection());
     ASSERT_TRUE(count.exec(QStringLiteral("SELECT COUNT(*) FROM OrderItems")) && count.next());
     EXPECT_EQ(count.value(0).toInt(), 1);
@@ -127,28 +132,30 @@ TEST_F(OrbaDatabaseTest, InsertsPositionFromLines)
         QStringLiteral("SIDE=Rechts"), // the last line of a name wins
     });
     ASSERT_GT(id, 0);
-    EXPECT_EQ(db.orderItemText(id, QStringLiteral("Typ")), QStringLiteral("Kappa \"Spezial\""));
-    EXPECT_EQ(db.orderItemText(id, QStringLiteral("UTyp")), QString());
-    EXPECT_EQ(db.orderItemText(id, QStringLiteral("MAT")), QStringLiteral("Fluorat 60"));
+    EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("Typ")), QStringLiteral("Kappa \"Spezial\""));
+    EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("UTyp")), QString());
+    EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("MAT")), QStringLiteral("Fluorat 60"));
+    EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("NOTICE")),
+        QStringLiteral("O'Brien; DROP TABLE OrderItems; --"));
     EXPECT_EQ(
-        db.orderItemText(id, QStringLiteral("NOTICE")), QStringLiteral("O'Brien; DROP TABLE OrderItems; --"));
-    EXPECT_EQ(db.orderItemText(id, QStringLiteral("referenceName")), QStringLiteral("Müller = Meier"));
-    EXPECT_EQ(db.orderItemText(id, QStringLiteral("1. Radius 180°")), QStringLiteral("7.80"));
-    EXPECT_EQ(db.orderItemText(id, QStringLiteral("FITTER")), longValue);
-    EXPECT_EQ(db.orderItemText(id, QStringLiteral("SIDE")), QStringLiteral("Rechts"));
-    EXPECT_EQ(db.orderItemText(id, QStringLiteral("ImUser")), QStringLiteral("anna"));
-    EXPECT_EQ(db.orderItemText(id, QStringLiteral("ImDate")), QStringLiteral("04.03.2026 09:08:07"));
-    EXPECT_EQ(db.orderItemText(id, QStringLiteral("ClientId")), QStringLiteral("K-100"));
-    EXPECT_EQ(db.orderItemText(id, QStringLiteral("Aktiv")), QStringLiteral("1"));
-    EXPECT_EQ(db.orderItemText(id, QStringLiteral("orderItemStatus")), QStringLiteral("0"));
+        db.positions().orderItemText(id, QStringLiteral("referenceName")), QStringLiteral("Müller = Meier"));
+    EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("1. Radius 180°")), QStringLiteral("7.80"));
+    EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("FITTER")), longValue);
+    EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("SIDE")), QStringLiteral("Rechts"));
+    EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("ImUser")), QStringLiteral("anna"));
+    EXPECT_EQ(
+        db.positions().orderItemText(id, QStringLiteral("ImDate")), QStringLiteral("04.03.2026 09:08:07"));
+    EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("ClientId")), QStringLiteral("K-100"));
+    EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("Aktiv")), QStringLiteral("1"));
+    EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("orderItemStatus")), QStringLiteral("0"));
     EXPECT_TRUE(logText().contains(QLatin1String("Unknown Column")));
     EXPECT_TRUE(logText().contains(QLatin1String("position line ID refused")));
 
     // Each insert reads back its own row, whoever inserted last.
     const qint64 second = insert({ QStringLiteral("TYP=B") }, QStringLiteral("bernd"));
     const qint64 third = insert({ QStringLiteral("TYP=C") }, QStringLiteral("anna"));
-    EXPECT_EQ(db.orderItemText(second, QStringLiteral("Typ")), QStringLiteral("B"));
-    EXPECT_EQ(db.orderItemText(third, QStringLiteral("Typ")), QStringLiteral("C"));
+    EXPECT_EQ(db.positions().orderItemText(second, QStringLiteral("Typ")), QStringLiteral("B"));
+    EXPECT_EQ(db.positions().orderItemText(third, QStringLiteral("Typ")), QStringLiteral("C"));
     EXPECT_LT(id, second);
     EXPECT_LT(second, third);
 }
@@ -158,19 +165,21 @@ TEST_F(OrbaDatabaseTest, TwoWorkbenchesShareOneFile)
     OrbaDatabase other;
     ASSERT_TRUE(other.open(path)) << other.errorText().toStdString();
     qint64 mine = -1, theirs = -1;
-    ASSERT_TRUE(db.insertOrderItem({ QStringLiteral("TYP=A") }, QStringLiteral("anna"), QString(), &mine));
-    ASSERT_TRUE(
-        other.insertOrderItem({ QStringLiteral("TYP=B") }, QStringLiteral("anna"), QString(), &theirs));
+    ASSERT_TRUE(db.positions().insertOrderItem(
+        OrderPosition({ QStringLiteral("TYP=A") }), QStringLiteral("anna"), QString(), &mine));
+    ASSERT_TRUE(other.positions().insertOrderItem(
+        OrderPosition({ QStringLiteral("TYP=B") }), QStringLiteral("anna"), QString(), &theirs));
     EXPECT_NE(mine, theirs);
-    EXPECT_EQ(db.orderItemText(mine, QStringLiteral("Typ")), QStringLiteral("A"));
-    EXPECT_EQ(db.orderItemText(theirs, QStringLiteral("Typ")), QStringLiteral("B"));
+    EXPECT_EQ(db.positions().orderItemText(mine, QStringLiteral("Typ")), QStringLiteral("A"));
+    EXPECT_EQ(db.positions().orderItemText(theirs, QStringLiteral("Typ")), QStringLiteral("B"));
 
     // A reader in the middle of its list does not block the other's marking.
     QSqlQuery reading(other.connection());
-    ASSERT_TRUE(reading.exec(OrbaDatabase::filterStatement(false)) && reading.next());
-    EXPECT_TRUE(db.markOrdersSent({ QString::number(mine) }, QStringLiteral("EMail")));
+    ASSERT_TRUE(reading.exec(PositionStore::filterStatement(false)) && reading.next());
+    EXPECT_TRUE(db.positions().markOrdersSent({ QString::number(mine) }, QStringLiteral("EMail")));
     reading.finish();
-    EXPECT_EQ(other.orderItemText(mine, QStringLiteral("Bestellmedium")), QStringLiteral("EMail"));
+    EXPECT_EQ(
+        other.positions().orderItemText(mine, QStringLiteral("Bestellmedium")), QStringLiteral("EMail"));
 }
 
 TEST_F(OrbaDatabaseTest, MarksPositionsSentInOneTransaction)
@@ -179,7 +188,7 @@ TEST_F(OrbaDatabaseTest, MarksPositionsSentInOneTransaction)
     const qint64 b = insert({ QStringLiteral("TYP=B") });
     const qint64 c = insert({ QStringLiteral("TYP=C") });
 
-    EXPECT_TRUE(db.markOrdersSent({}, QStringLiteral("EMail")));
+    EXPECT_TRUE(db.positions().markOrdersSent({}, QStringLiteral("EMail")));
 
     // A statement that fails in the middle: nothing is marked.
     QSqlQuery trigger(db.connection());
@@ -187,27 +196,29 @@ TEST_F(OrbaDatabaseTest, MarksPositionsSentInOneTransaction)
         trigger.exec(QStringLiteral("CREATE TRIGGER Refuse BEFORE UPDATE ON OrderItems WHEN OLD.ID = %1 "
                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END")
                          .arg(b)));
-    EXPECT_FALSE(db.markOrdersSent({ QString::number(a), QString::number(b) }, QStringLiteral("EMail")));
-    EXPECT_EQ(db.orderItemText(a, QStringLiteral("orderItemStatus")), QStringLiteral("0"));
+    EXPECT_FALSE(
+        db.positions().markOrdersSent({ QString::number(a), QString::number(b) }, QStringLiteral("EMail")));
+    EXPECT_EQ(db.positions().orderItemText(a, QStringLiteral("orderItemStatus")), QStringLiteral("0"));
     ASSERT_TRUE(trigger.exec(QStringLiteral("DROP TRIGGER Refuse")));
-    EXPECT_FALSE(db.markOrdersSent({ QStringLiteral("1 OR 1=1") }, QStringLiteral("EMail")));
-    EXPECT_EQ(db.orderItemText(a, QStringLiteral("orderItemStatus")), QStringLiteral("0"));
+    EXPECT_FALSE(db.positions().markOrdersSent({ QStringLiteral("1 OR 1=1") }, QStringLiteral("EMail")));
+    EXPECT_EQ(db.positions().orderItemText(a, QStringLiteral("orderItemStatus")), QStringLiteral("0"));
 
     // A position deleted meanwhile does not keep the others open.
-    EXPECT_TRUE(db.markOrdersSent(
+    EXPECT_TRUE(db.positions().markOrdersSent(
         { QString::number(a), QStringLiteral("4711"), QString::number(b) }, QStringLiteral("Fax")));
     for (qint64 id : { a, b }) {
-        EXPECT_EQ(db.orderItemText(id, QStringLiteral("orderItemStatus")), QStringLiteral("1"));
-        EXPECT_EQ(db.orderItemText(id, QStringLiteral("Aktiv")), QStringLiteral("0"));
-        EXPECT_EQ(db.orderItemText(id, QStringLiteral("Bestellmedium")), QStringLiteral("Fax"));
-        EXPECT_EQ(db.orderItemText(id, QStringLiteral("generationDate")), QStringLiteral("04.03.2026"));
+        EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("orderItemStatus")), QStringLiteral("1"));
+        EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("Aktiv")), QStringLiteral("0"));
+        EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("Bestellmedium")), QStringLiteral("Fax"));
+        EXPECT_EQ(
+            db.positions().orderItemText(id, QStringLiteral("generationDate")), QStringLiteral("04.03.2026"));
     }
-    EXPECT_EQ(db.orderItemText(c, QStringLiteral("orderItemStatus")), QStringLiteral("0"));
+    EXPECT_EQ(db.positions().orderItemText(c, QStringLiteral("orderItemStatus")), QStringLiteral("0"));
 
     // The done list includes a done position that was made active again.
-    ASSERT_TRUE(db.setOrderItemActive(a, true));
+    ASSERT_TRUE(db.positions().setOrderItemActive(a, true));
     QSqlQuery done(db.connection());
-    ASSERT_TRUE(done.exec(OrbaDatabase::filterStatement(true)));
+    ASSERT_TRUE(done.exec(PositionStore::filterStatement(true)));
     QList<qint64> ids;
     while (done.next())
         ids << done.value(0).toLongLong();
@@ -216,39 +227,40 @@ TEST_F(OrbaDatabaseTest, MarksPositionsSentInOneTransaction)
 
 TEST_F(OrbaDatabaseTest, KeepsMasterDataFittersAndCommissions)
 {
-    ASSERT_TRUE(db.client());
-    EXPECT_EQ(*db.client(), ClientData {}) << "no row yet: empty master data";
+    ASSERT_TRUE(db.masterData().client());
+    EXPECT_EQ(*db.masterData().client(), ClientData {}) << "no row yet: empty master data";
     ClientData c { QStringLiteral("Augenoptik \"Blick\" O'Neill"), QStringLiteral("K-1"),
         QStringLiteral("Hauptstraße 1"), QStringLiteral("79098"), QStringLiteral("Freiburg"),
         QStringLiteral("DE"), QStringLiteral("0761 1"), QStringLiteral("0761 2"),
         QStringLiteral("info@blick.de") };
-    ASSERT_TRUE(db.saveClient(c));
-    EXPECT_EQ(*db.client(), c);
+    ASSERT_TRUE(db.masterData().saveClient(c));
+    EXPECT_EQ(*db.masterData().client(), c);
     c.city = QStringLiteral("Zürich");
     c.isoCountryCode = QStringLiteral("CH");
-    ASSERT_TRUE(db.saveClient(c));
-    EXPECT_EQ(*db.client(), c);
+    ASSERT_TRUE(db.masterData().saveClient(c));
+    EXPECT_EQ(*db.masterData().client(), c);
     QSqlQuery count(db.connection());
     ASSERT_TRUE(count.exec(QStringLiteral("SELECT COUNT(*) FROM client")) && count.next());
     EXPECT_EQ(count.value(0).toInt(), 1);
 
-    ASSERT_TRUE(db.addFitter(QStringLiteral("Müller")));
-    ASSERT_TRUE(db.addFitter(QStringLiteral("O'Hara")));
-    EXPECT_EQ(db.fitters(), (QStringList { "Müller", "O'Hara" }));
-    ASSERT_TRUE(db.addReferenceName(QStringLiteral("Frau Öztürk")));
-    EXPECT_EQ(db.referenceNames(), QStringList { "Frau Öztürk" });
+    ASSERT_TRUE(db.masterData().addFitter(QStringLiteral("Müller")));
+    ASSERT_TRUE(db.masterData().addFitter(QStringLiteral("O'Hara")));
+    EXPECT_EQ(db.masterData().fitters(), (QStringList { "Müller", "O'Hara" }));
+    ASSERT_TRUE(db.masterData().addReferenceName(QStringLiteral("Frau Öztürk")));
+    EXPECT_EQ(db.masterData().referenceNames(), QStringList { "Frau Öztürk" });
 }
 
 TEST_F(OrbaDatabaseTest, EditsPositionColumnsByName)
 {
     const qint64 id = insert({ QStringLiteral("TYP=A") });
-    EXPECT_TRUE(db.setOrderItemText(id, QStringLiteral("DELIVERYDATE"), QStringLiteral("24.12.2026")));
-    EXPECT_EQ(db.orderItemText(id, QStringLiteral("deliveryDate")), QStringLiteral("24.12.2026"));
-    EXPECT_FALSE(db.setOrderItemText(id, QStringLiteral("Typ\" = 'x' --"), QStringLiteral("y")));
-    EXPECT_FALSE(db.setOrderItemText(id, QStringLiteral("ID"), QStringLiteral("5")));
-    EXPECT_TRUE(db.orderItemLines(id).contains(QStringLiteral("deliveryDate=24.12.2026")));
-    EXPECT_TRUE(db.deleteOrderItem(id));
-    EXPECT_TRUE(db.orderItemLines(id).isEmpty());
+    EXPECT_TRUE(
+        db.positions().setOrderItemText(id, QStringLiteral("DELIVERYDATE"), QStringLiteral("24.12.2026")));
+    EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("deliveryDate")), QStringLiteral("24.12.2026"));
+    EXPECT_FALSE(db.positions().setOrderItemText(id, QStringLiteral("Typ\" = 'x' --"), QStringLiteral("y")));
+    EXPECT_FALSE(db.positions().setOrderItemText(id, QStringLiteral("ID"), QStringLiteral("5")));
+    EXPECT_TRUE(db.positions().orderItemLines(id).contains(QStringLiteral("deliveryDate=24.12.2026")));
+    EXPECT_TRUE(db.positions().deleteOrderItem(id));
+    EXPECT_TRUE(db.positions().orderItemLines(id).isEmpty());
 }
 
 } // namespace

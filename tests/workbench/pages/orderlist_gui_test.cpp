@@ -34,7 +34,7 @@ protected:
         a = insertPosition({ "TYP=Kappa", "SIDE=Rechts", "REFERENCENAME=Frau Ärger", "NOTICE=eilt" });
         b = insertPosition({ "TYP=Siloxa", "SIDE=Links" });
         c = insertPosition({ "TYP=Aquamed", "SIDE=Links", "FITTER=Müller" });
-        ASSERT_TRUE(db.addFitter(QStringLiteral("Müller")));
+        ASSERT_TRUE(db.masterData().addFitter(QStringLiteral("Müller")));
         page.setToday([] { return kToday; });
         page.setDialogRunner([this](QDialog &d) {
             d.show();
@@ -49,7 +49,10 @@ protected:
     }
 
     OrderItemsModel &model() { return *page.model(); }
-    QString text(qint64 id, const char *column) { return db.orderItemText(id, QString::fromLatin1(column)); }
+    QString text(qint64 id, const char *column)
+    {
+        return db.positions().orderItemText(id, QString::fromLatin1(column));
+    }
     template <typename T> T *child(QDialog &d, const char *name)
     {
         return d.findChild<T *>(QString::fromLatin1(name));
@@ -106,7 +109,7 @@ TEST_F(OrderListTest, ListsOpenOrDonePositionsInTheGridColumns)
         model().index(0, model().columnOf("referenceName")).data().toString(), QStringLiteral("Frau Ärger"));
     EXPECT_EQ(page.statusBox()->currentText(), QStringLiteral("unerledigte  Bestellungen "));
 
-    ASSERT_TRUE(db.markOrdersSent({ QString::number(b) }, QStringLiteral("EMail")));
+    ASSERT_TRUE(db.positions().markOrdersSent({ QString::number(b) }, QStringLiteral("EMail")));
     emit page.statusBox()->activated(1);
     EXPECT_EQ(listedIds(model()), QList<qint64> { b });
     EXPECT_EQ(model().index(0, model().columnOf("Bestellmedium")).data().toString(), QStringLiteral("EMail"));

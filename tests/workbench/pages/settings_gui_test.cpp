@@ -54,11 +54,11 @@ TEST_F(SettingsTest, TestsTheMasterData)
     SettingsPage page { WorkbenchServices { .database = &db } };
     ClientData c;
     c.clientId = QStringLiteral("K-1");
-    ASSERT_TRUE(db.saveClient(c));
+    ASSERT_TRUE(db.masterData().saveClient(c));
     EXPECT_EQ(page.loadClientData(), 2);
     c.clientName = QStringLiteral("Name");
     c.clientId.clear();
-    ASSERT_TRUE(db.saveClient(c));
+    ASSERT_TRUE(db.masterData().saveClient(c));
     EXPECT_EQ(page.loadClientData(), 0) << "a name without client number is complete";
 
     // A table that cannot be read: -1, the edits keep their texts.
@@ -76,12 +76,12 @@ TEST_F(SettingsTest, FittersAreAddedDeletedAndMergedIntoThePickList)
     FittersPage page { WorkbenchServices { .database = &db, .log = &log } };
     page.attachDatabase();
     FitterPickList pick;
-    QObject::connect(&page, &FittersPage::fittersChanged, [&] { pick.merge(db.fitters()); });
+    QObject::connect(&page, &FittersPage::fittersChanged, [&] { pick.merge(db.masterData().fitters()); });
 
     auto *edit = page.findChild<QLineEdit *>(QStringLiteral("FitterEdit"));
     auto *add = page.findChild<QToolButton *>(QStringLiteral("AddBtn"));
     add->click(); // empty edit: nothing
-    EXPECT_TRUE(db.fitters().isEmpty());
+    EXPECT_TRUE(db.masterData().fitters().isEmpty());
     for (const QString &name : { QStringLiteral("Müller"), QStringLiteral("meier"), QStringLiteral("MEIER"),
              QStringLiteral("O'Hara \"Jo\"") }) {
         edit->setText(name);
@@ -97,10 +97,10 @@ TEST_F(SettingsTest, FittersAreAddedDeletedAndMergedIntoThePickList)
     // Renamed in place in the grid.
     const QModelIndex third = grid->model()->index(2, 1);
     ASSERT_TRUE(grid->model()->setData(third, QStringLiteral("Meier-Lüdenscheidt")));
-    EXPECT_EQ(db.fitters().at(2), QStringLiteral("Meier-Lüdenscheidt"));
+    EXPECT_EQ(db.masterData().fitters().at(2), QStringLiteral("Meier-Lüdenscheidt"));
     grid->setCurrentIndex(grid->model()->index(0, 1));
     page.findChild<QToolButton *>(QStringLiteral("DeleteBtn"))->click();
-    EXPECT_EQ(db.fitters(), (QStringList { "meier", "Meier-Lüdenscheidt", "O'Hara \"Jo\"" }));
+    EXPECT_EQ(db.masterData().fitters(), (QStringList { "meier", "Meier-Lüdenscheidt", "O'Hara \"Jo\"" }));
     EXPECT_TRUE(pick.items().contains(QStringLiteral("Müller")))
         << "deleted fitters stay until the next start";
     EXPECT_TRUE(messages.messages.isEmpty());

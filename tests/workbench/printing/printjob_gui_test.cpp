@@ -74,7 +74,7 @@ protected:
         client.street = QStringLiteral("Hauptstraße 5");
         client.zip = QStringLiteral("75172");
         client.city = QStringLiteral("Pforzheim");
-        ASSERT_TRUE(db.saveClient(client));
+        ASSERT_TRUE(db.masterData().saveClient(client));
         pdfPath = dir.filePath(QStringLiteral("print.pdf"));
     }
 
@@ -88,8 +88,9 @@ protected:
             return choice;
         };
         s.showError = [this](const QString &m) { errors << m; };
-        s.markFaxed
-            = [this](const QStringList &ids) { return db.markOrdersSent(ids, QStringLiteral("Fax")); };
+        s.markFaxed = [this](const QStringList &ids) {
+            return db.positions().markOrdersSent(ids, QStringLiteral("Fax"));
+        };
         s.today = [] { return QDate(2026, 12, 13); };
         return PrintJob(s);
     }
@@ -153,7 +154,7 @@ TEST_F(PrintJobTest, OrderListFormShowsEveryOpenPositionAndMarksThemFaxed)
     const qint64 second = insertPosition({ "TYP=Fluorat 60", "VARIANTE=Standard", "Sphere=+1", "Diameter=9.8",
         "SIDE=Links", "EXCHANGE=-1", "REFERENCENAME=Zoë Öztürk", "Prism=1.5" });
     const qint64 inactive = insertPosition({ "TYP=Fluorat 92", "SIDE=Links" });
-    ASSERT_TRUE(db.setOrderItemActive(inactive, false));
+    ASSERT_TRUE(db.positions().setOrderItemActive(inactive, false));
     // Rows left behind by an earlier, failed print.
     ASSERT_TRUE(exec(QStringLiteral("INSERT INTO PrintTable (header) VALUES ('Altlast')")));
 
@@ -174,9 +175,9 @@ TEST_F(PrintJobTest, OrderListFormShowsEveryOpenPositionAndMarksThemFaxed)
     // Every column fills its placeholder, empty ones with nothing.
     EXPECT_FALSE(text.contains(u'[')) << text.toStdString();
 
-    EXPECT_EQ(db.orderItemText(first, QStringLiteral("Bestellmedium")), QStringLiteral("Fax"));
-    EXPECT_EQ(db.orderItemText(second, QStringLiteral("Bestellmedium")), QStringLiteral("Fax"));
-    EXPECT_EQ(db.orderItemText(inactive, QStringLiteral("Bestellmedium")), QString());
+    EXPECT_EQ(db.positions().orderItemText(first, QStringLiteral("Bestellmedium")), QStringLiteral("Fax"));
+    EXPECT_EQ(db.positions().orderItemText(second, QStringLiteral("Bestellmedium")), QStringLiteral("Fax"));
+    EXPECT_EQ(db.positions().orderItemText(inactive, QStringLiteral("Bestellmedium")), QString());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM PrintTable")), 0);
 }
 
@@ -188,7 +189,7 @@ TEST_F(PrintJobTest, CancelledOutputMarksNothing)
     EXPECT_EQ(print.printOrderList(false), PrintJob::Outcome::NotOutput);
     EXPECT_EQ(choices, 1);
     EXPECT_TRUE(print.printedIds().isEmpty());
-    EXPECT_EQ(db.orderItemText(id, QStringLiteral("Bestellmedium")), QString());
+    EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("Bestellmedium")), QString());
     EXPECT_EQ(
         scalar(QStringLiteral("SELECT count(*) FROM OrderItems WHERE orderItemStatus = 0 AND Aktiv = 1")), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM PrintTable")), 0);
@@ -214,7 +215,7 @@ TEST_F(PrintJobTest, ClosedPreviewOrPrinterDialogMarksNothing)
         if (target == OutputChoice::Target::Preview) {
             EXPECT_EQ(title, QStringLiteral("Report Preview"));
         }
-        EXPECT_EQ(db.orderItemText(id, QStringLiteral("Bestellmedium")), QString());
+        EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("Bestellmedium")), QString());
         EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM PrintTable")), 0);
     }
 }
@@ -229,8 +230,8 @@ TEST_F(PrintJobTest, WithoutDefaultTemplatesNothingIsOutputOrMarked)
     EXPECT_EQ(job().printOrderList(false), PrintJob::Outcome::NotOutput);
     EXPECT_EQ(errors, QStringList(2, QString::fromUtf16(kNoDefaultFormatMessage)));
     EXPECT_EQ(choices, 0);
-    EXPECT_EQ(db.orderItemText(a, QStringLiteral("Bestellmedium")), QString());
-    EXPECT_EQ(db.orderItemText(b, QStringLiteral("Bestellmedium")), QString());
+    EXPECT_EQ(db.positions().orderItemText(a, QStringLiteral("Bestellmedium")), QString());
+    EXPECT_EQ(db.positions().orderItemText(b, QStringLiteral("Bestellmedium")), QString());
 
     errors.clear();
     EXPECT_EQ(

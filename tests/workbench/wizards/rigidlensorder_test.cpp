@@ -191,12 +191,14 @@ TEST(RigidLensOrder, RefractiveIndexComesFromTheMaterialTableOrFallsBack)
         q.addBindValue(nh);
         ASSERT_TRUE(q.exec());
     }
-    EXPECT_DOUBLE_EQ(refractiveIndex(db.connection(), QStringLiteral("fluorat 60")), 1.458);
+    EXPECT_DOUBLE_EQ(refractiveIndex(db.materials(), QStringLiteral("fluorat 60")), 1.458);
     for (const char *name : { "Null", "Leer", "Negativ", "Unbekannt", "", "Fluorat%", "' OR 1=1 --" }) {
         SCOPED_TRACE(name);
-        EXPECT_DOUBLE_EQ(refractiveIndex(db.connection(), QString::fromUtf8(name)), kDefaultRefractiveIndex);
+        EXPECT_DOUBLE_EQ(refractiveIndex(db.materials(), QString::fromUtf8(name)), kDefaultRefractiveIndex);
     }
-    EXPECT_DOUBLE_EQ(refractiveIndex(QSqlDatabase(), QStringLiteral("Fluorat 60")), kDefaultRefractiveIndex);
+    EXPECT_DOUBLE_EQ(
+        refractiveIndex(OrbaDatabase(QStringLiteral("closed")).materials(), QStringLiteral("Fluorat 60")),
+        kDefaultRefractiveIndex);
 }
 
 TEST(RigidLensOrder, FieldSummaryListsTheFurtherParameters)

@@ -230,7 +230,7 @@ void TMatForm::LoadCriteria(MatCategory category)
     if (!m_services.database)
         return;
     for (const MatCriterion &c :
-        m_services.database->matCriteria(m_type == TMatType::SOFT, matCategoryWord(category)))
+        m_services.database->materials().matCriteria(m_type == TMatType::SOFT, matCategoryWord(category)))
         m_selectBox->addItem(c.criteria);
     m_selectBox->setCurrentIndex(-1);
 }
@@ -241,7 +241,7 @@ void TMatForm::SelectBoxSelect(int index)
         return;
     clearResult();
     const int column = criterionColumn(m_type, m_category, index + 1);
-    const OrbaDatabase &db = *m_services.database;
+    const MaterialStore &db = m_services.database->materials();
     const QStringList names = db.materialsByCriterion(m_type == TMatType::SOFT ? 0 : 1, column);
     if (names.isEmpty()) {
         m_services.messages->show(MessageService::Icon::Information, QString::fromUtf16(kNoMaterialMessage));
@@ -274,7 +274,7 @@ void TMatForm::ResultListDblClick()
     QTreeWidgetItem *item = m_resultList->currentItem();
     if (!item || !m_services.database)
         return;
-    const std::optional<MaterialRow> m = m_services.database->material(item->text(0));
+    const std::optional<MaterialRow> m = m_services.database->materials().material(item->text(0));
     if (!m) {
         m_services.messages->show(MessageService::Icon::Error,
             tr("Zum Material [%1] sind keine Angaben gespeichert.").arg(item->text(0)));
@@ -284,7 +284,8 @@ void TMatForm::ResultListDblClick()
     QMessageBox box(QMessageBox::Information, tr("Materialinformation"), info.title, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("TaskDialog"));
     box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(info.text + (info.footer.isEmpty() ? QString() : QLatin1String("\n\n") + info.footer));
+    box.setInformativeText(
+        info.text + (info.footer.isEmpty() ? QString() : QLatin1String("\n\n") + info.footer));
     box.setDetailedText(info.details);
     m_runDialog(box);
 }

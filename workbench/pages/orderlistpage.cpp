@@ -361,7 +361,7 @@ void OrderListPage::showDetails()
     if (id < 0)
         return;
     TDetailForm form(m_services, this);
-    for (const QString &line : m_services.database->orderItemLines(id)) {
+    for (const QString &line : m_services.database->positions().orderItemLines(id)) {
         const auto [key, value] = OrderPosition::split(line);
         form.AddDetailValue(key, value);
     }

@@ -31,14 +31,16 @@ protected:
         ClientData client;
         client.clientName = QStringLiteral("Augenoptik Weiß");
         client.clientId = QStringLiteral("K-12");
-        ASSERT_TRUE(db.saveClient(client));
-        ASSERT_TRUE(db.insertOrderItem({ "TYP=Fluorat 30", "UTYP=BT", "VARIANTE=Standard", "Sphere=-2.50",
-                                           "SIDE=Rechts", "EXCHANGE=0", "REFERENCENAME=Zoë Öztürk" },
+        ASSERT_TRUE(db.masterData().saveClient(client));
+        ASSERT_TRUE(db.positions().insertOrderItem(
+            OrderPosition({ "TYP=Fluorat 30", "UTYP=BT", "VARIANTE=Standard", "Sphere=-2.50", "SIDE=Rechts",
+                "EXCHANGE=0", "REFERENCENAME=Zoë Öztürk" }),
             QStringLiteral("tester"), QStringLiteral("K-12"), &open));
-        ASSERT_TRUE(db.insertOrderItem({ "TYP=Hydrogel", "VARIANTE=BASIS", "SIDE=Links" },
-            QStringLiteral("tester"), QStringLiteral("K-12"), &done));
-        ASSERT_TRUE(db.markOrdersSent({ QString::number(done) }, QStringLiteral("EMail")));
-        ASSERT_TRUE(db.setOrderItemActive(done, true));
+        ASSERT_TRUE(
+            db.positions().insertOrderItem(OrderPosition({ "TYP=Hydrogel", "VARIANTE=BASIS", "SIDE=Links" }),
+                QStringLiteral("tester"), QStringLiteral("K-12"), &done));
+        ASSERT_TRUE(db.positions().markOrdersSent({ QString::number(done) }, QStringLiteral("EMail")));
+        ASSERT_TRUE(db.positions().setOrderItemActive(done, true));
         pdfPath = QDir(m_working.path()).filePath(QStringLiteral("Fax.pdf"));
     }
 
@@ -65,7 +67,7 @@ protected:
 
     QString medium(TMainForm &form, qint64 id)
     {
-        return form.database().orderItemText(id, QStringLiteral("Bestellmedium"));
+        return form.database().positions().orderItemText(id, QStringLiteral("Bestellmedium"));
     }
     void press(TMainForm &form, const char *button)
     {
@@ -133,7 +135,7 @@ TEST_F(OrderListPrintTest, IncompleteMasterDataStopsBeforeTheOutput)
     {
         OrbaDatabase db;
         ASSERT_TRUE(db.open(QDir(m_program.path()).filePath(QStringLiteral("OrbA.db"))));
-        ASSERT_TRUE(db.saveClient(ClientData()));
+        ASSERT_TRUE(db.masterData().saveClient(ClientData()));
     }
     TMainForm form(m_paths);
     form.show();

@@ -116,8 +116,8 @@ TEST_F(DetailFormTest, OrderListShowsAStoredPosition)
     const qint64 id = insertPosition({ "TYP=Fluorat 30", "UTYP=BT", "VARIANTE=Standard", "MAT=Fluorat 30",
         "RadiusBasecurve=7.80", "Sphere=-2.50", "SIDE=Rechts", "EXCHANGE=0", "REFERENCENAME=Zoë Öztürk",
         "FITTER=Jürgen Müller", "JunctionDesign=weich", "Prism=1.5" });
-    ASSERT_TRUE(db.markOrdersSent({ QString::number(id) }, QStringLiteral("EMail")));
-    const QString sentOn = db.orderItemText(id, QStringLiteral("generationDate"));
+    ASSERT_TRUE(db.positions().markOrdersSent({ QString::number(id) }, QStringLiteral("EMail")));
+    const QString sentOn = db.positions().orderItemText(id, QStringLiteral("generationDate"));
     ASSERT_FALSE(sentOn.isEmpty());
 
     WorkbenchServices services;
@@ -144,15 +144,10 @@ TEST_F(DetailFormTest, OrderListShowsAStoredPosition)
 
     EXPECT_EQ(title, QStringLiteral("Details anzeigen"));
     const QMap<QString, QString> expected {
-        { "ComLabel", "Zoë Öztürk" },
-        { "SideLabel", "Rechts" },
-        { "LtvLabel", "Normal" },
-        { "FitterLabel", "Jürgen Müller" },
-        { "ExchangeLabel", "o.R." },
-        { "statusLabel", "Bestellt am " + sentOn + " via EMail" },
-        { "NoticeLabel", "-" },
-        { "HeaderLabel", "Linse Fluorat 30 BT" },
-        { "Params1Label", "r0 7.80 Achse Sph -2.50" },
+        { "ComLabel", "Zoë Öztürk" }, { "SideLabel", "Rechts" }, { "LtvLabel", "Normal" },
+        { "FitterLabel", "Jürgen Müller" }, { "ExchangeLabel", "o.R." },
+        { "statusLabel", "Bestellt am " + sentOn + " via EMail" }, { "NoticeLabel", "-" },
+        { "HeaderLabel", "Linse Fluorat 30 BT" }, { "Params1Label", "r0 7.80 Achse Sph -2.50" },
         { "Params2Label", "r0: 7.80 dg: Sph: -2.50" }, // from the default row
         { "OptionLabel", "PRS 1.5   /MTR WEICH   /" }, // in column order
     };

@@ -153,7 +153,7 @@ void TDetailForm::fill()
 {
     QList<PrintFormatEntry> formats;
     if (m_services.database && m_services.database->isOpen())
-        formats = PrintStore(m_services.database->connection()).printFormats();
+        formats = PrintStore(*m_services.database).printFormats();
     const PositionDetails d = positionDetails(m_position, formats);
     m_commission->setText(d.commission);
     m_side->setText(d.side);

@@ -8,7 +8,7 @@
 
 PrintJob::PrintJob(Services services)
     : m_services(std::move(services))
-    , m_store(m_services.db)
+    , m_store(*m_services.database)
 { }
 
 void PrintJob::error(const char16_t *message) const

@@ -6,11 +6,11 @@
 #include "printing/printstore.h"
 
 #include <QDate>
-#include <QSqlDatabase>
 #include <QStringList>
 
 #include <functional>
 
+class OrbaDatabase;
 class QWidget;
 
 inline constexpr auto kNoDefaultFormatMessage
@@ -27,7 +27,7 @@ class PrintJob
 public:
     struct Services
     {
-        QSqlDatabase db;
+        OrbaDatabase *database = nullptr; // must be set
         FieldDigits digits;
         OutputChooser chooseOutput;
         std::function<void(const QString &message)> showError;

@@ -7,6 +7,8 @@
 
 #include <QList>
 #include <QSqlDatabase>
+
+class OrbaDatabase;
 #include <QString>
 
 // The print side of the workbench database: the template table, the scratch table that
@@ -15,7 +17,7 @@
 class PrintStore
 {
 public:
-    explicit PrintStore(QSqlDatabase db);
+    explicit PrintStore(OrbaDatabase &database);
 
     // One active position of the order list, as lines "column=value" in column order
     // (empty values too, so every column can fill its placeholder).
@@ -45,6 +47,7 @@ public:
 private:
     bool fail(const QString &text) const;
 
+    OrbaDatabase &m_database;
     QSqlDatabase m_db;
     mutable QString m_error;
 };

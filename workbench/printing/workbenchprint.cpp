@@ -5,8 +5,7 @@
 PrintJob::Services workbenchPrintServices(const WorkbenchServices &services, QWidget *parent)
 {
     PrintJob::Services s;
-    if (services.database)
-        s.db = services.database->connection();
+    s.database = services.database;
     if (services.catalog)
         s.digits = catalogFieldDigits(*services.catalog);
     s.chooseOutput = [parent] { return OutputOptionsDialog::ask(parent); };

@@ -81,7 +81,7 @@ protected:
     PrintJob job()
     {
         PrintJob::Services s;
-        s.db = db.connection();
+        s.database = &db;
         s.digits = kDigits;
         s.chooseOutput = [this] {
             ++choices;
@@ -247,7 +247,7 @@ TEST_F(PrintJobTest, NoOpenPositionOrIncompleteMasterDataStopsBeforeTheOutput)
 
     insertPosition(kRigidLens);
     PrintJob::Services s;
-    s.db = db.connection();
+    s.database = &db;
     s.chooseOutput = [this] {
         ++choices;
         return OutputChoice::pdf(pdfPath);

@@ -99,6 +99,11 @@ const SoftDesignWords &softDesignWords()
     return words;
 }
 
+QStringList softTypesOffCatalog()
+{
+    return { QStringLiteral("AQUAMED VARIO MULT-TO") };
+}
+
 QStringList excludedLensTypeWords()
 {
     return { QStringLiteral("TO"), QStringLiteral("TX"), QStringLiteral("MULT") };

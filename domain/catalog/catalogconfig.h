@@ -37,6 +37,11 @@ struct SoftDesignWords
 };
 const SoftDesignWords &softDesignWords();
 
+// Soft-lens types the maker delivers by their design words alone: the catalog
+// has no parameter set for them, and the soft-lens wizard configures them from
+// the words in their names.
+QStringList softTypesOffCatalog();
+
 // Values of the CLLensType template that are soft-lens design words, not
 // lens-type codes; the reader leaves them out of its lens-type table.
 QStringList excludedLensTypeWords();

@@ -17,6 +17,8 @@
 #include "widgets/enterastab.h"
 #include "widgets/tvelmoedit.h"
 #include "widgets/wallpaper.h"
+#include "wizards/softlenspanel.h"
+#include "wizards/softlenswizard.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -180,6 +182,13 @@ void TMainForm::buildLayout()
         case PageIndex::Info:
             page = m_infoPage = new InfoPage(m_services);
             break;
+        case PageIndex::SoftLensWizard: {
+            page = new QWidget;
+            auto *layout = new QVBoxLayout(page);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(m_softLensWizard = new SoftLensWizard(m_services, m_softCalculation));
+            break;
+        }
         default:
             page = new QWidget;
             break;
@@ -200,6 +209,17 @@ void TMainForm::buildLayout()
         [this] { guarded([this] { PrintOrderList(false); }); });
     connect(m_orderListPage, &OrderListPage::orderReportRequested, this,
         [this] { guarded([this] { PrintOrderList(true); }); });
+    // The soft-lens wizard hands out finished positions; the window stores them.
+    connect(m_navigator, &PageNavigator::softLensWizardResetRequested, m_softLensWizard,
+        &SoftLensWizard::clearLensData);
+    connect(m_softLensWizard, &SoftLensWizard::positionFinished, this, [this](const OrderPosition &position) {
+        if (InsertOrderItem(position))
+            m_softLensWizard->positionStored();
+    });
+    connect(m_softLensWizard, &SoftLensWizard::startScreenRequested, this, [this] {
+        showPage(PageIndex::Start);
+        page(PageIndex::Start)->setFocus();
+    });
 
     QWidget *rigid = page(PageIndex::RigidLensWizard);
     QWidget *start = page(PageIndex::Start);
@@ -394,12 +414,15 @@ void TMainForm::FormActivate()
         if (!m_runtimeFieldsCreated)
             createRuntimeFields();
         ResetRGPWizard();
-        m_softTypes.clear();
-        m_catalog.GetLensTypes(m_softTypes, QStringLiteral("soft"), QString(), m_rgpFilter);
+        m_softTypes = softLensTypeList(m_catalog);
         // Without a database the catalog's lists above still serve; its one
         // error message was shown when the connection failed.
         if (m_database.isOpen())
             fillWizardDatabaseLists();
+        // The lists change under a wizard in progress without resetting it.
+        m_softLensWizard->setLensTypes(m_softTypes);
+        m_softLensWizard->setFitters(m_fitters);
+        m_softLensWizard->setInfoText(m_serviceCenterLine);
     });
     emit formActivated();
 }

@@ -4,6 +4,7 @@
 #include "app/workbenchservices.h"
 #include "catalog/txmlcatalog.h"
 #include "data/orbadatabase.h"
+#include "lens/twlcalculate.h"
 #include "order/orderposition.h"
 #include "printing/printjob.h"
 
@@ -25,6 +26,7 @@ class NavigationTree;
 class OrderListPage;
 class PageNavigator;
 class SettingsPage;
+class SoftLensWizard;
 class Wallpaper;
 
 // Where the main window finds its files: the data files (catalog, field
@@ -120,6 +122,9 @@ public:
     FittersPage *fittersPage() const { return m_fittersPage; }
     OrderListPage *orderListPage() const { return m_orderListPage; }
     InfoPage *infoPage() const { return m_infoPage; }
+    // The soft-lens wizard on page WEICHECL and its calculation (WLCalc).
+    SoftLensWizard *softLensWizard() const { return m_softLensWizard; }
+    TWLCalculate &WLCalc() { return m_softCalculation; }
     // The tree click's and the master-data gate's view of the window (passMasterDataGate).
     PageNavigator &navigator() const { return *m_navigator; }
     // Merges the fitters of the database into the order list's "Anpasser" pick list.
@@ -161,6 +166,7 @@ private:
     TXMLCatalog m_catalog;
     OrbaDatabase m_database;
     std::unique_ptr<LogFile> m_log;
+    TWLCalculate m_softCalculation;
     WorkbenchServices m_services;
     bool m_logUsable = false;
 
@@ -189,6 +195,7 @@ private:
     FittersPage *m_fittersPage = nullptr;
     OrderListPage *m_orderListPage = nullptr;
     InfoPage *m_infoPage = nullptr;
+    SoftLensWizard *m_softLensWizard = nullptr;
     PageNavigator *m_navigator = nullptr;
     QWidget *m_rgpWizardPage3 = nullptr;
     QLabel *m_statusPanel = nullptr;

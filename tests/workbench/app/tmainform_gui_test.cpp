@@ -4,8 +4,12 @@
 #include "app/orbaapplication.h"
 #include "mainformfolders.h"
 #include "widgets/tvelmoedit.h"
+#include "wizards/softinputpage.h"
+#include "wizards/softlenspanel.h"
+#include "wizards/softlenswizard.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -205,6 +209,36 @@ TEST_F(MainFormTest, PositionsThroughTheWindowsDatabase)
     ASSERT_TRUE(form.FilterOrderItems(QStringLiteral("TYP"), QStringLiteral("Kerafit' OR '1'='1")));
     EXPECT_EQ(shared->rowCount(), 0);
     EXPECT_TRUE(m_messages.messages.isEmpty());
+    form.close();
+}
+
+// The soft-lens wizard lives on WEICHECL; the window fills its lists on activation and
+// stores the positions it hands out.
+TEST_F(MainFormTest, SoftLensWizardPositionsAreStoredByTheWindow)
+{
+    copyData(QStringLiteral("Catalog.XML"));
+    copyData(QStringLiteral("datafields.xml"));
+    TMainForm form(m_paths);
+    form.show();
+    activate(form);
+    SoftLensWizard *wizard = form.softLensWizard();
+    ASSERT_TRUE(wizard);
+    EXPECT_EQ(wizard->objectName(), QStringLiteral("WLWizard"));
+    EXPECT_TRUE(form.page(PageIndex::SoftLensWizard)->isAncestorOf(wizard));
+    EXPECT_EQ(form.WLLensTypeList(), softLensTypeList(form.XCatalog()));
+    EXPECT_EQ(wizard->inputPage()->typeList()->count(), form.WLLensTypeList().size());
+
+    form.showPage(PageIndex::SoftLensWizard);
+    m_messages.answers = { false }; // no further lens: back to the start page
+    emit wizard->positionFinished(
+        OrderPosition({ QStringLiteral("TYP=AQUAMED"), QStringLiteral("SIDE=Rechts") }));
+    EXPECT_EQ(m_messages.texts(),
+        QStringList {
+            "Die Contactlinse wurde auf die Bestellliste übernommen!\r\nWollen Sie eine weitere Linse "
+            "anpassen?" });
+    EXPECT_EQ(form.Right_PageControl()->currentIndex(), int(PageIndex::Start));
+    ASSERT_TRUE(form.FilterOrderItems(QStringLiteral("TYP"), QStringLiteral("AQUAMED")));
+    EXPECT_EQ(form.sharedQuery()->rowCount(), 1);
     form.close();
 }
 

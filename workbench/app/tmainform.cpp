@@ -6,6 +6,8 @@
 #include "app/navigationtree.h"
 #include "app/pagenavigator.h"
 #include "catalog/catalogconfig.h"
+#include "dialogs/tinfoform.h"
+#include "dialogs/tmatform.h"
 #include "logfile.h"
 #include "numbers.h"
 #include "pages/fitterspage.h"
@@ -17,10 +19,13 @@
 #include "widgets/enterastab.h"
 #include "widgets/tvelmoedit.h"
 #include "widgets/wallpaper.h"
+#include "wizards/softlensorder.h"
 #include "wizards/softlenspanel.h"
 #include "wizards/softlenswizard.h"
+#include "wizards/softsummarypage.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -28,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
@@ -216,6 +222,13 @@ void TMainForm::buildLayout()
         if (InsertOrderItem(position))
             m_softLensWizard->positionStored();
     });
+    connect(m_softLensWizard->summaryPage()->printButton(), &QPushButton::clicked, this,
+        [this] { guarded([this] { PrintSoftLens(); }); });
+    connect(m_softLensWizard->inputPage()->catalogButton(), &QPushButton::clicked, this, [this] {
+        guarded([this] { showDeliveryRanges(m_services, this, m_softLensWizard->inputPage()->typeText()); });
+    });
+    connect(m_softLensWizard->inputPage()->materialAssistantButton(), &QPushButton::clicked, this,
+        [this] { guarded([this] { ChooseSoftMaterial(); }); });
     connect(m_softLensWizard, &SoftLensWizard::startScreenRequested, this, [this] {
         showPage(PageIndex::Start);
         page(PageIndex::Start)->setFocus();
@@ -577,4 +590,25 @@ PrintJob::Outcome TMainForm::PrintOrderList(bool done)
     else if (outcome == PrintJob::Outcome::Printed)
         m_orderListPage->showPrintedPositions(true);
     return outcome;
+}
+
+PrintJob::Outcome TMainForm::PrintSoftLens()
+{
+    const OrderPosition lens = softLensPosition(m_softLensWizard->snapshot(), QStringLiteral("BASIS"));
+    return PrintJob(workbenchPrintServices(m_services, this)).printPosition(lens, PrintKind::SoftLens);
+}
+
+void TMainForm::ChooseSoftMaterial()
+{
+    SoftInputPage &input = *m_softLensWizard->inputPage();
+    QComboBox &box = *input.materialBox();
+    QStringList offered;
+    for (int i = 0; i < box.count(); ++i)
+        offered << box.itemText(i);
+    const QString chosen = chooseMaterial(m_services, this, TMatType::SOFT, input.typeText(), offered);
+    if (chosen.isEmpty())
+        return;
+    const int index = box.findText(chosen, Qt::MatchFixedString);
+    if (index >= 0)
+        box.setCurrentIndex(index);
 }

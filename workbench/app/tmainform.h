@@ -109,6 +109,10 @@ public:
     // printed or saved positions are marked as ordered by fax and the list shows the done
     // ones; a print that was not output marks nothing and the list shows the open ones.
     PrintJob::Outcome PrintOrderList(bool done);
+    // The soft-lens wizard's "Drucken": the lens as its pages hold it, variant "BASIS"; marks nothing.
+    PrintJob::Outcome PrintSoftLens();
+    // The soft-lens wizard's material assistant: a chosen material becomes the wizard's material.
+    void ChooseSoftMaterial();
 
     // What pages, wizards and dialogs are built with.
     const WorkbenchServices &services() const { return m_services; }

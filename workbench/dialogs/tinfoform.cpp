@@ -203,3 +203,10 @@ void TInfoForm::done(int result)
     clearLabels();
     QDialog::done(result);
 }
+
+void showDeliveryRanges(const WorkbenchServices &services, QWidget *parent, const QString &typeName)
+{
+    TInfoForm form(services, parent);
+    if (form.setLensType(typeName))
+        form.exec();
+}

@@ -29,6 +29,9 @@ QList<RangeLabel> deliveryRangeLabels(const TContactLensType &type);
 // How a parameter's short field name is shown ("dg" as "Durchmesser"); unknown names upper-cased.
 QString ParamDisplayName(const QString &datField);
 
+// Shows the delivery ranges of a catalog type modally; nothing when the catalog lacks it.
+void showDeliveryRanges(const WorkbenchServices &services, QWidget *parent, const QString &typeName);
+
 // "Produktinformation": the delivery ranges of one lens type of the catalog, read only.
 class TInfoForm : public QDialog
 {

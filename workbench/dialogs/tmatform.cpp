@@ -310,3 +310,16 @@ void TMatForm::showEvent(QShowEvent *event)
     m_detailLabel->setText(tr("Für Details Materialname doppelt anklicken..."));
     QDialog::showEvent(event);
 }
+
+QString chooseMaterial(const WorkbenchServices &services, QWidget *parent, TMatType type,
+    const QString &clTyp, const QStringList &offered)
+{
+    TMatForm form(services, parent);
+    form.setMatType(type);
+    form.setClTyp(clTyp);
+    form.ClearTypeMaterials();
+    for (const QString &name : offered)
+        form.AddTypeMaterial(name);
+    form.exec();
+    return form.SelectedMat();
+}

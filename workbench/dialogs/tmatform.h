@@ -50,6 +50,12 @@ struct MaterialInfo
 };
 MaterialInfo materialInfo(const MaterialRow &material, bool available, const QString &clTyp);
 
+// How the wizards and the catalog order page ask: the family, the lens type and the
+// materials they offer for it go in, the dialog runs modally, and the chosen material comes
+// back (empty after "Abbrechen").
+QString chooseMaterial(const WorkbenchServices &services, QWidget *parent, TMatType type,
+    const QString &clTyp, const QStringList &offered);
+
 inline constexpr auto kNoMaterialMessage = u"Kein geeignetes Material gefunden !...";
 inline constexpr auto kNoViewerMessage = u"Acrobat-Reader nicht installiert, Anzeige nicht möglich !...";
 inline constexpr auto kNoOverviewMessage

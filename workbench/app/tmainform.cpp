@@ -6,6 +6,7 @@
 #include "app/navigationtree.h"
 #include "app/pagenavigator.h"
 #include "catalog/catalogconfig.h"
+#include "dialogs/tconfirmform.h"
 #include "dialogs/tinfoform.h"
 #include "dialogs/tmatform.h"
 #include "logfile.h"
@@ -15,10 +16,10 @@
 #include "pages/orderlistpage.h"
 #include "pages/settingspage.h"
 #include "printing/workbenchprint.h"
-#include "text.h"
 #include "widgets/enterastab.h"
-#include "widgets/tvelmoedit.h"
 #include "widgets/wallpaper.h"
+#include "wizards/rgpfinallenspage.h"
+#include "wizards/rgpwizard.h"
 #include "wizards/softlensorder.h"
 #include "wizards/softlenspanel.h"
 #include "wizards/softlenswizard.h"
@@ -36,11 +37,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -77,6 +80,7 @@ TMainForm::TMainForm(const MainFormPaths &paths, QWidget *parent)
     , m_validFolders(CatalogConfig::validFolders())
     , m_rgpFilter(CatalogConfig::rgpFilter())
 {
+    m_runDialog = [](QDialog &d) { return d.exec(); };
     setObjectName(QStringLiteral("MainForm"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
         | Qt::WindowCloseButtonHint);
@@ -95,6 +99,7 @@ TMainForm::TMainForm(const MainFormPaths &paths, QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    setDispatching(false);
     releaseSharedQuery();
 }
 
@@ -233,14 +238,21 @@ void TMainForm::buildLayout()
         showPage(PageIndex::Start);
         page(PageIndex::Start)->setFocus();
     });
+    connect(m_orderListPage, &OrderListPage::mailOrderRequested, this, &TMainForm::MailOrderBtnClick);
 
     QWidget *rigid = page(PageIndex::RigidLensWizard);
     QWidget *start = page(PageIndex::Start);
 
-    // The final-lens page of the rigid-lens wizard carries the run-time parameter edits.
-    m_rgpWizardPage3 = new QWidget(rigid);
-    m_rgpWizardPage3->setObjectName(QStringLiteral("RGPWizardPage3"));
-    m_rgpWizardPage3->hide();
+    // The rigid-lens wizard hands its positions to the window, which stores them.
+    auto *rigidLayout = new QVBoxLayout(rigid);
+    rigidLayout->setContentsMargins(0, 0, 0, 0);
+    m_rgpWizard = new RGPWizard(m_services, m_rgpCalc, rigid);
+    rigidLayout->addWidget(m_rgpWizard);
+    connect(m_rgpWizard, &RGPWizard::positionReady, this, &TMainForm::storeRigidLensPosition);
+    connect(m_rgpWizard, &RGPWizard::startScreenRequested, this, [this] {
+        showPage(PageIndex::Start);
+        page(PageIndex::Start)->setFocus(Qt::OtherFocusReason);
+    });
 
     auto *startLayout = new QVBoxLayout(start);
     startLayout->setContentsMargins(0, 0, 0, 0);
@@ -275,6 +287,11 @@ QWidget *TMainForm::page(int index) const
 void TMainForm::showPage(int index)
 {
     m_pages->setCurrentIndex(index);
+}
+
+QWidget *TMainForm::RGPWizardPage3() const
+{
+    return &m_rgpWizard->finalLensPage();
 }
 
 QObject *TMainForm::findComponent(const QString &name) const
@@ -424,9 +441,6 @@ void TMainForm::FormActivate()
         m_rgpTypes.clear();
         m_catalog.GetLensTypesOfVariation(
             m_rgpTypes, QStringLiteral("hard"), QStringLiteral("RT"), QString(), m_rgpFilter);
-        if (!m_runtimeFieldsCreated)
-            createRuntimeFields();
-        ResetRGPWizard();
         m_softTypes = softLensTypeList(m_catalog);
         // Without a database the catalog's lists above still serve; its one
         // error message was shown when the connection failed.
@@ -436,47 +450,14 @@ void TMainForm::FormActivate()
         m_softLensWizard->setLensTypes(m_softTypes);
         m_softLensWizard->setFitters(m_fitters);
         m_softLensWizard->setInfoText(m_serviceCenterLine);
+        // The wizard refills its lists and makes its run-time parameter edits
+        // (once per definition); a fitting in progress is not thrown away by
+        // the focus coming back.
+        m_rgpWizard->activate();
+        m_rgpWizard->setInfoText(m_serviceCenterLine);
+        m_runtimeFieldsCreated = true;
     });
     emit formActivated();
-}
-
-void TMainForm::createRuntimeFields()
-{
-    for (const TDataFields &definition : m_catalog.dataFields()) {
-        const QString suffix = Text::upperAscii(definition.Id);
-        const QString editName = QStringLiteral("C_") + suffix;
-        const QString labelName = QStringLiteral("L_") + suffix;
-        if (!findComponent(editName)) {
-            auto *edit = new TVelmoEdit(m_rgpWizardPage3);
-            edit->setObjectName(editName);
-            edit->move(definition.X, definition.Y);
-            edit->resize(definition.Width, edit->sizeHint().height());
-            edit->setDigits(definition.Digits);
-            edit->setRoundIt(definition.RoundTo);
-            edit->setSigned(definition.Prefix);
-            edit->setFactor(1.0);
-            edit->setDataType(TDataEditType::deFloat);
-            edit->setMinValue(4.0);
-            edit->setMaxValue(12.0);
-            edit->setDoFormatValue(true);
-            edit->setDoCheckRange(true);
-            edit->setDatField(definition.DatField);
-            edit->setToolTip(definition.Descr);
-            edit->setActiveColor(QColor(0x00, 0x00, 0x80));
-            edit->setActiveFontColor(Qt::white);
-            edit->show();
-        }
-        if (!findComponent(labelName)) {
-            auto *label = new QLabel(definition.Caption, m_rgpWizardPage3);
-            label->setObjectName(labelName);
-            label->setToolTip(definition.Descr);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            label->adjustSize();
-            label->move(definition.X, definition.Y - 13);
-            label->show();
-        }
-    }
-    m_runtimeFieldsCreated = true;
 }
 
 void TMainForm::RefreshFitterPickList()
@@ -497,12 +478,26 @@ void TMainForm::fillWizardDatabaseLists()
         { supplier.serviceTelefon, supplier.telefon, supplier.telefax, supplier.email });
 }
 
-void TMainForm::ResetRGPWizard() { }
+void TMainForm::ResetRGPWizard()
+{
+    m_rgpWizard->reset();
+}
+
+void TMainForm::storeRigidLensPosition(const OrderPosition &position)
+{
+    if (InsertOrderItem(position))
+        m_rgpWizard->positionStored();
+}
 
 // ---- closing ----
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    // The order's outcome decides whether its positions are marked: wait for it.
+    if (m_dispatching) {
+        event->ignore();
+        return;
+    }
     closeOnce();
     event->accept();
 }
@@ -511,6 +506,12 @@ void TMainForm::closeOnce()
 {
     if (std::exchange(m_closed, true))
         return;
+    // A session that ends does not wait; the order's positions stay open.
+    if (m_dispatching) {
+        log(kError, QStringLiteral(" OrderXML still on its way at the end; its positions stay open"));
+        m_dispatch.reset();
+        setDispatching(false);
+    }
     FormClose();
 }
 
@@ -562,6 +563,66 @@ int TMainForm::MarkOrdersSent(const QString &medium)
         return 0;
     log(kError, m_database.errorText());
     return 1;
+}
+
+// ---- online order ----
+
+void TMainForm::setDialogRunner(DialogRunner runner)
+{
+    m_runDialog = runner ? std::move(runner) : DialogRunner([](QDialog &d) { return d.exec(); });
+}
+
+bool TMainForm::ConfirmTerms()
+{
+    TConFirmForm form(this);
+    m_runDialog(form);
+    return form.confirmed();
+}
+
+DispatchPrompts TMainForm::dispatchPrompts()
+{
+    return { [this] { return ConfirmTerms(); },
+        [this](const QString &message) { return passMasterDataGate(*m_navigator, message); } };
+}
+
+void TMainForm::MailOrderBtnClick()
+{
+    if (m_dispatching)
+        return;
+    // The order list shows the open positions again, as the dispatch sees them.
+    m_orderListPage->showOpenPositions();
+    m_dispatch
+        = std::make_unique<OrderDispatch>(m_services, m_xmlOrder, m_dispatchSettings, dispatchPrompts());
+    QFuture<DispatchOutcome> outcome = m_dispatch->start();
+    if (!outcome.isFinished())
+        setDispatching(true);
+    outcome.then(this, [this](const DispatchOutcome &result) {
+        setDispatching(false);
+        if (result.result == DispatchOutcome::Sent) {
+            const QSignalBlocker quiet(m_orderListPage->statusBox());
+            m_orderListPage->statusBox()->setCurrentIndex(1);
+            m_orderListPage->showPositions(true);
+        } else {
+            m_orderListPage->showOpenPositions();
+        }
+        emit dispatchEnded(result);
+    });
+}
+
+void TMainForm::setDispatching(bool busy)
+{
+    if (busy == m_dispatching)
+        return;
+    m_dispatching = busy;
+    m_orderListPage->mailOrderButton()->setEnabled(!busy);
+    if (busy) {
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        m_statusBeforeDispatch = m_statusPanel->text();
+        m_statusPanel->setText(kSendingStatus);
+    } else {
+        QGuiApplication::restoreOverrideCursor();
+        m_statusPanel->setText(m_statusBeforeDispatch);
+    }
 }
 
 bool TMainForm::FilterOrderItems(const QString &field, const QString &value)

@@ -4,18 +4,23 @@
 #include "app/workbenchservices.h"
 #include "catalog/txmlcatalog.h"
 #include "data/orbadatabase.h"
+#include "dispatch/orderdispatch.h"
+#include "lens/tclcalculate.h"
 #include "lens/twlcalculate.h"
 #include "order/orderposition.h"
+#include "order/txmlorder.h"
 #include "printing/printjob.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class EnterAsTab;
 class LogFile;
+class QDialog;
 class QLabel;
 class QSplitter;
 class QSqlQueryModel;
@@ -25,6 +30,7 @@ class InfoPage;
 class NavigationTree;
 class OrderListPage;
 class PageNavigator;
+class RGPWizard;
 class SettingsPage;
 class SoftLensWizard;
 class Wallpaper;
@@ -43,7 +49,8 @@ struct MainFormPaths
 // pages on the right (a stacked widget, so pages change only through the tree
 // and the code), the catalog, the log and the database. Creation loads
 // everything (FormCreate); the first activation after it is shown fills the
-// wizards' lists and creates the run-time parameter edits (FormActivate);
+// wizards' lists and has the rigid-lens wizard create its run-time parameter
+// edits (FormActivate);
 // closing disconnects and logs the end.
 class TMainForm : public QMainWindow
 {
@@ -81,7 +88,10 @@ public:
     // Pages by their PageIndex.
     QWidget *page(int index) const;
     void showPage(int index);
-    QWidget *RGPWizardPage3() const { return m_rgpWizardPage3; }
+    // The rigid-lens wizard on the page FORMSTABILECL and its final-lens page.
+    RGPWizard *rigidLensWizard() const { return m_rgpWizard; }
+    QWidget *RGPWizardPage3() const;
+    TCLCalculate &RGPCalc() { return m_rgpCalc; }
     QLabel *statusPanel() const { return m_statusPanel; }
 
     // A component of the window by name, compared without regard to case.
@@ -113,6 +123,21 @@ public:
     PrintJob::Outcome PrintSoftLens();
     // The soft-lens wizard's material assistant: a chosen material becomes the wizard's material.
     void ChooseSoftMaterial();
+    // ---- online order ----
+    // The order document the online order fills and writes.
+    TXMLOrder &MyXMLOrder() { return m_xmlOrder; }
+    // "Online-Bestellung": starts one online order unless one is on its way. The window stays
+    // usable while the relay delivers; the busy cursor and the status text show it.
+    void MailOrderBtnClick();
+    static inline const QString kSendingStatus = QStringLiteral("Bestellung wird versendet ...");
+    bool isDispatching() const { return m_dispatching; }
+    // Shows the terms of business; true when the fitter accepted them.
+    bool ConfirmTerms();
+    // Runs a modal dialog and returns its result; tests drive the dialog instead.
+    using DialogRunner = std::function<int(QDialog &)>;
+    void setDialogRunner(DialogRunner runner);
+    // Where orders go and how the relay is reached (tests point it at their own server).
+    void setDispatchSettings(const DispatchSettings &settings) { m_dispatchSettings = settings; }
 
     // What pages, wizards and dialogs are built with.
     const WorkbenchServices &services() const { return m_services; }
@@ -134,15 +159,14 @@ public:
     // Merges the fitters of the database into the order list's "Anpasser" pick list.
     void RefreshFitterPickList();
 
-    // Resets of the pages that later parts fill; nothing to reset yet.
+    // The rigid-lens wizard to its first page with every input cleared.
     void ResetRGPWizard();
-    // The run-time parameter edits ("C_"/"L_" + upper-case id) of the rigid wizard's final
-    // lens page, made once from the field definitions; that page takes this over.
-    void createRuntimeFields();
 
 signals:
     // Emitted at the end of each activation (tests and pages follow it).
     void formActivated();
+    // Emitted when an online order has ended, whatever its outcome.
+    void dispatchEnded(const DispatchOutcome &outcome);
 
 protected:
     bool event(QEvent *event) override;
@@ -162,7 +186,10 @@ private:
     void loadMenuTree(const QString &fileName);
     void fitSideBar();
     void fillWizardDatabaseLists();
+    void storeRigidLensPosition(const OrderPosition &position);
     void releaseSharedQuery();
+    void setDispatching(bool busy);
+    DispatchPrompts dispatchPrompts();
     // Runs one handler; an exception ends it with the error box and the program goes on.
     template <typename Steps> void guarded(Steps steps);
 
@@ -173,6 +200,12 @@ private:
     TWLCalculate m_softCalculation;
     WorkbenchServices m_services;
     bool m_logUsable = false;
+    TXMLOrder m_xmlOrder;
+    DialogRunner m_runDialog;
+    DispatchSettings m_dispatchSettings;
+    std::unique_ptr<OrderDispatch> m_dispatch; // the online order of the last click
+    bool m_dispatching = false;
+    QString m_statusBeforeDispatch;
 
     QString m_menuFileName;
     QString m_catalogFileName;
@@ -201,7 +234,8 @@ private:
     InfoPage *m_infoPage = nullptr;
     SoftLensWizard *m_softLensWizard = nullptr;
     PageNavigator *m_navigator = nullptr;
-    QWidget *m_rgpWizardPage3 = nullptr;
+    TCLCalculate m_rgpCalc;
+    RGPWizard *m_rgpWizard = nullptr;
     QLabel *m_statusPanel = nullptr;
     EnterAsTab *m_enterAsTab = nullptr;
 

@@ -250,6 +250,18 @@ QStringList PositionStore::orderItemLines(qint64 id) const
     return lines;
 }
 
+QList<QSqlRecord> PositionStore::orderItemsToSend() const
+{
+    QList<QSqlRecord> rows;
+    QSqlQuery query(m_db.connection());
+    if (!query.exec(QStringLiteral("SELECT * FROM OrderItems WHERE Aktiv = 1 AND ") + statusCondition(false)
+            + QStringLiteral(" ORDER BY ID")))
+        return rows;
+    while (query.next())
+        rows << query.record();
+    return rows;
+}
+
 bool PositionStore::filterOrderItems(QSqlQueryModel &model, const QString &field, const QString &value) const
 {
     const QString column = orderItemColumn(field);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +10,7 @@
 class OrbaDatabase;
 class OrderPosition;
 class QSqlQueryModel;
+class QSqlRecord;
 
 // The order positions (table `OrderItems`): storing a finished position, the lists of the
 // order list, the marking after a dispatch or print and the edits of single positions.
@@ -60,6 +62,9 @@ public:
     QString orderItemText(qint64 id, const QString &column) const;
     // Every column of one position as name=value lines (empty values left out).
     QStringList orderItemLines(qint64 id) const;
+    // The open, active positions with every column in table order, by ID: what the next
+    // online order sends.
+    QList<QSqlRecord> orderItemsToSend() const;
 
     // Forgets the cached columns; the connection calls it when it closes.
     void forgetColumns() { m_columns.clear(); }

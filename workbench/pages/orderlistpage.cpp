@@ -49,7 +49,7 @@ OrderListPage::OrderListPage(const WorkbenchServices &services, QWidget *parent)
     auto *print = topButton(top, QStringLiteral("PrintOrderBtn"), tr("Bestellung per Fax"),
         QIcon::fromTheme(
             QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
-    auto *mail = topButton(top, QStringLiteral("MailOrderBtn"), tr("Online-Bestellung"),
+    auto *mail = m_mailButton = topButton(top, QStringLiteral("MailOrderBtn"), tr("Online-Bestellung"),
         QIcon::fromTheme(QStringLiteral("mail-send"), style()->standardIcon(QStyle::SP_ArrowUp)));
     auto *report = topButton(top, QStringLiteral("OrderReportBtn"), tr("erledigte Bestellungen ausdrucken!"),
         QIcon::fromTheme(QStringLiteral("x-office-document"), style()->standardIcon(QStyle::SP_FileIcon)));

@@ -51,6 +51,7 @@ public:
     QStringList fitterPickList() const { return m_fitters.items(); }
 
     QComboBox *statusBox() const { return m_statusBox; }
+    QToolButton *mailOrderButton() const { return m_mailButton; }
     QTableView *grid() const { return m_grid; }
     OrderItemsModel *model() const { return m_model; }
     QMenu *contextMenu() const { return m_menu; }
@@ -89,6 +90,7 @@ private:
     FitterPickList m_fitters;
     TBemForm *m_bemForm;
     QComboBox *m_statusBox;
+    QToolButton *m_mailButton;
     QTableView *m_grid;
     QMenu *m_menu;
     // The shown columns in display order: their width when there is room, and their title's.

@@ -154,14 +154,15 @@ class World:
                 f.write("nameserver %s\n" % s)
         subprocess.run(["mount", "--bind", path, "/etc/resolv.conf"], check=True)
 
-    def dns(self):
+    def dns(self, extra=()):
+        """dnsmasq with the test domains; extra adds records of a caller's own."""
         args = ["dnsmasq", "--keep-in-foreground", "--conf-file=/dev/null", "--no-resolv", "--no-hosts",
                 "--no-poll", "--user=root", "--pid-file=", "--listen-address=" + DNS_SERVER, "--bind-interfaces",
                 "--port=53", "--local=/test/",
                 "--mx-host=maker.test,mx2.maker.test,20", "--mx-host=maker.test,mx1.maker.test,10",
                 "--host-record=mx1.maker.test,127.0.0.2", "--host-record=mx2.maker.test,127.0.0.3",
                 "--mx-host=refuse.test,mx.refuse.test,10", "--host-record=mx.refuse.test,127.0.0.4",
-                "--host-record=smtp.fallback.test,127.0.0.5", "--host-record=nomx.test,127.0.0.6"]
+                "--host-record=smtp.fallback.test,127.0.0.5", "--host-record=nomx.test,127.0.0.6", *extra]
         self.processes.append(subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         wait_until(lambda: self.resolves("mx1.maker.test"), 10, "dnsmasq")
 

@@ -2,8 +2,10 @@
 // the database operations it offers the pages.
 #include "app/navigationtree.h"
 #include "app/orbaapplication.h"
+#include "app/pagenavigator.h"
 #include "mainformfolders.h"
 #include "widgets/tvelmoedit.h"
+#include "wizards/rgpwizard.h"
 #include "wizards/softinputpage.h"
 #include "wizards/softlenspanel.h"
 #include "wizards/softlenswizard.h"
@@ -18,8 +20,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStackedWidget>
@@ -146,8 +150,10 @@ TEST_F(MainFormTest, RuntimeEditsOncePerIdWhateverItsCase)
     TMainForm form(m_paths);
     ASSERT_EQ(form.XCatalog().dataFields().size(), 3);
     form.show();
-    const auto edits = form.RGPWizardPage3()->findChildren<TVelmoEdit *>();
-    const auto labels = form.RGPWizardPage3()->findChildren<QLabel *>();
+    const auto edits
+        = form.RGPWizardPage3()->findChildren<TVelmoEdit *>(QRegularExpression(QStringLiteral("^C_")));
+    const auto labels
+        = form.RGPWizardPage3()->findChildren<QLabel *>(QRegularExpression(QStringLiteral("^L_")));
     EXPECT_EQ(edits.size(), 2);
     EXPECT_EQ(labels.size(), 2);
 
@@ -172,6 +178,50 @@ TEST_F(MainFormTest, RuntimeEditsOncePerIdWhateverItsCase)
     auto *diameter = qobject_cast<TVelmoEdit *>(form.findComponent(QStringLiteral("C_DIAMETER")));
     ASSERT_TRUE(diameter);
     EXPECT_DOUBLE_EQ(diameter->roundIt(), 1.0) << "a step of 0 becomes 1";
+    form.close();
+}
+
+// The rigid-lens wizard lives on its page: its positions go to the order list,
+// the tree's reset clears it, the activation leaves a fitting in progress alone.
+TEST_F(MainFormTest, RigidLensWizardIsWired)
+{
+    copyData(QStringLiteral("Catalog.XML"));
+    copyData(QStringLiteral("datafields.xml"));
+    TMainForm form(m_paths);
+    form.show();
+    RGPWizard *wizard = form.rigidLensWizard();
+    ASSERT_EQ(wizard->parentWidget(), form.page(PageIndex::RigidLensWizard));
+    EXPECT_TRUE(wizard->infoText().startsWith(QStringLiteral("Service-Center: ")));
+    EXPECT_EQ(
+        form.findComponent(QStringLiteral("C_RADIUSBASECURVE"))->parent()->parent(), form.RGPWizardPage3());
+
+    wizard->next();
+    auto *geometry = qobject_cast<QComboBox *>(form.findComponent(QStringLiteral("RGPMLTypeList")));
+    geometry->setCurrentIndex(4);
+    emit geometry->activated(4);
+    int activations = 0;
+    QObject::connect(&form, &TMainForm::formActivated, [&] { ++activations; });
+    QWidget other;
+    other.show();
+    activate(other);
+    activate(form);
+    ASSERT_EQ(activations, 1);
+    EXPECT_EQ(wizard->currentIndex(), 1) << "a fitting in progress stays";
+    EXPECT_EQ(geometry->currentIndex(), 4);
+    emit form.navigator().rigidLensWizardResetRequested();
+    EXPECT_EQ(wizard->currentIndex(), 0);
+    EXPECT_EQ(geometry->currentIndex(), -1);
+
+    m_messages.answers = { false };
+    emit wizard->positionReady(
+        OrderPosition({ QStringLiteral("TYP=Kerafit"), QStringLiteral("SIDE=Rechts") }));
+    QSqlQuery stored(QStringLiteral("SELECT TYP, SIDE FROM OrderItems"), form.database().connection());
+    ASSERT_TRUE(stored.next());
+    EXPECT_EQ(stored.value(0).toString(), QStringLiteral("Kerafit"));
+    EXPECT_EQ(stored.value(1).toString(), QStringLiteral("Rechts"));
+    EXPECT_EQ(m_messages.texts().last(),
+        "Die Contactlinse wurde auf die Bestellliste übernommen!\r\nWollen Sie eine weitere Linse anpassen?");
+    EXPECT_EQ(form.Right_PageControl()->currentIndex(), int(PageIndex::Start));
     form.close();
 }
 

@@ -1,0 +1,39 @@
+#include "wizards/rgpwizardservices.h"
+
+#include "app/messageservice.h"
+#include "data/orbadatabase.h"
+#include "logfile.h"
+#include "numbers.h"
+#include "widgets/tvelmoedit.h"
+#include "wizards/rigidlensorder.h"
+
+#include <QApplication>
+
+void reportOutOfRange(MessageService &messages, TVelmoEdit *edit)
+{
+    QApplication::beep();
+    messages.show(MessageService::Icon::Error,
+        Numbers::format(QStringLiteral("Eingabewert für [%s] nicht im zulässigen Bereich von [%f bis "
+                                       "%f]\n\rEingabewerte bitte korrigieren!..."),
+            { edit->toolTip(), edit->minValue(), edit->maxValue() }));
+    edit->clear();
+    edit->setFocus(Qt::OtherFocusReason);
+}
+
+void traceLog(LogFile *log, const QString &title, const QString &text)
+{
+    if (log)
+        log->add(title, text);
+}
+
+double materialIndex(const RGPWizardServices &services, const QString &material)
+{
+    return services.database ? refractiveIndex(services.database->materials(), material)
+                             : kDefaultRefractiveIndex;
+}
+
+void useActiveLook(TVelmoEdit *edit)
+{
+    edit->setActiveColor(QColor(0x00, 0x00, 0x80));
+    edit->setActiveFontColor(Qt::white);
+}

@@ -19,7 +19,9 @@
 #include "widgets/enterastab.h"
 #include "widgets/wallpaper.h"
 #include "wizards/rgpfinallenspage.h"
+#include "wizards/rgpsummarypage.h"
 #include "wizards/rgpwizard.h"
+#include "wizards/rigidlensorder.h"
 #include "wizards/softlensorder.h"
 #include "wizards/softlenspanel.h"
 #include "wizards/softlenswizard.h"
@@ -232,8 +234,12 @@ void TMainForm::buildLayout()
     connect(m_softLensWizard->inputPage()->catalogButton(), &QPushButton::clicked, this, [this] {
         guarded([this] { showDeliveryRanges(m_services, this, m_softLensWizard->inputPage()->typeText()); });
     });
-    connect(m_softLensWizard->inputPage()->materialAssistantButton(), &QPushButton::clicked, this,
-        [this] { guarded([this] { ChooseSoftMaterial(); }); });
+    connect(m_softLensWizard->inputPage()->materialAssistantButton(), &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            SoftInputPage &input = *m_softLensWizard->inputPage();
+            chooseMaterialInto(TMatType::SOFT, input.typeText(), *input.materialBox());
+        });
+    });
     connect(m_softLensWizard, &SoftLensWizard::startScreenRequested, this, [this] {
         showPage(PageIndex::Start);
         page(PageIndex::Start)->setFocus();
@@ -249,6 +255,17 @@ void TMainForm::buildLayout()
     m_rgpWizard = new RGPWizard(m_services, m_rgpCalc, rigid);
     rigidLayout->addWidget(m_rgpWizard);
     connect(m_rgpWizard, &RGPWizard::positionReady, this, &TMainForm::storeRigidLensPosition);
+    connect(m_rgpWizard->summaryPage().printButton(), &QPushButton::clicked, this,
+        [this] { guarded([this] { PrintRigidLens(); }); });
+    connect(m_rgpWizard->finalLensPage().deliveryRangesButton(), &QPushButton::clicked, this, [this] {
+        guarded([this] { showDeliveryRanges(m_services, this, m_rgpWizard->finalLensPage().typeText()); });
+    });
+    connect(m_rgpWizard->finalLensPage().materialAssistantButton(), &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            RGPFinalLensPage &page = m_rgpWizard->finalLensPage();
+            chooseMaterialInto(TMatType::HARD, page.typeText(), *page.materialBox());
+        });
+    });
     connect(m_rgpWizard, &RGPWizard::startScreenRequested, this, [this] {
         showPage(PageIndex::Start);
         page(PageIndex::Start)->setFocus(Qt::OtherFocusReason);
@@ -659,17 +676,28 @@ PrintJob::Outcome TMainForm::PrintSoftLens()
     return PrintJob(workbenchPrintServices(m_services, this)).printPosition(lens, PrintKind::SoftLens);
 }
 
-void TMainForm::ChooseSoftMaterial()
+PrintJob::Outcome TMainForm::PrintRigidLens()
 {
-    SoftInputPage &input = *m_softLensWizard->inputPage();
-    QComboBox &box = *input.materialBox();
+    const RigidLensOrder order = buildRigidLensOrder(m_catalog, m_rgpWizard->snapshot());
+    if (!order.complete()) {
+        MessageService::instance().show(MessageService::Icon::Error, order.message);
+        return PrintJob::Outcome::Stopped;
+    }
+    return PrintJob(workbenchPrintServices(m_services, this))
+        .printPosition(order.position, PrintKind::RigidLens);
+}
+
+void TMainForm::chooseMaterialInto(TMatType type, const QString &lensType, QComboBox &box)
+{
     QStringList offered;
     for (int i = 0; i < box.count(); ++i)
         offered << box.itemText(i);
-    const QString chosen = chooseMaterial(m_services, this, TMatType::SOFT, input.typeText(), offered);
+    const QString chosen = chooseMaterial(m_services, this, type, lensType, offered);
     if (chosen.isEmpty())
         return;
     const int index = box.findText(chosen, Qt::MatchFixedString);
-    if (index >= 0)
+    if (index >= 0) {
         box.setCurrentIndex(index);
+        emit box.activated(index); // the page follows the choice as if the fitter made it
+    }
 }

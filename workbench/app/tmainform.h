@@ -4,6 +4,7 @@
 #include "app/workbenchservices.h"
 #include "catalog/txmlcatalog.h"
 #include "data/orbadatabase.h"
+#include "dialogs/tmatform.h"
 #include "dispatch/orderdispatch.h"
 #include "lens/tclcalculate.h"
 #include "lens/twlcalculate.h"
@@ -21,6 +22,7 @@
 class EnterAsTab;
 class LogFile;
 class QDialog;
+class QComboBox;
 class QLabel;
 class QSplitter;
 class QSqlQueryModel;
@@ -121,8 +123,8 @@ public:
     PrintJob::Outcome PrintOrderList(bool done);
     // The soft-lens wizard's "Drucken": the lens as its pages hold it, variant "BASIS"; marks nothing.
     PrintJob::Outcome PrintSoftLens();
-    // The soft-lens wizard's material assistant: a chosen material becomes the wizard's material.
-    void ChooseSoftMaterial();
+    // The rigid-lens wizard's "Drucken": the lens just computed; marks nothing.
+    PrintJob::Outcome PrintRigidLens();
     // ---- online order ----
     // The order document the online order fills and writes.
     TXMLOrder &MyXMLOrder() { return m_xmlOrder; }
@@ -175,6 +177,9 @@ protected:
 
 private:
     void buildLayout();
+    // A wizard's material assistant: the materials of `box` are offered for the lens type; a
+    // chosen one becomes the box's choice.
+    void chooseMaterialInto(TMatType type, const QString &lensType, QComboBox &box);
 
     void FormCreate();
     void FormShow();

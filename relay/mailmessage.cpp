@@ -155,15 +155,5 @@ void MailMessage::setAddressing(const QString &sender, const QStringList &recipi
 
 QByteArray MailMessage::toBytes() const
 {
-    GPtr<GMimeStream> memory(g_mime_stream_mem_new());
-    GPtr<GMimeStream> filtered(g_mime_stream_filter_new(memory.get()));
-    GPtr<GMimeFilter> crlf(g_mime_filter_unix2dos_new(FALSE));
-    g_mime_stream_filter_add(GMIME_STREAM_FILTER(filtered.get()), crlf.get());
-    GMimeFormatOptions *options = g_mime_format_options_clone(nullptr);
-    g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_UNIX);
-    g_mime_object_write_to_stream(GMIME_OBJECT(m_message), options, filtered.get());
-    g_mime_format_options_free(options);
-    g_mime_stream_flush(filtered.get());
-    GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(memory.get()));
-    return QByteArray(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len));
+    return mail::toWireBytes(GMIME_OBJECT(m_message));
 }

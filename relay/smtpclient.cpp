@@ -1,5 +1,6 @@
 #include "smtpclient.h"
 
+#include "curlsmtp.h"
 #include "mailaddress.h"
 
 #include <QHostAddress>
@@ -29,11 +30,7 @@ int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
     if (type != CURLINFO_HEADER_IN)
         return 0;
     auto *t = static_cast<Transfer *>(user);
-    const QByteArray lines(data, qsizetype(size));
-    for (const QByteArray &line : lines.split('\n')) {
-        const QByteArray reply = line.trimmed();
-        if (reply.size() < 3)
-            continue;
+    for (const QByteArray &reply : mail::serverReplies(data, size)) {
         if (reply.startsWith("220"))
             t->greeted = true;
         else if (reply.startsWith("235"))
@@ -78,22 +75,6 @@ bool isConnectError(CURLcode code)
     }
 }
 
-struct Handle
-{
-    CURL *curl = curl_easy_init();
-    curl_slist *recipients = nullptr;
-    ~Handle()
-    {
-        curl_slist_free_all(recipients);
-        curl_easy_cleanup(curl);
-    }
-};
-
-QByteArray bracketed(const QString &address)
-{
-    return '<' + address.toUtf8() + '>';
-}
-
 } // namespace
 
 CurlSmtpClient::CurlSmtpClient(QString heloName, int connectTimeoutMs, int replyTimeoutMs)
@@ -116,7 +97,7 @@ SmtpResult CurlSmtpClient::send(
     else if (literal.isNull() && !MailAddress::isValidDomain(target.host))
         return { SmtpResult::Step::Connect, QStringLiteral("Invalid host name") };
 
-    Handle h;
+    mail::CurlSmtpHandle h;
     if (!h.curl)
         return { SmtpResult::Step::Connect, QStringLiteral("Out of memory") };
     const QString scheme
@@ -171,10 +152,10 @@ SmtpResult CurlSmtpClient::send(
         curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
     }
 
-    const QByteArray from = bracketed(sender);
+    const QByteArray from = mail::envelopeAddress(sender);
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
     for (const QString &recipient : recipients)
-        h.recipients = curl_slist_append(h.recipients, bracketed(recipient).constData());
+        h.recipients = curl_slist_append(h.recipients, mail::envelopeAddress(recipient).constData());
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, h.recipients);
 
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);

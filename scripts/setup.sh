@@ -5,10 +5,10 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git clang-format
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-qpa-plugins libgl-dev qt6-translations-l10n
   libpugixml-dev libcurl4-openssl-dev libgmime-3.0-dev libc-ares-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick trayer
   dnsmasq-base python3 python3-aiosmtpd swaks openssl ca-certificates curl
   iproute2 libcap2-bin procps util-linux
   poppler-utils fonts-dejavu-core

@@ -1,3 +1,4 @@
+#include "germantranslation.h"
 #include "instancelock.h"
 #include "relayservice.h"
 #include "signalwatcher.h"
@@ -17,6 +18,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TESMIR"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QString translationError;
+    const bool german = GermanTranslation::install(app, &translationError);
 
     RelayConfig config;
     config.programFolder = QApplication::applicationDirPath();
@@ -24,6 +27,7 @@ int main(int argc, char *argv[])
     TrayController tray;
     QObject::connect(&relay, &RelayService::balloonRequested, &tray, &TrayController::showBalloon);
     QObject::connect(&relay, &RelayService::noticeRequested, &tray, &TrayController::showNotice);
+    QObject::connect(&tray, &TrayController::logRequested, &relay, &RelayService::log);
 
     bool stoppedInTime = true;
     auto quit = [&] {
@@ -35,7 +39,11 @@ int main(int argc, char *argv[])
     QObject::connect(&tray, &TrayController::quitRequested, &app, quit);
 
     QString error;
-    if (!relay.start(&error)) {
+    const bool started = relay.start(&error);
+    if (!german)
+        relay.log(QStringLiteral("ERROR"), translationError);
+    tray.start(); // a tray that comes later still gets the icon
+    if (!started) {
         // Port 25 needs root or CAP_NET_BIND_SERVICE; the relay stays in the tray.
         tray.showNotice(error);
     }

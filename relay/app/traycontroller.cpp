@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace {
 
@@ -26,11 +27,10 @@ QIcon envelopeIcon()
 
 } // namespace
 
-TrayController::TrayController(QObject *parent)
+TrayController::TrayController(QObject *parent, Availability available)
     : QObject(parent)
+    , m_available(available ? std::move(available) : Availability(&QSystemTrayIcon::isSystemTrayAvailable))
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return;
     m_menu = new QMenu;
     QAction *quit = m_menu->addAction(QStringLiteral("TESMIR beenden!"));
     quit->setObjectName(QStringLiteral("TESMIRbeenden1"));
@@ -38,19 +38,50 @@ TrayController::TrayController(QObject *parent)
     m_icon = new QSystemTrayIcon(envelopeIcon(), this);
     m_icon->setToolTip(QLatin1String(RelayService::kToolTip));
     m_icon->setContextMenu(m_menu);
-    m_icon->show();
+    m_poll = new QTimer(this);
+    m_poll->setInterval(kTrayPollMs);
+    connect(m_poll, &QTimer::timeout, this, &TrayController::checkTray);
+    // Shown at once where the tray is there, so the start's balloons find it.
+    checkTray();
 }
 
 TrayController::~TrayController()
 {
-    if (m_icon)
-        m_icon->hide();
+    m_icon->hide();
     delete m_menu;
+}
+
+void TrayController::start()
+{
+    if (iconShown())
+        return;
+    emit logRequested(
+        QStringLiteral("SYSTEM"), QStringLiteral(" no system tray: TESMIR runs without its icon"));
+    m_poll->start();
+}
+
+bool TrayController::iconShown() const
+{
+    return m_icon->isVisible();
+}
+
+bool TrayController::checkTray()
+{
+    if (iconShown())
+        return true;
+    if (!m_available())
+        return false;
+    m_icon->show();
+    if (m_poll->isActive()) {
+        m_poll->stop();
+        emit logRequested(QStringLiteral("SYSTEM"), QStringLiteral(" system tray found: icon shown"));
+    }
+    return true;
 }
 
 void TrayController::showBalloon(const QString &title, const QString &text, int icon, int milliseconds)
 {
-    if (!m_icon || !QSystemTrayIcon::supportsMessages())
+    if (!iconShown() || !QSystemTrayIcon::supportsMessages())
         return;
     const auto kind = RelayEvents::Icon(icon) == RelayEvents::Icon::Error ? QSystemTrayIcon::Critical
                                                                           : QSystemTrayIcon::Information;

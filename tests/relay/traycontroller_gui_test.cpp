@@ -2,7 +2,10 @@
 #include "traycontroller.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
 #include <QMessageBox>
+#include <QSystemTrayIcon>
 
 #include <gtest/gtest.h>
 
@@ -24,11 +27,6 @@ QList<QMessageBox *> notices()
 // hold up the caller.
 TEST(TrayController, NoticesAreNonModalAndBalloonsNeedNoTray)
 {
-    int argc = 1;
-    char name[] = "tray_test";
-    char *argv[] = { name, nullptr };
-    QApplication app(argc, argv);
-
     TrayController tray;
     tray.showBalloon("Mail successfully sent and available for pickup by ", "orders@maker.example",
         int(RelayEvents::Icon::Info), 9000);
@@ -50,4 +48,50 @@ TEST(TrayController, NoticesAreNonModalAndBalloonsNeedNoTray)
     boxes.first()->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(notices().size(), 1);
+}
+
+// The desktop's tray comes up after the relay (log-in order): the relay first says in its
+// log that it runs without an icon, then shows the icon once the tray is there.
+TEST(TrayController, IconAppearsWithALateTrayAndTheLogSaysWhy)
+{
+    bool trayThere = false;
+    QStringList log;
+    TrayController tray(nullptr, [&trayThere] { return trayThere; });
+    QObject::connect(&tray, &TrayController::logRequested,
+        [&log](const QString &title, const QString &text) { log << title + QLatin1Char('>') + text; });
+    EXPECT_FALSE(tray.iconShown());
+    tray.start();
+    EXPECT_EQ(log, QStringList { "SYSTEM> no system tray: TESMIR runs without its icon" });
+    // A balloon without a tray is dropped quietly.
+    tray.showBalloon("no DNS-Server found! Internetconnection impossible! ", "Call VELMO Support!",
+        int(RelayEvents::Icon::Error), 9000);
+
+    trayThere = true;
+    QElapsedTimer waited;
+    waited.start();
+    while (!tray.iconShown() && waited.elapsed() < 3 * TrayController::kTrayPollMs)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_TRUE(tray.iconShown()) << "found by the controller's own look-out";
+    EXPECT_EQ(log,
+        (QStringList { "SYSTEM> no system tray: TESMIR runs without its icon",
+            "SYSTEM> system tray found: icon shown" }));
+    EXPECT_EQ(tray.icon()->toolTip(), QStringLiteral("VELMO TESMIR 0.04.c"));
+    ASSERT_NE(tray.icon()->contextMenu(), nullptr);
+    EXPECT_EQ(tray.icon()->contextMenu()->actions().value(0)->text(), QStringLiteral("TESMIR beenden!"));
+
+    // A tray there from the start: shown at once, nothing to log.
+    QStringList quiet;
+    TrayController ready(nullptr, [] { return true; });
+    QObject::connect(&ready, &TrayController::logRequested,
+        [&quiet](const QString &, const QString &text) { quiet << text; });
+    ready.start();
+    EXPECT_TRUE(ready.iconShown());
+    EXPECT_TRUE(quiet.isEmpty());
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

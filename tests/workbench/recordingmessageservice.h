@@ -15,6 +15,7 @@ public:
         Icon icon;
         QString text;
         QString caption;
+        DefaultAnswer defaultAnswer = DefaultAnswer::Yes; // questions only
     };
 
     RecordingMessageService() { MessageService::setInstance(this); }
@@ -24,9 +25,10 @@ public:
     {
         messages.append({ icon, text, caption });
     }
-    bool askYesNo(const QString &text, const QString &caption = {}) override
+    bool askYesNo(const QString &text, const QString &caption = {},
+        DefaultAnswer defaultAnswer = DefaultAnswer::Yes) override
     {
-        messages.append({ Icon::Question, text, caption });
+        messages.append({ Icon::Question, text, caption, defaultAnswer });
         return answers.isEmpty() ? true : answers.takeFirst();
     }
 

@@ -2,11 +2,18 @@
 
 #include "app/messageservice.h"
 #include "app/pageindex.h"
+#include "app/workbenchservices.h"
 
 bool passMasterDataGate(MasterDataHost &host, const QString &message)
 {
-    if (host.loadClientData() == 0)
+    const int result = host.loadClientData();
+    if (result == 0)
         return true;
+    if (result < 0) {
+        // Nothing the fitter could complete: the master data cannot be read at all.
+        MessageService::instance().show(MessageService::Icon::Error, kDatabaseUnavailable);
+        return false;
+    }
     MessageService::instance().show(MessageService::Icon::Information, message);
     host.showPage(PageIndex::Settings);
     host.selectTreeNodes(QStringLiteral("EINSTELLUNGEN"));

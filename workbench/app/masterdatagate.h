@@ -18,9 +18,10 @@ public:
 };
 
 // The one gate before anything that needs the optician's master data (tree click, online
-// order, order-list prints). True when they are complete. Otherwise shows `message`, opens
-// the settings page, selects "EINSTELLUNGEN", collapses the node at position 1 and answers
-// false.
+// order, order-list prints). True when they are complete. When they cannot be read at all
+// it says that the database is not available and answers false; otherwise it shows
+// `message`, opens the settings page, selects "EINSTELLUNGEN", collapses the node at
+// position 1 and answers false.
 bool passMasterDataGate(MasterDataHost &host, const QString &message);
 
 // The tree click's message.

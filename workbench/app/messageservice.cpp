@@ -46,10 +46,10 @@ void DialogMessageService::show(Icon icon, const QString &text, const QString &c
     box.exec();
 }
 
-bool DialogMessageService::askYesNo(const QString &text, const QString &caption)
+bool DialogMessageService::askYesNo(const QString &text, const QString &caption, DefaultAnswer defaultAnswer)
 {
     QMessageBox box(QMessageBox::Question, captionOr(caption), text, QMessageBox::Yes | QMessageBox::No,
         QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(defaultAnswer == DefaultAnswer::Yes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

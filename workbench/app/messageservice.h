@@ -16,10 +16,19 @@ public:
         Question
     };
 
+    // The button that Enter presses.
+    enum class DefaultAnswer
+    {
+        Yes,
+        No
+    };
+
     virtual ~MessageService() = default;
     virtual void show(Icon icon, const QString &text, const QString &caption = {}) = 0;
     // True when the user answers Yes.
-    virtual bool askYesNo(const QString &text, const QString &caption = {}) = 0;
+    virtual bool askYesNo(
+        const QString &text, const QString &caption = {}, DefaultAnswer defaultAnswer = DefaultAnswer::Yes)
+        = 0;
 
     // The QMessageBox implementation unless a test installed another one.
     static MessageService &instance();
@@ -32,5 +41,6 @@ class DialogMessageService : public MessageService
 {
 public:
     void show(Icon icon, const QString &text, const QString &caption = {}) override;
-    bool askYesNo(const QString &text, const QString &caption = {}) override;
+    bool askYesNo(const QString &text, const QString &caption = {},
+        DefaultAnswer defaultAnswer = DefaultAnswer::Yes) override;
 };

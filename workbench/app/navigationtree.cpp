@@ -86,6 +86,9 @@ bool NavigationTree::isUnvalidType(const QString &articleName, const QStringList
 void NavigationTree::addCatalogTree(
     QTreeWidgetItem *node, const TNavigation &navigation, const QStringList &unvalidTypes)
 {
+    // Without a catalog there is nothing to hang in: no blank node.
+    if (navigation.Label.isEmpty() && navigation.Folders.isEmpty())
+        return;
     // A root without folders opens no page.
     QTreeWidgetItem *root = addNode(node, navigation.Label, 0, 0, navigation.Folders.isEmpty() ? -1 : 0);
     for (const TNavigationFolders &folder : navigation.Folders) {

@@ -1,6 +1,7 @@
 #include "app/orbaapplication.h"
 
 #include "app/messageservice.h"
+#include "germantranslation.h"
 
 #include <exception>
 
@@ -8,6 +9,11 @@ OrbaApplication::OrbaApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("ORBA ZAZODA"));
+    // "Ja"/"Nein", "Ausschneiden" and the like in Qt's own texts, whatever the desktop's
+    // language; without the catalogue Qt's English texts stay.
+    QString error;
+    if (!GermanTranslation::install(*this, &error))
+        qWarning("%s", qUtf8Printable(error));
 }
 
 bool OrbaApplication::notify(QObject *receiver, QEvent *event)

@@ -346,17 +346,26 @@ void TMainForm::FormCreate()
         m_catalog.setUnvalidTypes(m_unvalidTypes);
         m_catalog.setValidFolders(m_validFolders);
         m_catalog.setSeparator(QLatin1Char('.'));
+        // Why the catalog version stays empty goes to the log once it is open.
+        QString catalogProblem;
         if (QFileInfo::exists(m_catalogFileName)) {
             bool failed = false;
             const auto onError
                 = connect(&m_catalog, &TXMLCatalog::OnError, this, [&failed] { failed = true; });
             m_catalog.setCatalogFile(m_catalogFileName);
             disconnect(onError);
-            if (failed)
+            if (failed) {
                 MessageService::instance().show(MessageService::Icon::Error, m_catalog.errorMsg());
+                catalogProblem = QStringLiteral("catalog not loaded: ") + m_catalog.errorMsg();
+            }
+        } else {
+            catalogProblem
+                = QStringLiteral("catalog not found: ") + QDir::toNativeSeparators(m_catalogFileName);
         }
 
         setUpLog();
+        if (!catalogProblem.isEmpty())
+            log(kError, catalogProblem);
         m_statusPanel->setText(QStringLiteral("ORBA-XML Version: ") + m_catalog.version());
 
         if (QFileInfo::exists(m_menuFileName))
@@ -396,11 +405,14 @@ void TMainForm::setUpLog()
 
 void TMainForm::loadMenuTree(const QString &fileName)
 {
-    // A broken menu file keeps the nodes read so far; creation goes on.
+    // A broken menu file (garbage, cut short, a bad index) gives way to the built-in nodes,
+    // as a missing one does, so settings and order list stay reachable; creation goes on.
     QString error;
     if (!m_tree->loadMenuFile(fileName, &m_catalog.navigation(), m_unvalidTypes, &error)) {
-        log(kError, error);
-        MessageService::instance().show(MessageService::Icon::Error, error);
+        m_tree->buildDefault();
+        log(kError, QStringLiteral("menu file not loaded, built-in menu used: ") + error);
+        MessageService::instance().show(MessageService::Icon::Error,
+            QStringLiteral("Die Menüdatei konnte nicht gelesen werden. Es wird das Standardmenü verwendet."));
     }
 }
 
@@ -566,8 +578,7 @@ bool TMainForm::InsertOrderItem(const OrderPosition &position, qint64 *newId)
 {
     if (m_database.positions().insertOrderItem(position, currentUserName(), clientNumber(), newId))
         return true;
-    log(kError, m_database.errorText());
-    MessageService::instance().show(MessageService::Icon::Error, m_database.errorText());
+    m_services.reportSaveFailure(QStringLiteral("Die Bestellposition konnte nicht gespeichert werden."));
     return false;
 }
 

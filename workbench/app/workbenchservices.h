@@ -17,6 +17,9 @@ struct WorkbenchFolders
     QString orders;
 };
 
+// What the fitter reads where the database is needed but could not be opened.
+inline const QString kDatabaseUnavailable = QStringLiteral("Die Datenbank ist nicht verfügbar.");
+
 // What a page, wizard or dialog may use of the workbench, handed over when it is built.
 // The main window owns every object; the pointers stay valid while the window lives.
 struct WorkbenchServices
@@ -26,4 +29,11 @@ struct WorkbenchServices
     LogFile *log = nullptr;
     MessageService *messages = &MessageService::instance();
     WorkbenchFolders folders {};
+
+    // A failure as the fitter reads it: one German sentence on screen; the technical
+    // reason (the database's or the parser's, mostly English) goes to the log.
+    void reportFailure(const QString &sentence, const QString &reason) const;
+    // A save that failed, with why in a second line: the database is not available, or it
+    // refused (the reason then in the log).
+    void reportSaveFailure(const QString &sentence) const;
 };

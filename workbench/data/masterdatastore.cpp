@@ -1,6 +1,7 @@
 #include "data/masterdatastore.h"
 
 #include "data/orbadatabase.h"
+#include "text.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -91,6 +92,19 @@ bool MasterDataStore::addFitter(const QString &name)
 bool MasterDataStore::deleteFitter(qint64 id)
 {
     return m_db.exec(QStringLiteral("DELETE FROM anpassd WHERE ID = ?"), { id });
+}
+
+bool MasterDataStore::isFitterName(const QString &name)
+{
+    return !Text::trim(name).isEmpty();
+}
+
+bool MasterDataStore::renameFitter(qint64 id, const QString &name)
+{
+    if (!isFitterName(name))
+        return m_db.fail(QStringLiteral("rename fitter"), QStringLiteral("empty fitter name"));
+    return m_db.execOnRow(QStringLiteral("UPDATE anpassd SET Anpasser = ? WHERE ID = ?"), { name, id },
+        QStringLiteral("fitter %1 not found").arg(id));
 }
 
 QStringList MasterDataStore::referenceNames() const

@@ -52,6 +52,10 @@ public:
     QStringList fitters() const; // in table order
     bool addFitter(const QString &name);
     bool deleteFitter(qint64 id); // the row key `ID` of anpassd
+    // A fitter renamed in place; refused for a name that is empty or blank, as adding one is,
+    // and when the row is gone.
+    bool renameFitter(qint64 id, const QString &name);
+    static bool isFitterName(const QString &name);
 
     QStringList referenceNames() const;
     bool addReferenceName(const QString &name);

@@ -114,6 +114,20 @@ bool OrbaDatabase::exec(const QString &statement, const QVariantList &values)
     return true;
 }
 
+bool OrbaDatabase::execOnRow(const QString &statement, const QVariantList &values, const QString &missing)
+{
+    QSqlQuery query(connection());
+    if (!query.prepare(statement))
+        return fail(statement, query.lastError().text());
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    if (!query.exec())
+        return fail(statement, query.lastError().text());
+    if (query.numRowsAffected() < 1)
+        return fail(statement, missing);
+    return true;
+}
+
 QStringList OrbaDatabase::rowsOfColumn(const QString &statement, const QVariantList &values) const
 {
     QSqlQuery query(connection());

@@ -55,6 +55,9 @@ private:
     friend class MaterialStore;
 
     bool exec(const QString &statement, const QVariantList &values = {});
+    // A statement on one row: fails with `missing` when it changed none (the row was deleted
+    // meanwhile, for example by a second workbench on the same file).
+    bool execOnRow(const QString &statement, const QVariantList &values, const QString &missing);
     QStringList rowsOfColumn(const QString &statement, const QVariantList &values = {}) const;
     bool fail(const QString &where, const QString &text);
     void logLine(const QString &title, const QString &text) const;

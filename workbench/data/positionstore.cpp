@@ -19,6 +19,11 @@ bool isProtectedColumn(const QString &column)
     return column.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0;
 }
 
+QString positionMissing(qint64 id)
+{
+    return QStringLiteral("position %1 not found").arg(id);
+}
+
 QDateTime systemNow()
 {
     return QDateTime::currentDateTime();
@@ -190,7 +195,7 @@ bool PositionStore::duplicateOrderItem(qint64 id, const QString &user, qint64 *n
     if (!query.exec())
         return m_db.fail(QStringLiteral("duplicate"), query.lastError().text());
     if (query.numRowsAffected() != 1)
-        return m_db.fail(QStringLiteral("duplicate"), QStringLiteral("position %1 not found").arg(id));
+        return m_db.fail(QStringLiteral("duplicate"), positionMissing(id));
     if (newId)
         *newId = query.lastInsertId().toLongLong();
     return true;
@@ -198,7 +203,8 @@ bool PositionStore::duplicateOrderItem(qint64 id, const QString &user, qint64 *n
 
 bool PositionStore::setOrderItemActive(qint64 id, bool active)
 {
-    return m_db.exec(QStringLiteral("UPDATE OrderItems SET Aktiv = ? WHERE ID = ?"), { active ? 1 : 0, id });
+    return m_db.execOnRow(QStringLiteral("UPDATE OrderItems SET Aktiv = ? WHERE ID = ?"),
+        { active ? 1 : 0, id }, positionMissing(id));
 }
 
 bool PositionStore::setOrderItemsActive(bool done, bool active)
@@ -217,9 +223,9 @@ bool PositionStore::setOrderItemText(qint64 id, const QString &column, const QSt
     const QString name = orderItemColumn(column);
     if (name.isEmpty() || isProtectedColumn(name))
         return m_db.fail(QStringLiteral("update"), QStringLiteral("no such column %1").arg(column));
-    return m_db.exec(QLatin1String("UPDATE OrderItems SET ") + OrbaSchema::quoted(name)
+    return m_db.execOnRow(QLatin1String("UPDATE OrderItems SET ") + OrbaSchema::quoted(name)
             + QLatin1String(" = ? WHERE ID = ?"),
-        { value, id });
+        { value, id }, positionMissing(id));
 }
 
 QString PositionStore::orderItemText(qint64 id, const QString &column) const

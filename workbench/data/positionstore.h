@@ -54,6 +54,7 @@ public:
     static QString statusCondition(bool done);
     static QString filterStatement(bool done);
 
+    // The edits of one position fail when it is gone (deleted meanwhile).
     bool setOrderItemActive(qint64 id, bool active);
     bool setOrderItemsActive(bool done, bool active); // every open/done position
     bool deleteOrderItem(qint64 id);

@@ -100,6 +100,8 @@ void TBemForm::showEvent(QShowEvent *event)
     m_overwrite = false;
     m_edit->setText(m_text);
     updateButtons();
+    // The fitter types at once; the tool buttons come before the edit in tab order.
+    m_edit->setFocus(Qt::OtherFocusReason);
     QDialog::showEvent(event);
 }
 

@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -37,6 +38,9 @@ TLTVForm::TLTVForm(QWidget *parent, Today today)
     m_picker->setObjectName(QStringLiteral("LTVDatePicker"));
     m_picker->setCalendarPopup(true);
     m_picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    // Month and day names in German, whatever the desktop's language; the picker's own
+    // locale only, the date text keeps its fixed format.
+    m_picker->setLocale(QLocale(QLocale::German, QLocale::Germany));
 
     auto *close = new QPushButton(tr("Abbrechen"), this);
     close->setObjectName(QStringLiteral("CloseBtn"));

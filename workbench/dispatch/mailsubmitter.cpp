@@ -1,5 +1,7 @@
 #include "dispatch/mailsubmitter.h"
 
+#include "curlsmtp.h"
+
 #include <QHostAddress>
 #include <QPromise>
 #include <QThread>
@@ -29,11 +31,9 @@ int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
     if (type != CURLINFO_HEADER_IN)
         return 0;
     auto *t = static_cast<Transfer *>(user);
-    for (const QByteArray &line : QByteArray(data, qsizetype(size)).split('\n')) {
-        const QByteArray reply = line.trimmed();
-        if (reply.size() >= 3)
-            t->lastReply = reply;
-    }
+    const QList<QByteArray> replies = ::mail::serverReplies(data, size);
+    if (!replies.isEmpty())
+        t->lastReply = replies.last();
     return 0;
 }
 
@@ -44,22 +44,6 @@ size_t onRead(char *buffer, size_t size, size_t count, void *user)
     std::memcpy(buffer, t->content->constData() + t->offset, size_t(chunk));
     t->offset += chunk;
     return size_t(chunk);
-}
-
-struct Handle
-{
-    CURL *curl = curl_easy_init();
-    curl_slist *recipients = nullptr;
-    ~Handle()
-    {
-        curl_slist_free_all(recipients);
-        curl_easy_cleanup(curl);
-    }
-};
-
-QByteArray bracketed(const QString &address)
-{
-    return '<' + address.toUtf8() + '>';
 }
 
 } // namespace
@@ -83,7 +67,7 @@ SubmitResult MailSubmitter::submit(const OutgoingMail &mail) const
         : address.toString();
     const QByteArray url = QStringLiteral("smtp://%1:%2/localhost").arg(host).arg(m_port).toUtf8();
 
-    Handle h;
+    ::mail::CurlSmtpHandle h;
     if (!h.curl)
         return { false, QStringLiteral("Out of memory") };
     Transfer t;
@@ -99,9 +83,9 @@ SubmitResult MailSubmitter::submit(const OutgoingMail &mail) const
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, kUnlimitedReplyWait);
     curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
 
-    const QByteArray from = bracketed(mail.sender);
+    const QByteArray from = ::mail::envelopeAddress(mail.sender);
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
-    h.recipients = curl_slist_append(h.recipients, bracketed(mail.recipient).constData());
+    h.recipients = curl_slist_append(h.recipients, ::mail::envelopeAddress(mail.recipient).constData());
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, h.recipients);
 
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);

@@ -3,6 +3,7 @@
 #include "app/messageservice.h"
 #include "data/orbadatabase.h"
 #include "logfile.h"
+#include "pages/databasenotice.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,6 +16,39 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+// The fitter grid: a name edited in place is stored through the master-data store, which
+// refuses an empty one; the grid then shows what is stored.
+class FitterTableModel : public QSqlTableModel
+{
+public:
+    using Rename = std::function<bool(qint64 id, const QString &name)>;
+
+    FitterTableModel(const QSqlDatabase &db, Rename rename, QObject *parent)
+        : QSqlTableModel(parent, db)
+        , m_rename(std::move(rename))
+    { }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override
+    {
+        if (!index.isValid() || role != Qt::EditRole)
+            return false;
+        const int id = record().indexOf(QStringLiteral("ID"));
+        const bool ok
+            = m_rename(QSqlTableModel::data(this->index(index.row(), id)).toLongLong(), value.toString());
+        select();
+        return ok;
+    }
+
+private:
+    Rename m_rename;
+};
+
+} // namespace
 
 FittersPage::FittersPage(const WorkbenchServices &services, QWidget *parent)
     : QWidget(parent)
@@ -65,8 +99,10 @@ FittersPage::FittersPage(const WorkbenchServices &services, QWidget *parent)
     gridRow->addWidget(m_grid);
     gridRow->addStretch();
 
+    m_notice = new DatabaseNotice(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(m_notice);
     layout->addWidget(intro);
     layout->addLayout(row);
     layout->addLayout(gridRow, 1);
@@ -82,11 +118,13 @@ void FittersPage::attachDatabase()
 {
     detachDatabase();
     OrbaDatabase *database = m_services.database;
+    m_notice->follow(database);
     if (!database || !database->isOpen())
         return;
-    m_model = new QSqlTableModel(this, database->connection());
+    m_model = new FitterTableModel(
+        database->connection(), [this](qint64 id, const QString &name) { return renameFitter(id, name); },
+        this);
     m_model->setTable(QStringLiteral("anpassd"));
-    m_model->setEditStrategy(QSqlTableModel::OnFieldChange);
     m_model->setSort(0, Qt::AscendingOrder);
     m_grid->setModel(m_model);
     reload();
@@ -127,7 +165,8 @@ void FittersPage::addFitter()
     if (name.isEmpty() || !m_services.database)
         return;
     if (!m_services.database->masterData().addFitter(name)) {
-        m_services.messages->show(MessageService::Icon::Error, m_services.database->errorText());
+        m_services.reportFailure(
+            tr("Der Anpasser konnte nicht gespeichert werden."), m_services.database->errorText());
         return;
     }
     reload();
@@ -135,6 +174,20 @@ void FittersPage::addFitter()
     if (m_services.log)
         m_services.log->add(
             QStringLiteral("SYSTEM: "), QStringLiteral("add fitter ") + name + QStringLiteral(" to list."));
+}
+
+bool FittersPage::renameFitter(qint64 id, const QString &name)
+{
+    if (!MasterDataStore::isFitterName(name)) {
+        m_services.messages->show(
+            MessageService::Icon::Warning, tr("Bitte geben Sie einen Namen für den Anpasser ein."));
+        return false;
+    }
+    if (m_services.database->masterData().renameFitter(id, name))
+        return true;
+    m_services.reportFailure(
+        tr("Der Anpasser konnte nicht gespeichert werden."), m_services.database->errorText());
+    return false;
 }
 
 void FittersPage::deleteFitter()
@@ -145,7 +198,8 @@ void FittersPage::deleteFitter()
     const int id = m_model->record().indexOf(QStringLiteral("ID"));
     if (!m_services.database->masterData().deleteFitter(
             m_model->index(current.row(), id).data().toLongLong())) {
-        m_services.messages->show(MessageService::Icon::Error, m_services.database->errorText());
+        m_services.reportFailure(
+            tr("Der Anpasser konnte nicht gelöscht werden."), m_services.database->errorText());
         return;
     }
     reload();

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class DatabaseNotice;
 class QLineEdit;
 class QSqlTableModel;
 class QTableView;
@@ -30,6 +31,8 @@ public:
 public slots:
     void addFitter(); // "AddBtn": the text of FitterEdit
     void deleteFitter(); // "DeleteBtn": the selected row, without a question
+    // A name edited in the grid; an empty one is refused as adding one is.
+    bool renameFitter(qint64 id, const QString &name);
 
 signals:
     // A fitter was added or deleted; the pick lists merge the table again.
@@ -45,4 +48,5 @@ private:
     QToolButton *m_deleteButton;
     QTableView *m_grid;
     QSqlTableModel *m_model = nullptr;
+    DatabaseNotice *m_notice;
 };

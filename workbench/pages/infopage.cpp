@@ -112,6 +112,14 @@ QString InfoPage::infoText() const
 
 void InfoPage::setLines(const QStringList &lines)
 {
+    // Label and value lines ("Katalogname<tab>: ...") line up at one tab stop behind the
+    // widest label.
+    const QFontMetricsF metrics(m_infoEdit->font());
+    qreal widest = 0;
+    for (const QString &line : lines)
+        if (const qsizetype tab = line.indexOf(QLatin1Char('\t')); tab >= 0)
+            widest = qMax(widest, metrics.horizontalAdvance(line.left(tab)));
+    m_infoEdit->setTabStopDistance(widest + metrics.horizontalAdvance(QStringLiteral("  ")));
     m_infoEdit->clear();
     m_infoEdit->setPlainText(lines.join(QLatin1Char('\n')));
 }

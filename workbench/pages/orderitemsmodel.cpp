@@ -7,12 +7,14 @@
 
 OrderItemsModel::OrderItemsModel(OrbaDatabase &database, QObject *parent)
     : QSqlTableModel(parent, database.connection())
+    , m_database(database)
 {
     setTable(QStringLiteral("OrderItems"));
     // The table's columns are fixed from here on; every cell paint asks for these two.
     m_idColumn = columnOf(QStringLiteral("ID"));
     m_activeColumn = columnOf(QStringLiteral("Aktiv"));
-    setEditStrategy(QSqlTableModel::OnFieldChange);
+    m_commissionColumn = columnOf(QStringLiteral("referenceName"));
+    m_noticeColumn = columnOf(QStringLiteral("NOTICE"));
     setSort(m_idColumn, Qt::AscendingOrder);
 }
 
@@ -92,6 +94,11 @@ QVariant OrderItemsModel::data(const QModelIndex &index, int role) const
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return {};
     }
+    if (role == Qt::ToolTipRole
+        && (index.column() == m_commissionColumn || index.column() == m_noticeColumn)) {
+        const QString text = QSqlTableModel::data(index, Qt::DisplayRole).toString();
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
     return QSqlTableModel::data(index, role);
 }
 
@@ -99,22 +106,24 @@ bool OrderItemsModel::setData(const QModelIndex &index, const QVariant &value, i
 {
     if (!index.isValid() || index.column() == numberColumn())
         return false;
+    const qint64 id = idAt(index.row());
+    PositionStore &positions = m_database.positions();
     bool ok = false;
-    if (index.column() == m_activeColumn) {
-        if (role != Qt::CheckStateRole)
-            return false;
-        // The base class writes only cells that say they are editable.
-        m_writingCheck = true;
-        ok = QSqlTableModel::setData(index, value.toInt() == Qt::Checked ? 1 : 0, Qt::EditRole);
-        m_writingCheck = false;
-    } else if (role == Qt::EditRole && isEditableColumn(index.column())) {
-        ok = QSqlTableModel::setData(index, value.toString(), role);
-    } else {
+    if (index.column() == m_activeColumn && role == Qt::CheckStateRole)
+        ok = positions.setOrderItemActive(id, value.toInt() == Qt::Checked);
+    else if (role == Qt::EditRole && isEditableColumn(index.column()))
+        ok = positions.setOrderItemText(id, record().fieldName(index.column()), value.toString());
+    else
         return false;
-    }
-    if (!ok) {
-        emit writeFailed(lastError().text());
-        revertAll();
+    // The grid shows what is stored: the written row, or every row again after a refusal
+    // (a read-only file, a position deleted meanwhile).
+    if (ok) {
+        selectRow(index.row());
+    } else {
+        // Taken back before the message, so the grid behind it already shows the truth.
+        const QString reason = m_database.errorText();
+        select();
+        emit writeFailed(reason);
     }
     return ok;
 }
@@ -127,7 +136,7 @@ Qt::ItemFlags OrderItemsModel::flags(const QModelIndex &index) const
     if (index.column() == numberColumn())
         return base;
     if (index.column() == m_activeColumn)
-        return base | Qt::ItemIsUserCheckable | (m_writingCheck ? Qt::ItemIsEditable : Qt::NoItemFlags);
+        return base | Qt::ItemIsUserCheckable;
     return isEditableColumn(index.column()) ? base | Qt::ItemIsEditable : base;
 }
 

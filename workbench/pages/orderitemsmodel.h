@@ -7,7 +7,9 @@ class OrbaDatabase;
 // The order positions of the order list: the open or the done rows of OrderItems, with
 // a computed row-number column "No" after the table's columns and `Aktiv` as a check box.
 // Only the commission, side, sub-type, fitter and remark cells and the check box are
-// editable; each edit is written at once as its own statement.
+// editable; each edit is written at once through the position store, and the grid then
+// shows what the database holds. Commission and remark
+// show their whole text as a tooltip, as the grid cuts long ones.
 class OrderItemsModel : public QSqlTableModel
 {
     Q_OBJECT
@@ -47,6 +49,8 @@ private:
 
     int m_idColumn = -1;
     int m_activeColumn = -1;
+    int m_commissionColumn = -1;
+    int m_noticeColumn = -1;
     bool m_done = false;
-    bool m_writingCheck = false;
+    OrbaDatabase &m_database;
 };

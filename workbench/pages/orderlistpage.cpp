@@ -4,6 +4,7 @@
 #include "data/orbadatabase.h"
 #include "dialogs/tbemform.h"
 #include "dialogs/tdetailform.h"
+#include "pages/databasenotice.h"
 #include "pages/orderitemsmodel.h"
 #include "pages/picklistdelegate.h"
 
@@ -121,6 +122,8 @@ OrderListPage::OrderListPage(const WorkbenchServices &services, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(top);
+    m_notice = new DatabaseNotice(this);
+    layout->addWidget(m_notice);
     layout->addWidget(m_grid, 1);
 }
 
@@ -137,11 +140,11 @@ void OrderListPage::attachDatabase()
 {
     detachDatabase();
     OrbaDatabase *database = m_services.database;
+    m_notice->follow(database);
     if (!database || !database->isOpen())
         return;
     m_model = new OrderItemsModel(*database, this);
-    connect(m_model, &OrderItemsModel::writeFailed, this,
-        [this](const QString &text) { m_services.messages->show(MessageService::Icon::Error, text); });
+    connect(m_model, &OrderItemsModel::writeFailed, this, &OrderListPage::storageFailed);
     m_grid->setModel(m_model);
     m_grid->setItemDelegateForColumn(m_model->columnOf(QStringLiteral("SIDE")),
         new PickListDelegate(
@@ -234,7 +237,8 @@ void OrderListPage::showPositions(bool done)
     if (!m_model)
         return;
     if (!m_model->showPositions(done))
-        m_services.messages->show(MessageService::Icon::Error, m_model->lastError().text());
+        m_services.reportFailure(
+            tr("Die Bestellpositionen konnten nicht gelesen werden."), m_model->lastError().text());
     layoutColumns();
     if (m_model->rowCount() > 0 && !m_grid->currentIndex().isValid())
         m_grid->selectRow(0);
@@ -269,11 +273,9 @@ void OrderListPage::reselect(qint64 id)
         m_grid->selectRow(0);
 }
 
-void OrderListPage::storageFailed()
+void OrderListPage::storageFailed(const QString &reason)
 {
-    m_services.messages->show(MessageService::Icon::Error,
-        tr("Die Änderung konnte nicht gespeichert werden!") + QStringLiteral("\n")
-            + m_services.database->errorText());
+    m_services.reportFailure(tr("Die Änderung konnte nicht gespeichert werden."), reason);
 }
 
 void OrderListPage::editText(const QString &column, const QString &prompt)
@@ -287,7 +289,7 @@ void OrderListPage::editText(const QString &column, const QString &prompt)
     if (!m_bemForm->Overwrite())
         return;
     if (!m_services.database->positions().setOrderItemText(id, column, m_bemForm->Bemerkung()))
-        storageFailed();
+        storageFailed(m_services.database->errorText());
     reselect(id);
 }
 
@@ -311,7 +313,7 @@ void OrderListPage::duplicatePosition()
         return;
     qint64 copy = -1;
     if (!m_services.database->positions().duplicateOrderItem(id, currentUserName(), &copy)) {
-        storageFailed();
+        storageFailed(m_services.database->errorText());
         return;
     }
     // The copy is open; it shows up in the open list.
@@ -323,10 +325,12 @@ void OrderListPage::deletePosition()
     const qint64 id = currentId();
     if (id < 0)
         return;
-    if (!m_services.messages->askYesNo(tr("Wollen Sie den Datensatz wirklich löschen?")))
+    // Enter answers No: a position is deleted only by a deliberate Yes.
+    if (!m_services.messages->askYesNo(
+            tr("Wollen Sie den Datensatz wirklich löschen?"), {}, MessageService::DefaultAnswer::No))
         return;
     if (!m_services.database->positions().deleteOrderItem(id))
-        storageFailed();
+        storageFailed(m_services.database->errorText());
     const int row = m_grid->currentIndex().row();
     m_model->select();
     if (m_model->rowCount() > 0)
@@ -346,7 +350,8 @@ void OrderListPage::changeDeliveryDate()
     if (ltv == old)
         return;
     if (!m_services.database->positions().setOrderItemText(id, QStringLiteral("deliveryDate"), ltv)) {
-        storageFailed();
+        storageFailed(m_services.database->errorText());
+        reselect(id);
         return;
     }
     reselect(id);

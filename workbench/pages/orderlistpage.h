@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class DatabaseNotice;
 class OrderItemsModel;
 class QComboBox;
 class QDialog;
@@ -81,7 +82,8 @@ private:
     void fitColumns();
     void editText(const QString &column, const QString &prompt);
     void reselect(qint64 id);
-    void storageFailed();
+    // The German sentence on screen, the database's reason in the log.
+    void storageFailed(const QString &reason);
 
     WorkbenchServices m_services;
     OrderItemsModel *m_model = nullptr;
@@ -93,6 +95,7 @@ private:
     QToolButton *m_mailButton;
     QTableView *m_grid;
     QMenu *m_menu;
+    DatabaseNotice *m_notice;
     // The shown columns in display order: their width when there is room, and their title's.
     struct ColumnWidth
     {

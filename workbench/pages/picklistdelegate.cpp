@@ -1,6 +1,8 @@
 #include "pages/picklistdelegate.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QTimer>
 
 PickListDelegate::PickListDelegate(Items items, QObject *parent)
@@ -15,6 +17,13 @@ QWidget *PickListDelegate::createEditor(
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->addItems(m_items());
+    // The list drops down as wide as its longest entry, however narrow the column.
+    QAbstractItemView *list = combo->view();
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        widest = qMax(widest, list->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    list->setMinimumWidth(widest + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width()
+        + 2 * list->fontMetrics().averageCharWidth());
     // A chosen entry is taken over at once, as a pick list does. The editor signals are
     // not const, createEditor is.
     auto *self = const_cast<PickListDelegate *>(this);

@@ -1,6 +1,7 @@
 #include "pages/settingspage.h"
 
 #include "app/messageservice.h"
+#include "pages/databasenotice.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -72,8 +73,10 @@ SettingsPage::SettingsPage(const WorkbenchServices &services, QWidget *parent)
     buttons->addStretch();
     buttons->addWidget(m_saveButton);
 
+    m_notice = new DatabaseNotice(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(m_notice);
     layout->addWidget(title);
     layout->addSpacing(12);
     layout->addLayout(columns);
@@ -108,6 +111,7 @@ int SettingsPage::testResult(const ClientData &data)
 
 int SettingsPage::loadClientData()
 {
+    m_notice->follow(m_services.database);
     const std::optional<ClientData> stored
         = m_services.database ? m_services.database->masterData().client() : std::nullopt;
     if (!stored)
@@ -158,9 +162,9 @@ QString SettingsPage::responseMail() const
 
 void SettingsPage::save()
 {
-    if (m_services.database && m_services.database->masterData().saveClient(clientData()))
+    if (m_services.database && m_services.database->isOpen()
+        && m_services.database->masterData().saveClient(clientData()))
         m_services.messages->show(MessageService::Icon::Information, tr("Die Daten wurden übernommen!"));
     else
-        m_services.messages->show(
-            MessageService::Icon::Error, tr("Die Daten konnten nicht übernommen werden!"));
+        m_services.reportSaveFailure(tr("Die Daten konnten nicht übernommen werden!"));
 }

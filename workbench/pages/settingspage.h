@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class DatabaseNotice;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -48,4 +49,5 @@ private:
     QLineEdit *m_phone;
     QLineEdit *m_responseMail;
     QPushButton *m_saveButton;
+    DatabaseNotice *m_notice;
 };

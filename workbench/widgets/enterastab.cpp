@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
+#include <QToolButton>
 
 EnterAsTab::EnterAsTab(QWidget *window)
     : QObject(window)
@@ -36,8 +38,17 @@ bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
         || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget != QApplication::focusWidget() || widget->window() != m_window
-        || takesEnter(widget))
+    if (!widget || widget != QApplication::focusWidget() || widget->window() != m_window)
+        return false;
+    // Enter walks the fitter onto buttons such as "Speichern": there it presses them, as
+    // the space bar does (outside a dialog a push button ignores Enter).
+    if (qobject_cast<QPushButton *>(widget) || qobject_cast<QToolButton *>(widget)) {
+        auto *button = static_cast<QAbstractButton *>(widget);
+        if (button->isEnabled())
+            button->click();
+        return true;
+    }
+    if (takesEnter(widget))
         return false;
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(widget, &tab);

@@ -6,9 +6,9 @@
 class QWidget;
 
 // Makes Enter move the focus to the next control of one window, as Tab does.
-// Buttons keep their own Enter, and so do controls that take Enter themselves
-// (multi-line text, grids and trees with their cell editors, or any widget
-// with the property "takesEnter" set).
+// Enter presses a focused push or tool button; controls that take Enter themselves keep
+// it (multi-line text, grids and trees with their cell editors, or any widget with the
+// property "takesEnter" set).
 class EnterAsTab : public QObject
 {
     Q_OBJECT

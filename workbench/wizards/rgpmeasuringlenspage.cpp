@@ -25,23 +25,6 @@ enum Geometry
     SPH = 4
 };
 
-TVelmoEdit *measuringEdit(
-    QWidget *parent, const char *name, int digits, double step, double minimum, double maximum)
-{
-    auto *edit = new TVelmoEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setDataType(TDataEditType::deFloat);
-    edit->setDigits(digits);
-    edit->setRoundIt(step);
-    edit->setMinValue(minimum);
-    edit->setMaxValue(maximum);
-    edit->setDoCheckRange(true);
-    edit->setDoFormatValue(true);
-    edit->setMaximumWidth(95);
-    useActiveLook(edit);
-    return edit;
-}
-
 QLabel *namedLabel(QWidget *parent, const char *name, const QString &text)
 {
     auto *label = new QLabel(text, parent);
@@ -58,11 +41,11 @@ RGPMeasuringLensPage::RGPMeasuringLensPage(const RGPWizardServices &services, QW
         Button::Back | Button::Next, parent)
     , m_services(services)
     , m_geometry(new QComboBox(this))
-    , m_r0Flat(measuringEdit(this, "RgpMlR0FlEdit", 2, 0.05, 5.0, 12.0))
-    , m_r0Steep(measuringEdit(this, "RgpMlR0StEdit", 2, 0.05, 5.0, 12.0))
-    , m_fvFlat(measuringEdit(this, "RgpMlDptflEdit", 2, 0.25, -25.0, 25.0))
-    , m_fvSteep(measuringEdit(this, "RgpMlDptstEdit", 2, 0.25, -25.0, 25.0))
-    , m_axis(measuringEdit(this, "RgpMlAxisEdit", 0, 1.0, -100.0, 180.0))
+    , m_r0Flat(measurementEdit(this, "RgpMlR0FlEdit", 2, 0.05, 5.0, 12.0))
+    , m_r0Steep(measurementEdit(this, "RgpMlR0StEdit", 2, 0.05, 5.0, 12.0))
+    , m_fvFlat(measurementEdit(this, "RgpMlDptflEdit", 2, 0.25, -25.0, 25.0))
+    , m_fvSteep(measurementEdit(this, "RgpMlDptstEdit", 2, 0.25, -25.0, 25.0))
+    , m_axis(measurementEdit(this, "RgpMlAxisEdit", 0, 1.0, -100.0, 180.0))
     , m_r0FlatLabel(namedLabel(this, "RGPMlR0FlLabel", QStringLiteral("R0 fl.")))
     , m_r0SteepLabel(namedLabel(this, "RGPMLR0StLabel", QStringLiteral("R0 st.")))
     , m_fvFlatLabel(namedLabel(this, "RGPMLDptflLabel", QStringLiteral("F´v fl.")))

@@ -15,23 +15,6 @@
 
 namespace {
 
-TVelmoEdit *refractionEdit(
-    QWidget *parent, const char *name, int digits, double step, double minimum, double maximum)
-{
-    auto *edit = new TVelmoEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setDataType(TDataEditType::deFloat);
-    edit->setDigits(digits);
-    edit->setRoundIt(step);
-    edit->setMinValue(minimum);
-    edit->setMaxValue(maximum);
-    edit->setDoCheckRange(true);
-    edit->setDoFormatValue(true);
-    edit->setMaximumWidth(95);
-    useActiveLook(edit);
-    return edit;
-}
-
 QLabel *panel(QWidget *parent, const char *name, const QString &text)
 {
     auto *label = new QLabel(text, parent);
@@ -50,11 +33,11 @@ RGPOverRefractionPage::RGPOverRefractionPage(const RGPWizardServices &services, 
         QStringLiteral("Tragen Sie hier die von Ihnen ermittelten Messwerte der Überrekraktion ein."),
         Button::Back | Button::Next, parent)
     , m_services(services)
-    , m_sphere(refractionEdit(this, "RGPURSphEdit", 2, 0.25, -25.0, 25.0))
-    , m_cylinder(refractionEdit(this, "RGPURCylEdit", 2, 0.25, -25.0, 25.0))
-    , m_axis(refractionEdit(this, "RGPURAxisEdit", 0, 1.0, -100.0, 180.0))
-    , m_inclination(refractionEdit(this, "RGPURInklEdit", 0, 1.0, -100.0, 180.0))
-    , m_vertexDistance(refractionEdit(this, "RGPURHsaEdit", 0, 1.0, 6.0, 20.0))
+    , m_sphere(measurementEdit(this, "RGPURSphEdit", 2, 0.25, -25.0, 25.0))
+    , m_cylinder(measurementEdit(this, "RGPURCylEdit", 2, 0.25, -25.0, 25.0))
+    , m_axis(measurementEdit(this, "RGPURAxisEdit", 0, 1.0, -100.0, 180.0))
+    , m_inclination(measurementEdit(this, "RGPURInklEdit", 0, 1.0, -100.0, 180.0))
+    , m_vertexDistance(measurementEdit(this, "RGPURHsaEdit", 0, 1.0, 6.0, 20.0))
     , m_axisLabel(new QLabel(QStringLiteral("Achse"), this))
     , m_inclinationLabel(new QLabel(QStringLiteral("Inkl."), this))
     , m_sphere0(panel(this, "RGPURSph0Panel", QStringLiteral("-")))

@@ -37,3 +37,20 @@ void useActiveLook(TVelmoEdit *edit)
     edit->setActiveColor(QColor(0x00, 0x00, 0x80));
     edit->setActiveFontColor(Qt::white);
 }
+
+TVelmoEdit *measurementEdit(
+    QWidget *parent, const char *name, int digits, double step, double minimum, double maximum)
+{
+    auto *edit = new TVelmoEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setDataType(TDataEditType::deFloat);
+    edit->setDigits(digits);
+    edit->setRoundIt(step);
+    edit->setMinValue(minimum);
+    edit->setMaxValue(maximum);
+    edit->setDoCheckRange(true);
+    edit->setDoFormatValue(true);
+    edit->setMaximumWidth(95);
+    useActiveLook(edit);
+    return edit;
+}

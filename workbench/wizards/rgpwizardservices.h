@@ -9,6 +9,7 @@ class LogFile;
 class MessageService;
 class OrbaDatabase;
 class QDialog;
+class QWidget;
 class TCLCalculate;
 class TVelmoEdit;
 class TXMLCatalog;
@@ -43,6 +44,11 @@ double materialIndex(const RGPWizardServices &services, const QString &material)
 
 // The look of an entry while it has the focus: white on navy, as on the final-lens page.
 void useActiveLook(TVelmoEdit *edit);
+
+// A decimal entry of pages 1 and 2: range checked, formatted to its digits, narrow,
+// with the active look.
+TVelmoEdit *measurementEdit(
+    QWidget *parent, const char *name, int digits, double step, double minimum, double maximum);
 
 // Writes a trace record when there is a log.
 void traceLog(LogFile *log, const QString &title, const QString &text);

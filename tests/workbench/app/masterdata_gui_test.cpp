@@ -72,28 +72,62 @@ TEST_F(MasterDataTest, TreeClickInTheMainWindowPassesTheGate)
     form.close();
 }
 
-TEST_F(MasterDataTest, FittersReachThePickListAndBrokenMenusAreReported)
+TEST_F(MasterDataTest, FittersReachThePickListAndBrokenMenusFallBackToTheBuiltInNodes)
 {
     {
         OrbaDatabase db;
         ASSERT_TRUE(db.open(QDir(m_program.path()).filePath(QStringLiteral("OrbA.db"))));
         ASSERT_TRUE(db.masterData().addFitter(QStringLiteral("Müller")));
     }
-    QFile menu(QDir(m_working.path()).filePath(QStringLiteral("Orba-rovari.XML")));
-    ASSERT_TRUE(menu.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    menu.write(
-        "<M><A text=\"INFO\" imageIndex=\"0\" selectedIndex=\"0\" stateIndex=\"7\"/><B text=\"x\"/></M>");
-    menu.close();
+    QFile shipped(QStringLiteral(ORBA_DATA_DIR "/Orba-rovari.XML"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray menuText = shipped.readAll();
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+        const char *reason; // in the log
+    } cases[] = {
+        { "bad index",
+            "<M><A text=\"INFO\" imageIndex=\"0\" selectedIndex=\"0\" stateIndex=\"7\"/><B text=\"x\"/></M>",
+            "Menüeintrag \"x\"" },
+        { "garbage", QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(64, '\xff'), "Orba-rovari.XML" },
+        { "truncated", menuText.left(menuText.size() / 2), "Orba-rovari.XML" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.messages.clear();
+        QFile menu(QDir(m_working.path()).filePath(QStringLiteral("Orba-rovari.XML")));
+        ASSERT_TRUE(menu.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        menu.write(c.content);
+        menu.close();
 
-    TMainForm form(m_paths);
-    ASSERT_EQ(m_messages.messages.size(), 1);
-    EXPECT_EQ(m_messages.messages[0].icon, MessageService::Icon::Error);
-    EXPECT_EQ(form.Main_TreeView()->topLevelItemCount(), 1) << "the nodes before the fault stay";
-    EXPECT_FALSE(form.database().masterData().fitters().isEmpty()) << "creation went on to the database";
+        TMainForm form(m_paths);
+        ASSERT_EQ(m_messages.messages.size(), 1);
+        EXPECT_EQ(m_messages.messages[0].icon, MessageService::Icon::Error);
+        EXPECT_EQ(m_messages.texts().first(),
+            QStringLiteral("Die Menüdatei konnte nicht gelesen werden. Es wird das Standardmenü verwendet."));
+        QStringList nodes;
+        for (QTreeWidgetItem *item : form.Main_TreeView()->allNodes())
+            nodes << item->text(0);
+        EXPECT_EQ(nodes,
+            (QStringList { "BESTELLUNG", "FORMSTABILE CL BERECHNEN", "WEICHE CL BERECHNEN", "EINSTELLUNGEN",
+                "ANPASSER", "BESTELLLISTE", "INFO" }))
+            << "the built-in nodes, as without a menu file";
+        QFile log(QDir(m_working.path()).filePath(QStringLiteral("ORBA.TXT")));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString logText = QString::fromUtf8(log.readAll());
+        const qsizetype entry
+            = logText.lastIndexOf(QStringLiteral("]ERROR: >menu file not loaded, built-in menu used: "));
+        ASSERT_GE(entry, 0);
+        EXPECT_TRUE(logText.indexOf(QString::fromUtf8(c.reason), entry) > entry)
+            << logText.mid(entry).toStdString();
+        EXPECT_FALSE(form.database().masterData().fitters().isEmpty()) << "creation went on to the database";
 
-    form.show();
-    EXPECT_EQ(form.orderListPage()->fitterPickList(), (QStringList { "Müller", "" }));
-    form.close();
+        form.show();
+        EXPECT_EQ(form.orderListPage()->fitterPickList(), (QStringList { "Müller", "" }));
+        form.close();
+    }
 }
 
 } // namespace

@@ -143,6 +143,13 @@ TEST_F(NavigationTest, BrokenMenuFilesStopWithWhatWasBuilt)
     EXPECT_EQ(outer->child(1)->text(0), QStringLiteral("BESTELLUNG"));
     EXPECT_EQ(outer->child(1)->child(0)->text(0), catalog.navigation().Label);
 
+    // Without a catalog BESTELLUNG gets no blank node.
+    const TNavigation noCatalog;
+    ASSERT_TRUE(tree.loadMenuFile(QStringLiteral(ORBA_DATA_DIR "/Orba-rovari.XML"), &noCatalog, {}, &error));
+    for (QTreeWidgetItem *item : tree.allNodes())
+        EXPECT_FALSE(item->text(0).isEmpty());
+    ASSERT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("BESTELLUNG"));
+
     tree.buildDefault();
     EXPECT_EQ(tree.topLevelItemCount(), 6);
     EXPECT_EQ(tree.topLevelItem(3)->child(0)->text(0), QStringLiteral("ANPASSER"));

@@ -2,14 +2,20 @@
 // finds or misses, the log it writes, the database it creates, and the splash
 // that reveals it.
 #include "app/fileversion.h"
+#include "app/navigationtree.h"
 #include "app/tsplashform.h"
 #include "mainformfolders.h"
+#include "pages/databasenotice.h"
+#include "pages/fitterspage.h"
+#include "pages/orderlistpage.h"
+#include "pages/settingspage.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -49,6 +55,7 @@ TEST_F(Startup, AllFilesPresent)
         EXPECT_EQ(form.OrdersFolder(), QDir(m_program.path()).filePath(QStringLiteral("ORDERS")));
         EXPECT_EQ(form.RGPMLTypeList().size(), 5);
         EXPECT_FALSE(form.RuntimeFieldsCreated());
+        EXPECT_TRUE(form.orderListPage()->findChild<DatabaseNotice *>()->isHidden());
 
         form.show();
         EXPECT_EQ(form.Right_PageControl()->currentIndex(), int(PageIndex::Start));
@@ -77,6 +84,10 @@ TEST_F(Startup, NoCatalogNoMenuNoDatabase)
     TMainForm form(m_paths);
     EXPECT_EQ(form.statusPanel()->text(), QStringLiteral("ORBA-XML Version: "));
     EXPECT_TRUE(logText().contains(QStringLiteral("]SYSTEM: >ORBA START \r\n")));
+    // Silent on screen; the log says why the version is empty.
+    EXPECT_TRUE(logText().contains(QStringLiteral("]ERROR: >catalog not found: ")
+        + QDir::toNativeSeparators(QDir(m_working.path()).filePath(QStringLiteral("Catalog.XML")))
+        + QStringLiteral("\r\n")));
     EXPECT_TRUE(logText().contains(QStringLiteral("]SYSTEM: >ClientData imperfect!\r\n")));
     EXPECT_TRUE(QFile::exists(databasePath()));
     form.show();
@@ -111,8 +122,32 @@ TEST_F(Startup, UnusableDatabaseStillRunsTheCatalogSteps)
     EXPECT_TRUE(form.findComponent(QStringLiteral("C_RADIUSBASECURVE")));
     EXPECT_TRUE(form.RGPFitterList().isEmpty());
     EXPECT_TRUE(logText().contains(QStringLiteral("]SYSTEM: >ClientData imperfect!")));
-    // The position wrappers refuse quietly-logged, not with a crash.
+    // Said once at start; the pages that need the database say it is not available.
+    EXPECT_EQ(m_messages.messages.size(), 1);
+    for (QWidget *page : { static_cast<QWidget *>(form.settingsPage()),
+             static_cast<QWidget *>(form.fittersPage()), static_cast<QWidget *>(form.orderListPage()) }) {
+        SCOPED_TRACE(page->objectName().toStdString());
+        auto *notice = page->findChild<DatabaseNotice *>();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_FALSE(notice->isHidden());
+        EXPECT_EQ(notice->text(), QStringLiteral("Die Datenbank ist nicht verfügbar."));
+    }
+    // A leaf of the tree asks for the database, not for master data.
+    m_messages.messages.clear();
+    for (QTreeWidgetItem *item : form.Main_TreeView()->allNodes())
+        if (item->text(0) == QLatin1String("BESTELLLISTE"))
+            emit form.Main_TreeView()->nodeClicked(item);
+    EXPECT_EQ(m_messages.texts(), QStringList { "Die Datenbank ist nicht verfügbar." });
+    // Saving says why it failed.
+    m_messages.messages.clear();
+    form.settingsPage()->findChild<QPushButton *>(QStringLiteral("SaveBtn"))->click();
+    EXPECT_EQ(m_messages.texts(),
+        QStringList { "Die Daten konnten nicht übernommen werden!\n\rDie Datenbank ist nicht verfügbar." });
+    m_messages.messages.clear();
     EXPECT_FALSE(form.InsertOrderItem(OrderPosition({ QStringLiteral("TYP=Kerafit") })));
+    EXPECT_EQ(m_messages.texts(),
+        QStringList {
+            "Die Bestellposition konnte nicht gespeichert werden.\n\rDie Datenbank ist nicht verfügbar." });
     form.SentIds() = { QStringLiteral("1") };
     EXPECT_EQ(form.MarkOrdersSent(QStringLiteral("EMail")), 1);
     EXPECT_TRUE(form.SentIds().isEmpty());
@@ -132,6 +167,9 @@ TEST_F(Startup, UnreadableCatalogIsReportedOnceAndStartGoesOn)
     ASSERT_EQ(m_messages.messages.size(), 1);
     EXPECT_EQ(m_messages.messages.first().icon, MessageService::Icon::Error);
     EXPECT_TRUE(logText().contains(QStringLiteral("]SYSTEM: >ORBA START ")));
+    EXPECT_TRUE(
+        logText().contains(QStringLiteral("]ERROR: >catalog not loaded: ") + form.XCatalog().errorMsg()))
+        << logText().toStdString();
     EXPECT_TRUE(form.database().isOpen()) << "the steps after the catalog still run";
     EXPECT_FALSE(form.XCatalog().dataFields().isEmpty());
     form.close();

@@ -4,6 +4,8 @@
 #include "app/orbaapplication.h"
 #include "app/pagenavigator.h"
 #include "mainformfolders.h"
+#include "pages/fitterspage.h"
+#include "pages/settingspage.h"
 #include "widgets/tvelmoedit.h"
 #include "wizards/rgpwizard.h"
 #include "wizards/softinputpage.h"
@@ -141,6 +143,38 @@ TEST_F(MainFormTest, EnterMovesTheFocusExceptOnButtons)
     settle();
     pressEnter();
     EXPECT_EQ(QApplication::focusWidget(), list) << "lists take Enter themselves";
+    form.close();
+}
+
+// Enter as Tab leads the fitter onto "Speichern" and the add button; there Enter presses them.
+TEST_F(MainFormTest, EnterPressesTheButtonItLeadsTo)
+{
+    TMainForm form(m_paths);
+    form.show();
+    auto pressEnter = [] {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(QApplication::focusWidget(), &enter);
+        settle();
+    };
+
+    form.showPage(PageIndex::Fitters);
+    activate(form);
+    auto *fitter = form.fittersPage()->findChild<QLineEdit *>(QStringLiteral("FitterEdit"));
+    fitter->setFocus(Qt::OtherFocusReason);
+    fitter->setText(QStringLiteral("Müller"));
+    settle();
+    pressEnter();
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("AddBtn"));
+    pressEnter();
+    EXPECT_EQ(form.fittersPage()->listedFitters(), QStringList { "Müller" });
+
+    form.showPage(PageIndex::Settings);
+    auto *save = form.settingsPage()->findChild<QPushButton *>(QStringLiteral("SaveBtn"));
+    save->setFocus(Qt::OtherFocusReason);
+    settle();
+    pressEnter();
+    EXPECT_EQ(m_messages.texts(), QStringList { "Die Daten wurden übernommen!" });
+    EXPECT_EQ(QApplication::focusWidget(), save);
     form.close();
 }
 

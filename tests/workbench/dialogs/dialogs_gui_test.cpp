@@ -1,15 +1,20 @@
+#include "app/messageservice.h"
 #include "dialogs/tbemform.h"
 #include "dialogs/tconfirmform.h"
 #include "dialogs/tltvform.h"
 #include "recordingmessageservice.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -39,6 +44,62 @@ TEST(DialogsTest, ConfirmationClosesWhenTicked)
     child<QCheckBox>(again, "ConfirmCheckbox")->click();
     EXPECT_TRUE(again.confirmed());
     EXPECT_FALSE(again.isVisible());
+}
+
+// Commission and remark are typed at once, also when the last use ended on a button.
+TEST(DialogsTest, TextDialogOpensWithTheFocusInTheEdit)
+{
+    TBemForm form;
+    auto *edit = child<QLineEdit>(form, "BemEdit");
+    for (const char *lastFocus : { "", "closebtn", "BemBtn" }) {
+        SCOPED_TRACE(lastFocus);
+        form.setBemerkung(QStringLiteral("Frau Ärger"));
+        if (*lastFocus)
+            child<QToolButton>(form, lastFocus)->setFocus();
+        form.show();
+        form.activateWindow();
+        QApplication::processEvents();
+        EXPECT_EQ(form.focusWidget(), edit);
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        form.close();
+    }
+}
+
+// The real message box: Enter presses the default button.
+TEST(DialogsTest, EnterAnswersTheQuestionWithItsDefault)
+{
+    const struct
+    {
+        const char *name;
+        MessageService::DefaultAnswer defaultAnswer;
+        bool answer;
+    } cases[] = { { "default yes", MessageService::DefaultAnswer::Yes, true },
+        { "default no", MessageService::DefaultAnswer::No, false } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTimer::singleShot(0, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(box, &enter);
+        });
+        DialogMessageService dialogs;
+        EXPECT_EQ(dialogs.askYesNo(
+                      QStringLiteral("Wollen Sie den Datensatz wirklich löschen?"), {}, c.defaultAnswer),
+            c.answer);
+    }
+}
+
+TEST(DialogsTest, DeliveryDateCalendarSpeaksGerman)
+{
+    TLTVForm form(nullptr, [] { return QDate(2026, 11, 28); }); // the picker opens on 2 December
+    form.show();
+    QCalendarWidget *calendar = child<QDateEdit>(form, "LTVDatePicker")->calendarWidget();
+    ASSERT_NE(calendar, nullptr);
+    auto *month = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text(), QStringLiteral("Dezember"));
+    EXPECT_EQ(QLocale().name(), QLocale::system().name()) << "the program's locale stays";
 }
 
 TEST(DialogsTest, TextDialogTakesClearsOrCancels)

@@ -2,12 +2,14 @@
 #include "dialogs/tbemform.h"
 #include "dialogs/tdetailform.h"
 #include "dialogs/tltvform.h"
+#include "logfile.h"
 #include "pages/orderitemsmodel.h"
 #include "pages/orderlistpage.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -173,6 +175,62 @@ TEST_F(OrderListTest, EditsCellsInPlace)
     EXPECT_EQ(text(b, "FITTER"), QStringLiteral("Müller"));
 }
 
+// However narrow the column, the pick list shows its entries whole.
+TEST_F(OrderListTest, PickListsDropDownAsWideAsTheirLongestEntry)
+{
+    const QString longName = QStringLiteral("Dr. Maximiliane von Hohenzollern-Sigmaringen");
+    ASSERT_TRUE(db.masterData().addFitter(longName));
+    page.refreshFitterPickList();
+    const struct
+    {
+        const char *name;
+        const char *column;
+        QString longest;
+    } cases[] = { { "eye side", "SIDE", QStringLiteral("Rechts") }, { "fitter", "FITTER", longName } };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QModelIndex cell = model().index(0, model().columnOf(QString::fromLatin1(row.column)));
+        page.grid()->setColumnWidth(cell.column(), 30);
+        page.grid()->setCurrentIndex(cell);
+        page.grid()->edit(cell);
+        auto *combo = page.grid()->viewport()->findChild<QComboBox *>();
+        ASSERT_NE(combo, nullptr);
+        combo->showPopup();
+        QWidget *popup = combo->view()->window();
+        ASSERT_TRUE(popup->isVisible());
+        EXPECT_GE(
+            combo->view()->viewport()->width(), combo->view()->fontMetrics().horizontalAdvance(row.longest));
+        combo->hidePopup();
+        page.grid()->closePersistentEditor(cell);
+        page.grid()->setFocus();
+        QApplication::processEvents();
+        delete combo;
+    }
+}
+
+TEST_F(OrderListTest, LongCommissionAndRemarkShowWholeAsTooltip)
+{
+    const QString longText
+        = QStringLiteral("Kundin wünscht Lieferung in die Filiale am Markt, ") + QString(300, u'x');
+    ASSERT_TRUE(db.positions().setOrderItemText(b, QStringLiteral("referenceName"), longText));
+    ASSERT_TRUE(db.positions().setOrderItemText(b, QStringLiteral("NOTICE"), longText));
+    ASSERT_TRUE(model().select());
+    const int row = model().rowOfId(b);
+    const struct
+    {
+        const char *column;
+        QVariant tooltip;
+    } cases[] = { { "referenceName", longText }, { "NOTICE", longText }, { "Typ", QVariant() } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(model().index(row, model().columnOf(QString::fromLatin1(c.column))).data(Qt::ToolTipRole),
+            c.tooltip);
+    }
+    EXPECT_FALSE(
+        model().index(model().rowOfId(c), model().columnOf("NOTICE")).data(Qt::ToolTipRole).isValid())
+        << "an empty remark has no tooltip";
+}
+
 TEST_F(OrderListTest, CommissionAndRemarkGoThroughTheTextDialog)
 {
     const QString typed = QStringLiteral("Herr O'Brien \"Kunde\" Größe ") + QString(600, QChar(u'x'));
@@ -200,6 +258,109 @@ TEST_F(OrderListTest, CommissionAndRemarkGoThroughTheTextDialog)
     page.editRemark();
     EXPECT_EQ(text(a, "NOTICE"), QStringLiteral("bis Freitag"));
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+QString readLog(const LogFile &log)
+{
+    QFile f(log.path());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// A grid edit the database refuses is taken back in the grid, told in German and logged
+// with the database's reason: a read-only file, or a position a second workbench deleted.
+TEST_F(OrderListTest, RefusedGridEditsAreTakenBack)
+{
+    LogFile log(dir.filePath(QStringLiteral("ORBA.TXT")));
+    OrderListPage logged { WorkbenchServices { .database = &db, .log = &log } };
+    logged.attachDatabase();
+    logged.show();
+    OrderItemsModel &m = *logged.model();
+    OrbaDatabase second(QStringLiteral("second workbench"));
+    ASSERT_TRUE(second.open(db.filePath()));
+
+    const struct
+    {
+        const char *name;
+        bool readOnly; // else the position is deleted meanwhile
+        const char *column;
+        QVariant value;
+        int role;
+        const char *reason;
+    } cases[] = {
+        { "tick, read-only", true, "Aktiv", int(Qt::Unchecked), Qt::CheckStateRole, "readonly" },
+        { "remark, read-only", true, "NOTICE", QStringLiteral("neu"), Qt::EditRole, "readonly" },
+        { "tick, position gone", false, "Aktiv", int(Qt::Unchecked), Qt::CheckStateRole, "not found" },
+        { "side, position gone", false, "SIDE", QStringLiteral("Links"), Qt::EditRole, "not found" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 id = insertPosition({ "TYP=Kappa", "SIDE=Rechts", "NOTICE=eilt" });
+        ASSERT_TRUE(m.select());
+        const int row = m.rowOfId(id);
+        ASSERT_GE(row, 0);
+        const QModelIndex cell = m.index(row, m.columnOf(QString::fromLatin1(c.column)));
+        const QVariant before = cell.data(c.role);
+        const QString stored = text(id, c.column);
+        messages.messages.clear();
+
+        QSqlQuery pragma(db.connection());
+        if (c.readOnly) {
+            ASSERT_TRUE(pragma.exec(QStringLiteral("PRAGMA query_only = ON")));
+        } else {
+            ASSERT_TRUE(second.positions().deleteOrderItem(id));
+        }
+        EXPECT_FALSE(m.setData(cell, c.value, c.role));
+        if (c.readOnly) {
+            ASSERT_TRUE(pragma.exec(QStringLiteral("PRAGMA query_only = OFF")));
+        }
+
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_EQ(messages.messages[0].icon, MessageService::Icon::Error);
+        EXPECT_EQ(messages.texts()[0], QStringLiteral("Die Änderung konnte nicht gespeichert werden."));
+        const QString logText = readLog(log);
+        EXPECT_TRUE(logText.contains(QLatin1String(c.reason))) << logText.toStdString();
+        if (c.readOnly) {
+            EXPECT_EQ(text(id, c.column), stored);
+            EXPECT_EQ(m.index(m.rowOfId(id), cell.column()).data(c.role), before)
+                << "the grid shows the stored value";
+        } else {
+            EXPECT_EQ(m.rowOfId(id), -1) << "the gone position leaves the grid";
+        }
+    }
+}
+
+// Commission, remark and delivery date of a position deleted meanwhile: an error, never
+// "geändert".
+TEST_F(OrderListTest, TextActionsOnAGonePositionFail)
+{
+    OrbaDatabase second(QStringLiteral("second workbench"));
+    ASSERT_TRUE(second.open(db.filePath()));
+    const struct
+    {
+        const char *name;
+        void (OrderListPage::*action)();
+        std::function<void(QDialog &)> answer;
+    } cases[] = {
+        { "commission", &OrderListPage::editCommission, bem("BemBtn", QStringLiteral("Frau Neu")) },
+        { "remark", &OrderListPage::editRemark, bem("DelBtn") },
+        { "delivery date", &OrderListPage::changeDeliveryDate, ltv(TLTVForm::Urgent) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 id = insertPosition({ "TYP=Kappa", "NOTICE=eilt" });
+        ASSERT_TRUE(model().select());
+        ASSERT_TRUE(page.selectId(id));
+        messages.messages.clear();
+        script = [&](QDialog &d) {
+            ASSERT_TRUE(second.positions().deleteOrderItem(id)); // while the dialog is open
+            c.answer(d);
+        };
+        (page.*c.action)();
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_EQ(messages.messages[0].icon, MessageService::Icon::Error);
+        EXPECT_EQ(messages.texts()[0], QStringLiteral("Die Änderung konnte nicht gespeichert werden."));
+        EXPECT_EQ(model().rowOfId(id), -1);
+    }
 }
 
 TEST_F(OrderListTest, DeliveryDateIsStoredAndReported)
@@ -247,6 +408,7 @@ TEST_F(OrderListTest, DeletesDuplicatesAndAsksForDetails)
     page.deletePosition();
     EXPECT_EQ(listedIds(model()), (QList<qint64> { a, b, c }));
     EXPECT_EQ(messages.texts(), QStringList { "Wollen Sie den Datensatz wirklich löschen?" });
+    EXPECT_EQ(messages.messages[0].defaultAnswer, MessageService::DefaultAnswer::No) << "Enter never deletes";
     // The Delete key asks too.
     messages.answers = { true };
     page.grid()->setFocus();

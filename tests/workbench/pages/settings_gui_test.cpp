@@ -11,9 +11,15 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -61,13 +67,31 @@ TEST_F(SettingsTest, TestsTheMasterData)
     ASSERT_TRUE(db.masterData().saveClient(c));
     EXPECT_EQ(page.loadClientData(), 0) << "a name without client number is complete";
 
+    // A database that refuses the save: why on screen, the database's reason in the log.
+    {
+        LogFile log(dir.filePath(QStringLiteral("ORBA.TXT")));
+        SettingsPage logged { WorkbenchServices { .database = &db, .log = &log } };
+        QSqlQuery pragma(db.connection());
+        ASSERT_TRUE(pragma.exec(QStringLiteral("PRAGMA query_only = ON")));
+        logged.save();
+        ASSERT_TRUE(pragma.exec(QStringLiteral("PRAGMA query_only = OFF")));
+        EXPECT_EQ(messages.texts().last(),
+            QStringLiteral(
+                "Die Daten konnten nicht übernommen werden!\n\rDie Datenbank hat die Daten abgelehnt."));
+        QFile f(log.path());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains("ERROR: >attempt to write a readonly database"));
+    }
+
     // A table that cannot be read: -1, the edits keep their texts.
     page.findChild<QLineEdit *>(QStringLiteral("city"))->setText(QStringLiteral("Basel"));
     db.close();
     EXPECT_EQ(page.loadClientData(), -1);
     EXPECT_EQ(page.clientData().city, QStringLiteral("Basel"));
     page.save();
-    EXPECT_EQ(messages.texts().last(), QStringLiteral("Die Daten konnten nicht übernommen werden!"));
+    EXPECT_EQ(messages.texts().last(),
+        QStringLiteral("Die Daten konnten nicht übernommen werden!\n\rDie Datenbank ist nicht verfügbar."))
+        << "the message says why";
 }
 
 TEST_F(SettingsTest, FittersAreAddedDeletedAndMergedIntoThePickList)
@@ -106,6 +130,47 @@ TEST_F(SettingsTest, FittersAreAddedDeletedAndMergedIntoThePickList)
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
+// A fitter is never renamed to an empty or blank name in the grid, as none is added.
+TEST_F(SettingsTest, FitterRenamedInTheGridNeedsAName)
+{
+    LogFile log(dir.filePath(QStringLiteral("ORBA.TXT")));
+    FittersPage page { WorkbenchServices { .database = &db, .log = &log } };
+    page.attachDatabase();
+    ASSERT_TRUE(db.masterData().addFitter(QStringLiteral("Müller")));
+    page.show();
+    auto *grid = page.findChild<QTableView *>(QStringLiteral("AnpassGrid"));
+    const QModelIndex name = grid->model()->index(0, 1);
+    ASSERT_EQ(name.data().toString(), QStringLiteral("Müller"));
+
+    const struct
+    {
+        const char *name;
+        QString typed;
+        const char *message;
+    } cases[] = {
+        { "empty", QString(), "Bitte geben Sie einen Namen für den Anpasser ein." },
+        { "blanks", QStringLiteral("  \t "), "Bitte geben Sie einen Namen für den Anpasser ein." },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.messages.clear();
+        EXPECT_FALSE(grid->model()->setData(name, c.typed));
+        EXPECT_EQ(messages.texts(), QStringList { QString::fromUtf8(c.message) });
+        EXPECT_EQ(db.masterData().fitters(), QStringList { "Müller" });
+        EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("Müller"));
+    }
+
+    // A fitter deleted meanwhile by a second workbench is not renamed into thin air.
+    OrbaDatabase second(QStringLiteral("second workbench"));
+    ASSERT_TRUE(second.open(db.filePath()));
+    QSqlQuery(second.connection()).exec(QStringLiteral("DELETE FROM anpassd"));
+    messages.messages.clear();
+    EXPECT_FALSE(grid->model()->setData(grid->model()->index(0, 1), QStringLiteral("Meier")));
+    EXPECT_EQ(messages.texts(), QStringList { "Der Anpasser konnte nicht gespeichert werden." });
+    EXPECT_TRUE(db.masterData().fitters().isEmpty());
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+}
+
 TEST_F(SettingsTest, InfoPageWritesCatalogContactAndSystemLines)
 {
     {
@@ -139,6 +204,46 @@ TEST_F(SettingsTest, InfoPageWritesCatalogContactAndSystemLines)
     page.hide();
     page.show(); // showing the page again empties the box
     EXPECT_TRUE(page.infoText().isEmpty());
+}
+
+// The values after the labels' tabs start at one x, whatever the labels' widths.
+TEST_F(SettingsTest, InfoPageLinesUpLabelsAndValues)
+{
+    TXMLCatalog catalog;
+    catalog.setCatalogFile(QStringLiteral(ORBA_DATA_DIR "/Catalog.XML"));
+    InfoPage page { WorkbenchServices { .catalog = &catalog } };
+    page.resize(800, 500);
+    page.show();
+    auto *edit = page.findChild<QTextEdit *>(QStringLiteral("InfoEdit"));
+    ASSERT_NE(edit, nullptr);
+    // The x where the value of each line with a label begins.
+    auto valueStarts = [edit] {
+        QList<int> xs;
+        for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+            const int tab = block.text().indexOf(QLatin1Char('\t'));
+            if (tab < 0)
+                continue;
+            QTextCursor cursor(block);
+            cursor.setPosition(block.position() + tab + 1);
+            xs << edit->cursorRect(cursor).x();
+        }
+        return xs;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> show;
+        int lines;
+    } cases[] = { { "catalog", [&page] { page.showCatalogInfo(); }, 2 },
+        { "system", [&page] { page.showSystemInfo(); }, 5 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show();
+        const QList<int> xs = valueStarts();
+        ASSERT_EQ(xs.size(), c.lines);
+        for (int x : xs)
+            EXPECT_EQ(x, xs.first());
+    }
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+#include "pages/databasenotice.h"
+
+#include "app/workbenchservices.h"
+#include "data/orbadatabase.h"
+
+DatabaseNotice::DatabaseNotice(QWidget *parent)
+    : QLabel(kDatabaseUnavailable, parent)
+{
+    setObjectName(QStringLiteral("DatabaseNotice"));
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x00));
+    setPalette(p);
+    setContentsMargins(8, 4, 8, 4);
+    hide();
+}
+
+void DatabaseNotice::follow(const OrbaDatabase *database)
+{
+    setVisible(!database || !database->isOpen());
+}

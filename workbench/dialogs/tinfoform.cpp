@@ -102,6 +102,7 @@ TInfoForm::TInfoForm(const WorkbenchServices &services, QWidget *parent)
     typeFont.setPixelSize(16);
     typeFont.setBold(true);
     m_typeLabel->setFont(typeFont);
+    m_typeLabel->setContentsMargins(6, 0, 0, 0);
 
     auto *titleBar = new QLabel(tr("Lieferbereich"), infoPanel);
     titleBar->setAutoFillBackground(true);

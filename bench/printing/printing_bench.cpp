@@ -60,10 +60,10 @@ void printToPdf(const QTextDocument &doc, const QString &path)
 void BM_OrderListPrint(benchmark::State &state)
 {
     PrintJob::Services s;
-    s.db = g_setup->db.connection();
+    s.database = &g_setup->db;
     s.digits = kDigits;
     s.chooseOutput = [] { return OutputChoice::pdf(g_setup->pdfPath); };
-    s.markFaxed = [](const QStringList &) { return 0; }; // keep the positions open for the next round
+    s.markFaxed = [](const QStringList &) { return true; }; // keep the positions open for the next round
     PrintJob job(s);
     for (auto _ : state) {
         if (job.printOrderList(false) != PrintJob::Outcome::Printed)
@@ -114,7 +114,7 @@ int main(int argc, char **argv)
             OrderPosition(positionLines(i)), QStringLiteral("bench"), QStringLiteral("K-1"));
 
     // The finished form, made the same way the print makes it.
-    PrintStore store(setup.db.connection());
+    PrintStore store(setup.db);
     const QList<PrintFormatEntry> formats = store.printFormats();
     QList<PrintRow> rows;
     for (const PrintStore::Position &p : store.positions(false))

@@ -8,18 +8,25 @@
 #include "catalog/catalogconfig.h"
 #include "catalogorder/catalogorderpage.h"
 #include "dialogs/tconfirmform.h"
+#include "dialogs/tinfoform.h"
+#include "dialogs/tmatform.h"
 #include "logfile.h"
 #include "numbers.h"
 #include "pages/fitterspage.h"
 #include "pages/infopage.h"
 #include "pages/orderlistpage.h"
 #include "pages/settingspage.h"
+#include "printing/workbenchprint.h"
 #include "widgets/enterastab.h"
 #include "widgets/wallpaper.h"
 #include "wizards/rgpfinallenspage.h"
+#include "wizards/rgpsummarypage.h"
 #include "wizards/rgpwizard.h"
+#include "wizards/rigidlensorder.h"
+#include "wizards/softlensorder.h"
 #include "wizards/softlenspanel.h"
 #include "wizards/softlenswizard.h"
+#include "wizards/softsummarypage.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -30,6 +37,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -217,12 +225,27 @@ void TMainForm::buildLayout()
         [this](QTreeWidgetItem *item) { guarded([this, item] { runTreeClick(*m_navigator, item); }); });
     connect(m_tree, &NavigationTree::pageByCaption, this, [this](int index) { showPage(index); });
     connect(m_fittersPage, &FittersPage::fittersChanged, this, [this] { RefreshFitterPickList(); });
+    connect(m_orderListPage, &OrderListPage::printOrderRequested, this,
+        [this] { guarded([this] { PrintOrderList(false); }); });
+    connect(m_orderListPage, &OrderListPage::orderReportRequested, this,
+        [this] { guarded([this] { PrintOrderList(true); }); });
     // The soft-lens wizard hands out finished positions; the window stores them.
     connect(m_navigator, &PageNavigator::softLensWizardResetRequested, m_softLensWizard,
         &SoftLensWizard::clearLensData);
     connect(m_softLensWizard, &SoftLensWizard::positionFinished, this, [this](const OrderPosition &position) {
         if (InsertOrderItem(position))
             m_softLensWizard->positionStored();
+    });
+    connect(m_softLensWizard->summaryPage()->printButton(), &QPushButton::clicked, this,
+        [this] { guarded([this] { PrintSoftLens(); }); });
+    connect(m_softLensWizard->inputPage()->catalogButton(), &QPushButton::clicked, this, [this] {
+        guarded([this] { showDeliveryRanges(m_services, this, m_softLensWizard->inputPage()->typeText()); });
+    });
+    connect(m_softLensWizard->inputPage()->materialAssistantButton(), &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            SoftInputPage &input = *m_softLensWizard->inputPage();
+            chooseMaterialInto(TMatType::SOFT, input.typeText(), *input.materialBox());
+        });
     });
     connect(m_softLensWizard, &SoftLensWizard::startScreenRequested, this, [this] {
         showPage(PageIndex::Start);
@@ -261,6 +284,17 @@ void TMainForm::buildLayout()
     m_rgpWizard = new RGPWizard(m_services, m_rgpCalc, rigid);
     rigidLayout->addWidget(m_rgpWizard);
     connect(m_rgpWizard, &RGPWizard::positionReady, this, &TMainForm::storeRigidLensPosition);
+    connect(m_rgpWizard->summaryPage().printButton(), &QPushButton::clicked, this,
+        [this] { guarded([this] { PrintRigidLens(); }); });
+    connect(m_rgpWizard->finalLensPage().deliveryRangesButton(), &QPushButton::clicked, this, [this] {
+        guarded([this] { showDeliveryRanges(m_services, this, m_rgpWizard->finalLensPage().typeText()); });
+    });
+    connect(m_rgpWizard->finalLensPage().materialAssistantButton(), &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            RGPFinalLensPage &page = m_rgpWizard->finalLensPage();
+            chooseMaterialInto(TMatType::HARD, page.typeText(), *page.materialBox());
+        });
+    });
     connect(m_rgpWizard, &RGPWizard::startScreenRequested, this, [this] {
         showPage(PageIndex::Start);
         page(PageIndex::Start)->setFocus(Qt::OtherFocusReason);
@@ -656,4 +690,54 @@ bool TMainForm::FilterOrderItems(const QString &field, const QString &value)
 bool TMainForm::OpenTable(const QString &table)
 {
     return m_database.positions().openTable(*m_sharedQuery, table);
+}
+
+PrintJob::Outcome TMainForm::PrintOrderList(bool done)
+{
+    PrintJob::Services services = workbenchPrintServices(m_services, this);
+    services.masterDataComplete
+        = [this] { return passMasterDataGate(*m_navigator, QString::fromUtf16(kPrintMasterDataMessage)); };
+    services.markFaxed = [this](const QStringList &ids) {
+        m_sentIds = ids;
+        return MarkOrdersSent(QStringLiteral("Fax")) == 0;
+    };
+    PrintJob job(std::move(services));
+    const PrintJob::Outcome outcome = job.printOrderList(done);
+    if (outcome == PrintJob::Outcome::NotOutput)
+        m_orderListPage->showPrintedPositions(false);
+    else if (outcome == PrintJob::Outcome::Printed)
+        m_orderListPage->showPrintedPositions(true);
+    return outcome;
+}
+
+PrintJob::Outcome TMainForm::PrintSoftLens()
+{
+    const OrderPosition lens = softLensPosition(m_softLensWizard->snapshot(), QStringLiteral("BASIS"));
+    return PrintJob(workbenchPrintServices(m_services, this)).printPosition(lens, PrintKind::SoftLens);
+}
+
+PrintJob::Outcome TMainForm::PrintRigidLens()
+{
+    const RigidLensOrder order = buildRigidLensOrder(m_catalog, m_rgpWizard->snapshot());
+    if (!order.complete()) {
+        MessageService::instance().show(MessageService::Icon::Error, order.message);
+        return PrintJob::Outcome::Stopped;
+    }
+    return PrintJob(workbenchPrintServices(m_services, this))
+        .printPosition(order.position, PrintKind::RigidLens);
+}
+
+void TMainForm::chooseMaterialInto(TMatType type, const QString &lensType, QComboBox &box)
+{
+    QStringList offered;
+    for (int i = 0; i < box.count(); ++i)
+        offered << box.itemText(i);
+    const QString chosen = chooseMaterial(m_services, this, type, lensType, offered);
+    if (chosen.isEmpty())
+        return;
+    const int index = box.findText(chosen, Qt::MatchFixedString);
+    if (index >= 0) {
+        box.setCurrentIndex(index);
+        emit box.activated(index); // the page follows the choice as if the fitter made it
+    }
 }

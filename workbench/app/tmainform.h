@@ -4,11 +4,13 @@
 #include "app/workbenchservices.h"
 #include "catalog/txmlcatalog.h"
 #include "data/orbadatabase.h"
+#include "dialogs/tmatform.h"
 #include "dispatch/orderdispatch.h"
 #include "lens/tclcalculate.h"
 #include "lens/twlcalculate.h"
 #include "order/orderposition.h"
 #include "order/txmlorder.h"
+#include "printing/printjob.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -21,6 +23,7 @@ class CatalogOrderPage;
 class EnterAsTab;
 class LogFile;
 class QDialog;
+class QComboBox;
 class QLabel;
 class QSplitter;
 class QSqlQueryModel;
@@ -115,6 +118,14 @@ public:
     // The shared data set of the order grid and the fitter grid.
     QSqlQueryModel *sharedQuery() const { return m_sharedQuery; }
 
+    // The order list's prints of the active open (done false) or done (done true) positions:
+    // printed or saved positions are marked as ordered by fax and the list shows the done
+    // ones; a print that was not output marks nothing and the list shows the open ones.
+    PrintJob::Outcome PrintOrderList(bool done);
+    // The soft-lens wizard's "Drucken": the lens as its pages hold it, variant "BASIS"; marks nothing.
+    PrintJob::Outcome PrintSoftLens();
+    // The rigid-lens wizard's "Drucken": the lens just computed; marks nothing.
+    PrintJob::Outcome PrintRigidLens();
     // ---- online order ----
     // The order document the online order fills and writes.
     TXMLOrder &MyXMLOrder() { return m_xmlOrder; }
@@ -168,6 +179,9 @@ protected:
 
 private:
     void buildLayout();
+    // A wizard's material assistant: the materials of `box` are offered for the lens type; a
+    // chosen one becomes the box's choice.
+    void chooseMaterialInto(TMatType type, const QString &lensType, QComboBox &box);
 
     void FormCreate();
     void FormShow();

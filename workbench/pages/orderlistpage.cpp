@@ -3,6 +3,7 @@
 #include "app/messageservice.h"
 #include "data/orbadatabase.h"
 #include "dialogs/tbemform.h"
+#include "dialogs/tdetailform.h"
 #include "pages/databasenotice.h"
 #include "pages/orderitemsmodel.h"
 #include "pages/picklistdelegate.h"
@@ -362,6 +363,18 @@ void OrderListPage::changeDeliveryDate()
 void OrderListPage::showDetails()
 {
     const qint64 id = currentId();
-    if (id >= 0)
-        emit detailsRequested(id);
+    if (id < 0)
+        return;
+    TDetailForm form(m_services, this);
+    for (const QString &line : m_services.database->positions().orderItemLines(id)) {
+        const auto [key, value] = OrderPosition::split(line);
+        form.AddDetailValue(key, value);
+    }
+    m_runDialog(form);
+}
+
+void OrderListPage::showPrintedPositions(bool done)
+{
+    m_statusBox->setCurrentIndex(done ? 1 : 0);
+    showPositions(done);
 }

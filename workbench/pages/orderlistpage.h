@@ -44,6 +44,8 @@ public:
     void showOpenPositions();
     // The status box's choice: 0 open, 1 done.
     void showPositions(bool done);
+    // After a print: the status box on entry 0 with the open or 1 with the done positions.
+    void showPrintedPositions(bool done);
     // Merges the fitters of the database into the "Anpasser" pick list.
     void refreshFitterPickList();
     void mergeFitters(const QStringList &names) { m_fitters.merge(names); }
@@ -70,7 +72,6 @@ signals:
     void printOrderRequested(); // "Bestellung per Fax"
     void mailOrderRequested(); // "Online-Bestellung"
     void orderReportRequested(); // "erledigte Bestellungen ausdrucken!"
-    void detailsRequested(qint64 id);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,5 +1,6 @@
 #include "printing/printformat.h"
 
+#include <algorithm>
 #include <functional>
 
 QList<QString *> PrintFormatSet::texts()
@@ -36,20 +37,19 @@ bool overlayFirst(const QList<PrintFormatEntry> &rows,
     return false;
 }
 
-} // namespace
-
-std::optional<PrintFormatSet> resolvePrintFormat(
-    const QList<PrintFormatEntry> &rows, const QString &typ, const QString &utyp, const QString &variant)
+bool isDefaultRow(const PrintFormatEntry &r)
 {
     const QString def = QString::fromUtf16(kDefaultPrintFormatKey);
+    return sameKey(r.cltyp, def) && sameKey(r.clutyp, def) && sameKey(r.variante, def);
+}
+
+} // namespace
+
+PrintFormatSet cascadePrintFormat(
+    const QList<PrintFormatEntry> &rows, const QString &typ, const QString &utyp, const QString &variant)
+{
     PrintFormatSet set;
-    if (!overlayFirst(
-            rows,
-            [&](const PrintFormatEntry &r) {
-                return sameKey(r.cltyp, def) && sameKey(r.clutyp, def) && sameKey(r.variante, def);
-            },
-            set))
-        return std::nullopt;
+    overlayFirst(rows, isDefaultRow, set);
     overlayFirst(
         rows,
         [&](const PrintFormatEntry &r) { return sameKey(r.cltyp, typ) && sameKey(r.variante, variant); },
@@ -63,4 +63,12 @@ std::optional<PrintFormatSet> resolvePrintFormat(
         },
         set);
     return set;
+}
+
+std::optional<PrintFormatSet> resolvePrintFormat(
+    const QList<PrintFormatEntry> &rows, const QString &typ, const QString &utyp, const QString &variant)
+{
+    if (std::none_of(rows.begin(), rows.end(), isDefaultRow))
+        return std::nullopt;
+    return cascadePrintFormat(rows, typ, utyp, variant);
 }

@@ -29,10 +29,14 @@ struct PrintFormatEntry
 // Key of the default row; it is compared as plain text, not as a pattern.
 inline constexpr auto kDefaultPrintFormatKey = u"DEF*";
 
-// The template cascade over the rows of the template table (in table order). The default
-// row (all three keys "DEF*") must exist, else there is no set. Then the first row matching
-// type and variant, the first matching the sub-type, and the first matching all three keys
-// each override the texts they hold non-empty, so every text comes from the most specific
-// row that has it. Keys compare without regard to case.
+// The template cascade over the rows of the template table (in table order): the default
+// row (all three keys "DEF*"), then the first row matching type and variant, the first
+// matching the sub-type, and the first matching all three keys each override the texts they
+// hold non-empty, so every text comes from the most specific row that has it. Keys compare
+// without regard to case. The detail view shows whatever this finds, default row or not.
+PrintFormatSet cascadePrintFormat(
+    const QList<PrintFormatEntry> &rows, const QString &typ, const QString &utyp, const QString &variant);
+
+// The cascade for a print: nothing when the default row is missing.
 std::optional<PrintFormatSet> resolvePrintFormat(
     const QList<PrintFormatEntry> &rows, const QString &typ, const QString &utyp, const QString &variant);

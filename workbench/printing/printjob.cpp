@@ -8,7 +8,7 @@
 
 PrintJob::PrintJob(Services services)
     : m_services(std::move(services))
-    , m_store(m_services.db)
+    , m_store(*m_services.database)
 { }
 
 void PrintJob::error(const char16_t *message) const
@@ -17,10 +17,10 @@ void PrintJob::error(const char16_t *message) const
         m_services.showError(QString::fromUtf16(message));
 }
 
-std::optional<PrintRow> PrintJob::rowOf(
-    const OrderPosition &position, PrintKind kind, const QList<PrintFormatEntry> &formats)
+std::optional<PrintRow> PrintJob::rowOf(const OrderPosition &position, PrintKind kind,
+    const QList<PrintFormatEntry> &formats, const QStringList &blankNames)
 {
-    std::optional<PrintRow> row = makePrintRow(position, kind, formats, m_services.digits);
+    std::optional<PrintRow> row = makePrintRow(position, kind, formats, m_services.digits, blankNames);
     if (!row)
         error(kNoDefaultFormatMessage);
     return row;
@@ -48,7 +48,9 @@ PrintJob::Outcome PrintJob::printPosition(const OrderPosition &position, PrintKi
 {
     // Rows a failed print left behind must not reach this one.
     m_store.clearPrintRows();
-    const std::optional<PrintRow> row = rowOf(position, kind, m_store.printFormats());
+    // A lens not stored yet prints like a stored one: columns it has no line of stay empty.
+    const std::optional<PrintRow> row
+        = rowOf(position, kind, m_store.printFormats(), m_store.positionColumns());
     if (!row)
         return Outcome::Stopped;
     const bool printed = output({ *row });

@@ -6,11 +6,11 @@
 #include "printing/printstore.h"
 
 #include <QDate>
-#include <QSqlDatabase>
 #include <QStringList>
 
 #include <functional>
 
+class OrbaDatabase;
 class QWidget;
 
 inline constexpr auto kNoDefaultFormatMessage
@@ -27,7 +27,7 @@ class PrintJob
 public:
     struct Services
     {
-        QSqlDatabase db;
+        OrbaDatabase *database = nullptr; // must be set
         FieldDigits digits;
         OutputChooser chooseOutput;
         std::function<void(const QString &message)> showError;
@@ -58,8 +58,8 @@ public:
     const QStringList &printedIds() const { return m_ids; }
 
 private:
-    std::optional<PrintRow> rowOf(
-        const OrderPosition &position, PrintKind kind, const QList<PrintFormatEntry> &formats);
+    std::optional<PrintRow> rowOf(const OrderPosition &position, PrintKind kind,
+        const QList<PrintFormatEntry> &formats, const QStringList &blankNames = {});
     // Stores the rows and sends the form made of what the database then holds to the output.
     bool output(const QList<PrintRow> &rows);
     void error(const char16_t *message) const;

@@ -36,6 +36,18 @@ QString fillPlaceholders(QString templ, const OrderPosition &position, const Fie
     return templ;
 }
 
+QString removeLeftoverPlaceholders(QString text)
+{
+    for (qsizetype open = text.indexOf(u'['); open >= 0; open = text.indexOf(u'[', open)) {
+        const qsizetype close = text.indexOf(u']', open);
+        if (close < 0)
+            break;
+        const bool blankAfter = close + 1 < text.size() && text.at(close + 1).isSpace();
+        text.remove(open, close - open + (blankAfter ? 2 : 1));
+    }
+    return text;
+}
+
 namespace {
 
 struct OptionKey
@@ -108,17 +120,22 @@ QString exchangeText(const QString &exchange)
 }
 
 std::optional<PrintRow> makePrintRow(const OrderPosition &position, PrintKind kind,
-    const QList<PrintFormatEntry> &formats, const FieldDigits &digits)
+    const QList<PrintFormatEntry> &formats, const FieldDigits &digits, const QStringList &blankNames)
 {
     auto value = [&position](const char *name) { return Text::trim(position.value(QLatin1String(name))); };
     std::optional<PrintFormatSet> set
         = resolvePrintFormat(formats, value("TYP"), value("UTYP"), value("VARIANTE"));
     if (!set)
         return std::nullopt;
+    OrderPosition filling = position;
+    for (const QString &name : blankNames) {
+        if (!position.contains(name))
+            filling.append(name, QString());
+    }
     PrintRow row;
     row.texts = *set;
     for (QString *text : row.texts.texts())
-        *text = fillPlaceholders(*text, position, digits);
+        *text = fillPlaceholders(*text, filling, digits);
     row.options = optionsText(position, kind);
     row.fitter = value("FITTER");
     row.referenceName = value("REFERENCENAME");

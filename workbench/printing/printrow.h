@@ -46,6 +46,10 @@ struct PrintRow
 // empty or non-numeric value prints as it stands.
 QString fillPlaceholders(QString templ, const OrderPosition &position, const FieldDigits &digits);
 
+// Removes what no line filled: every "[...]" pair together with the blank after it, so
+// "[AXIS] R 7.80" reads "R 7.80". A "[" without a "]" after it stays.
+QString removeLeftoverPlaceholders(QString text);
+
 // The options text: one fragment per option line in line order ("MTR ", "MD ", "VEN ",
 // "SGR ", "PRS ", "V.O.Z. " + value + "   /"), then the border line "STK type name in
 // angle°" when it has a type. Values are upper-cased.
@@ -54,6 +58,8 @@ QString optionsText(const OrderPosition &position, PrintKind kind);
 // "o.R." (without return) for "0", "false" and "falsch" in any case, "m.R." for anything else.
 QString exchangeText(const QString &exchange);
 
-// The row of one position, or nothing when the template table has no default row.
+// The row of one position, or nothing when the template table has no default row. The
+// placeholders of blankNames that the position has no line of print empty, as they do for a
+// stored position whose column is empty.
 std::optional<PrintRow> makePrintRow(const OrderPosition &position, PrintKind kind,
-    const QList<PrintFormatEntry> &formats, const FieldDigits &digits);
+    const QList<PrintFormatEntry> &formats, const FieldDigits &digits, const QStringList &blankNames = {});

@@ -1,12 +1,11 @@
 #include "printing/printstore.h"
 
+#include "data/orbadatabase.h"
 #include "text.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-#include <utility>
 
 namespace {
 
@@ -17,8 +16,9 @@ QString text(const QSqlQuery &query, int column)
 
 } // namespace
 
-PrintStore::PrintStore(QSqlDatabase db)
-    : m_db(std::move(db))
+PrintStore::PrintStore(OrbaDatabase &database)
+    : m_database(database)
+    , m_db(database.connection())
 { }
 
 bool PrintStore::fail(const QString &text) const
@@ -112,8 +112,8 @@ QList<PrintRow> PrintStore::printRows() const
 int PrintStore::countPositions(bool done) const
 {
     QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("SELECT count(*) FROM OrderItems WHERE Aktiv = 1 AND orderItemStatus = ?"));
-    query.addBindValue(done ? 1 : 0);
+    query.prepare(QLatin1String("SELECT count(*) FROM OrderItems WHERE Aktiv = 1 AND ")
+        + PositionStore::statusCondition(done));
     if (!query.exec() || !query.next()) {
         fail(query.lastError().text());
         return 0;
@@ -126,9 +126,8 @@ QList<PrintStore::Position> PrintStore::positions(bool done) const
     QList<Position> list;
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    query.prepare(
-        QStringLiteral("SELECT * FROM OrderItems WHERE Aktiv = 1 AND orderItemStatus = ? ORDER BY ID"));
-    query.addBindValue(done ? 1 : 0);
+    query.prepare(QLatin1String("SELECT * FROM OrderItems WHERE Aktiv = 1 AND ")
+        + PositionStore::statusCondition(done) + QLatin1String(" ORDER BY ID"));
     if (!query.exec()) {
         fail(query.lastError().text());
         return list;
@@ -165,4 +164,9 @@ PrintParties PrintStore::parties() const
         p.makerPhone = text(query, 1);
     }
     return p;
+}
+
+QStringList PrintStore::positionColumns() const
+{
+    return m_database.positions().orderItemColumns();
 }

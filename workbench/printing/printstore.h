@@ -7,6 +7,8 @@
 
 #include <QList>
 #include <QSqlDatabase>
+
+class OrbaDatabase;
 #include <QString>
 
 // The print side of the workbench database: the template table, the scratch table that
@@ -15,7 +17,7 @@
 class PrintStore
 {
 public:
-    explicit PrintStore(QSqlDatabase db);
+    explicit PrintStore(OrbaDatabase &database);
 
     // One active position of the order list, as lines "column=value" in column order
     // (empty values too, so every column can fill its placeholder).
@@ -34,6 +36,8 @@ public:
     // Active positions, open (done false) or done (done true), by ID.
     int countPositions(bool done) const;
     QList<Position> positions(bool done) const;
+    // The columns of a stored position, in table order.
+    QStringList positionColumns() const;
 
     // The optician (first row of client) and the maker (first row of Supplier).
     PrintParties parties() const;
@@ -43,6 +47,7 @@ public:
 private:
     bool fail(const QString &text) const;
 
+    OrbaDatabase &m_database;
     QSqlDatabase m_db;
     mutable QString m_error;
 };

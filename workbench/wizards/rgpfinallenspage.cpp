@@ -62,9 +62,6 @@ RGPFinalLensPage::RGPFinalLensPage(
     m_materialAssistant->setObjectName(QStringLiteral("RGPMatAssistBtn"));
     m_materialAssistant->setToolTip(QStringLiteral("Material-Experte aufrufen ..."));
     m_deliveryRanges->setObjectName(QStringLiteral("RGPCatalogBtn"));
-    // The material assistant and the delivery-range dialog are not part of this program yet.
-    m_materialAssistant->setEnabled(false);
-    m_deliveryRanges->setEnabled(false);
     m_parameterArea->setObjectName(QStringLiteral("RGPParameterArea"));
 
     auto *grid = new QGridLayout;

@@ -38,6 +38,10 @@ public:
     QString variantText() const;
     void setVariantText(const QString &variant);
     QString material() const;
+    QComboBox *materialBox() const { return m_material; }
+    // "Material-Experte" and "Lieferbereiche"; the main window connects their dialogs.
+    QPushButton *materialAssistantButton() const { return m_materialAssistant; }
+    QPushButton *deliveryRangesButton() const { return m_deliveryRanges; }
     QString colour() const;
     bool colourShown() const;
     // Every run-time input by upper-case id.

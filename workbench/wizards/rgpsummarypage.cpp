@@ -94,9 +94,6 @@ RGPSummaryPage::RGPSummaryPage(const RGPWizardServices &services, RGPWizard &wiz
     m_selectedOptions->setMaximumHeight(70);
     m_deleteOption->setObjectName(QStringLiteral("RGPDeleteOptionBtn"));
     m_print->setObjectName(QStringLiteral("RGPPrintBtn"));
-    // Printing a single position comes with the print service; until then the button stays off.
-    m_print->setEnabled(false);
-    m_print->setVisible(false);
 
     auto *summary = new QVBoxLayout;
     summary->addWidget(boldLabel(this, QStringLiteral("Dodavuvorivad-Parameter:")));

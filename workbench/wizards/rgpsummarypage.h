@@ -37,6 +37,8 @@ public:
     const QList<ChosenOption> &options() const { return m_options; }
     // The position the last successful "Bestellen" made.
     const OrderPosition &position() const { return m_position; }
+    // "Drucken"; the main window connects the print.
+    QPushButton *printButton() const { return m_print; }
 
     void enterPage(int from) override;
     bool leaveBack() override;

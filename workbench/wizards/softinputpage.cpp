@@ -140,12 +140,8 @@ void SoftInputPage::buildRefraction(QGridLayout *grid)
     m_materialAssistantButton->setObjectName(QStringLiteral("WLMatAssistBtn"));
     m_materialAssistantButton->setToolTip(QStringLiteral("Material-Experte aufrufen ..."));
     m_materialAssistantButton->setFixedWidth(32);
-    // The material assistant and the delivery ranges are separate dialogs; until they
-    // are wired in, their buttons are shown but cannot be pressed.
-    m_materialAssistantButton->setEnabled(false);
     m_catalogButton = new QPushButton(QStringLiteral("Lieferbereiche"), typeGroup);
     m_catalogButton->setObjectName(QStringLiteral("KatalogBtn"));
-    m_catalogButton->setEnabled(false);
     typeGrid->addWidget(m_typeList, 0, 0, 1, 3);
     typeGrid->addWidget(m_materialLabel, 1, 0);
     typeGrid->addWidget(m_materialBox, 1, 1);

@@ -70,10 +70,8 @@ SoftSummaryPage::SoftSummaryPage(QWidget *parent)
     m_withoutReturn = new QCheckBox(QStringLiteral("Linse ohne Rückgabe"), orderGroup);
     m_withoutReturn->setObjectName(QStringLiteral("WLRGACheck"));
     form->addRow(m_withoutReturn);
-    // Printing the soft lens is a separate piece of work; the button waits for it.
     m_print = new QPushButton(QStringLiteral("Drucken"), orderGroup);
     m_print->setObjectName(QStringLiteral("WlPrintBtn"));
-    m_print->setEnabled(false);
     auto *printRow = new QHBoxLayout;
     printRow->addWidget(m_print);
     printRow->addStretch();

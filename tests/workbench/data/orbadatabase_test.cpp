@@ -66,7 +66,7 @@ TEST_F(OrbaDatabaseTest, CreatesSchemaWithSeedAndReopensExistingFile)
     ASSERT_TRUE(db.materials().material(QStringLiteral("fluorat 60")));
     EXPECT_DOUBLE_EQ(db.materials().material(QStringLiteral("Fluorat 60"))->nh, 1.458);
     EXPECT_FALSE(db.masterData().supplier().serviceTelefon.isEmpty());
-    EXPECT_TRUE(resolvePrintFormat(PrintStore(db.connection()).printFormats(), QStringLiteral("DEF*"),
+    EXPECT_TRUE(resolvePrintFormat(PrintStore(db).printFormats(), QStringLiteral("DEF*"),
         QStringLiteral("DEF*"), QStringLiteral("DEF*")));
     EXPECT_EQ(db.materials().matCriteria(true, QStringLiteral("Tränenfilm")).size(), 3);
 

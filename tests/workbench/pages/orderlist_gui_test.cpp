@@ -1,5 +1,6 @@
 #include "databasefixture.h"
 #include "dialogs/tbemform.h"
+#include "dialogs/tdetailform.h"
 #include "dialogs/tltvform.h"
 #include "logfile.h"
 #include "pages/orderitemsmodel.h"
@@ -426,10 +427,19 @@ TEST_F(OrderListTest, DeletesDuplicatesAndAsksForDetails)
     EXPECT_EQ(text(copy, "FITTER"), QStringLiteral("Müller"));
     EXPECT_EQ(text(copy, "orderItemStatus"), QStringLiteral("0"));
 
-    QList<qint64> asked;
-    QObject::connect(&page, &OrderListPage::detailsRequested, [&asked](qint64 id) { asked << id; });
+    // The details show the current position: the copy's own values.
+    QString fitter;
+    QString title;
+    script = [&](QDialog &d) {
+        title = d.windowTitle();
+        fitter = child<QLabel>(d, "FitterLabel")->text();
+        const QStringList lines = static_cast<TDetailForm &>(d).position().lines();
+        EXPECT_TRUE(lines.contains(QStringLiteral("ID=") + QString::number(copy)))
+            << lines.join(u' ').toStdString();
+    };
     page.showDetails();
-    EXPECT_EQ(asked, QList<qint64> { copy });
+    EXPECT_EQ(title, QStringLiteral("Details anzeigen"));
+    EXPECT_EQ(fitter, QStringLiteral("Müller"));
 }
 
 } // namespace

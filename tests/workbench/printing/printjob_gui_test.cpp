@@ -81,7 +81,7 @@ protected:
     PrintJob job()
     {
         PrintJob::Services s;
-        s.db = db.connection();
+        s.database = &db;
         s.digits = kDigits;
         s.chooseOutput = [this] {
             ++choices;
@@ -128,6 +128,9 @@ TEST_F(PrintJobTest, RigidLensFormCarriesFilledPlaceholdersAndSpecialCharacters)
              "Seite 1 von 1" }) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     }
+    // A lens without a prism prints its prism place empty, as a stored one would.
+    EXPECT_TRUE(text.contains(QStringLiteral("Prisma:"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(u'[')) << text.toStdString();
     EXPECT_TRUE(run(QStringLiteral("pdfinfo"), { pdfPath }).contains(QStringLiteral("ORBA-direct PRINT")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM PrintTable")), 0);
 }
@@ -142,6 +145,7 @@ TEST_F(PrintJobTest, SoftLensFormPrintsItsOptionsLine)
     EXPECT_TRUE(text.contains(QStringLiteral("Sph: 3.00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Optionen: Gravur ´L´ 90°"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Rückgabe: m.R."))) << text.toStdString();
+    EXPECT_FALSE(text.contains(u'[')) << text.toStdString();
 }
 
 TEST_F(PrintJobTest, OrderListFormShowsEveryOpenPositionAndMarksThemFaxed)
@@ -243,7 +247,7 @@ TEST_F(PrintJobTest, NoOpenPositionOrIncompleteMasterDataStopsBeforeTheOutput)
 
     insertPosition(kRigidLens);
     PrintJob::Services s;
-    s.db = db.connection();
+    s.database = &db;
     s.chooseOutput = [this] {
         ++choices;
         return OutputChoice::pdf(pdfPath);

@@ -203,4 +203,21 @@ TEST(PrintRowOfPosition, FillsTemplatesAndTerms)
     EXPECT_FALSE(makePrintRow(position, PrintKind::OrderList, { formats.at(1) }, kDigits));
 }
 
+// A wizard's lens has no line for the columns it leaves empty; they print empty as they do
+// for the stored position, while other bracketed text and a second tag of a line stay.
+TEST(PrintRowOfPosition, ColumnsWithoutALinePrintEmpty)
+{
+    const QList<PrintFormatEntry> formats {
+        entry("DEF*", "DEF*", "DEF*", { "Farbe: [COLOR] Prisma: [PRISM]", "[SIDE] / [SIDE] [mm]" }),
+    };
+    const OrderPosition position({ "TYP=Fluo", "SIDE=Links", "JunctionDesign=weich" });
+    const std::optional<PrintRow> row = makePrintRow(position, PrintKind::RigidLens, formats, kDigits,
+        { "COLOR", "Prism", "SIDE", "JunctionDesign", "ThicknessReduction" });
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->texts.header, QStringLiteral("Farbe:  Prisma: "));
+    EXPECT_EQ(row->texts.params[0], QStringLiteral("Links / [SIDE] [mm]"));
+    // The options come from the lens's own lines only: no prism of its own, no empty fragments.
+    EXPECT_EQ(row->options, QStringLiteral("MTR WEICH   /"));
+}
+
 } // namespace

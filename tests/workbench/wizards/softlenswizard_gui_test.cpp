@@ -130,10 +130,10 @@ TEST_F(SoftLensWizardTest, PagesButtonsAndNames)
     for (const char *name : { "WLBRAxisEdit", "WlBrAxisLabel", "WLInputPanel", "WlMatBox", "WLMatAssistBtn",
              "WLCLMatLabel", "KatalogBtn" })
         EXPECT_FALSE(shown(name)) << name;
-    // Their dialogs are not wired in yet: the buttons exist and cannot be pressed.
-    EXPECT_FALSE(child<QPushButton>("KatalogBtn")->isEnabled());
-    EXPECT_FALSE(child<QPushButton>("WLMatAssistBtn")->isEnabled());
-    EXPECT_FALSE(child<QPushButton>("WlPrintBtn")->isEnabled());
+    // The main window connects their dialogs and the print; the buttons can be pressed.
+    EXPECT_TRUE(child<QPushButton>("KatalogBtn")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("WLMatAssistBtn")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("WlPrintBtn")->isEnabled());
     EXPECT_FALSE(summary->withoutReturnCheck()->isChecked());
     EXPECT_TRUE(summary->rightEyeButton()->isChecked());
 }

@@ -1,0 +1,160 @@
+// The order list's print buttons in the main window: through the master-data gate and the
+// "Output Options" dialog to a PDF, marking the printed positions as faxed only when the form
+// was saved, and showing the open or the done positions afterwards.
+#include "app/pageindex.h"
+#include "mainformfolders.h"
+#include "pages/orderitemsmodel.h"
+#include "pages/orderlistpage.h"
+#include "printing/outputoptionsdialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QProcess>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OrderListPrintTest : public MainFormFolders
+{
+protected:
+    void SetUp() override
+    {
+        MainFormFolders::SetUp();
+        OrbaDatabase db;
+        ASSERT_TRUE(db.open(QDir(m_program.path()).filePath(QStringLiteral("OrbA.db"))));
+        ClientData client;
+        client.clientName = QStringLiteral("Augenoptik Weiß");
+        client.clientId = QStringLiteral("K-12");
+        ASSERT_TRUE(db.masterData().saveClient(client));
+        ASSERT_TRUE(db.positions().insertOrderItem(
+            OrderPosition({ "TYP=Fluorat 30", "UTYP=BT", "VARIANTE=Standard", "Sphere=-2.50", "SIDE=Rechts",
+                "EXCHANGE=0", "REFERENCENAME=Zoë Öztürk" }),
+            QStringLiteral("tester"), QStringLiteral("K-12"), &open));
+        ASSERT_TRUE(
+            db.positions().insertOrderItem(OrderPosition({ "TYP=Hydrogel", "VARIANTE=BASIS", "SIDE=Links" }),
+                QStringLiteral("tester"), QStringLiteral("K-12"), &done));
+        ASSERT_TRUE(db.positions().markOrdersSent({ QString::number(done) }, QStringLiteral("EMail")));
+        ASSERT_TRUE(db.positions().setOrderItemActive(done, true));
+        pdfPath = QDir(m_working.path()).filePath(QStringLiteral("Fax.pdf"));
+    }
+
+    // Answers the next "Output Options" dialog: a PDF file, or cancel.
+    void answerOutput(bool pdf)
+    {
+        QTimer::singleShot(0, [this, pdf] {
+            auto *dialog = qobject_cast<OutputOptionsDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            asked = dialog->windowTitle();
+            if (!pdf) {
+                dialog->reject();
+                return;
+            }
+            for (QRadioButton *b : dialog->findChildren<QRadioButton *>()) {
+                if (b->text() == QLatin1String("PDF-Datei"))
+                    b->setChecked(true);
+            }
+            dialog->setPdfPath(pdfPath);
+            dialog->accept();
+        });
+    }
+
+    QString medium(TMainForm &form, qint64 id)
+    {
+        return form.database().positions().orderItemText(id, QStringLiteral("Bestellmedium"));
+    }
+    void press(TMainForm &form, const char *button)
+    {
+        form.orderListPage()->findChild<QToolButton *>(QLatin1String(button))->click();
+    }
+
+    qint64 open = -1;
+    qint64 done = -1;
+    QString pdfPath;
+    QString asked;
+};
+
+TEST_F(OrderListPrintTest, CancelledOutputMarksNothingAndListsTheOpenPositions)
+{
+    TMainForm form(m_paths);
+    form.show();
+    form.showPage(PageIndex::OrderList);
+    QComboBox *status = form.orderListPage()->statusBox();
+    status->setCurrentIndex(1);
+
+    answerOutput(false);
+    press(form, "PrintOrderBtn");
+    EXPECT_EQ(asked, QStringLiteral("Output Options"));
+    EXPECT_EQ(medium(form, open), QString());
+    EXPECT_EQ(status->currentIndex(), 0);
+    EXPECT_FALSE(form.orderListPage()->model()->showsDone());
+    EXPECT_FALSE(QFile::exists(pdfPath));
+    EXPECT_TRUE(m_messages.messages.isEmpty()) << m_messages.texts().join(u'\n').toStdString();
+    form.close();
+}
+
+TEST_F(OrderListPrintTest, SavedFormMarksThePositionsFaxedAndListsTheDoneOnes)
+{
+    TMainForm form(m_paths);
+    form.show();
+    form.showPage(PageIndex::OrderList);
+
+    answerOutput(true);
+    press(form, "PrintOrderBtn");
+    EXPECT_EQ(medium(form, open), QStringLiteral("Fax"));
+    EXPECT_EQ(medium(form, done), QStringLiteral("EMail"));
+    EXPECT_EQ(form.orderListPage()->statusBox()->currentIndex(), 1);
+    EXPECT_TRUE(form.orderListPage()->model()->showsDone());
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), { pdfPath, QStringLiteral("-") });
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QStringLiteral("Zoë Öztürk"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Augenoptik Weiß"))) << printed.toStdString();
+
+    // The report of done positions prints the active done one again and marks it by fax.
+    QFile::remove(pdfPath);
+    form.orderListPage()->showPrintedPositions(false);
+    answerOutput(true);
+    press(form, "OrderReportBtn");
+    EXPECT_EQ(medium(form, done), QStringLiteral("Fax"));
+    EXPECT_TRUE(QFile::exists(pdfPath));
+    EXPECT_EQ(form.orderListPage()->statusBox()->currentIndex(), 1);
+    EXPECT_TRUE(m_messages.messages.isEmpty()) << m_messages.texts().join(u'\n').toStdString();
+    form.close();
+}
+
+TEST_F(OrderListPrintTest, IncompleteMasterDataStopsBeforeTheOutput)
+{
+    {
+        OrbaDatabase db;
+        ASSERT_TRUE(db.open(QDir(m_program.path()).filePath(QStringLiteral("OrbA.db"))));
+        ASSERT_TRUE(db.masterData().saveClient(ClientData()));
+    }
+    TMainForm form(m_paths);
+    form.show();
+    form.showPage(PageIndex::OrderList);
+    answerOutput(true);
+    press(form, "PrintOrderBtn");
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(
+        m_messages.texts(), QStringList { QStringLiteral("Bitte vervollständigen Sie Ihre Stammdaten!") });
+    EXPECT_EQ(form.Right_PageControl()->currentIndex(), PageIndex::Settings);
+    EXPECT_EQ(medium(form, open), QString());
+    form.close();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,167 @@
+// The detail dialog: a stored position's values, its order status, its print templates filled
+// from its lines with the leftover placeholders removed, and its options.
+#include "../databasefixture.h"
+#include "dialogs/tdetailform.h"
+#include "pages/orderlistpage.h"
+#include "printing/printrow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+PrintFormatEntry entry(const char *typ, const char *utyp, const char *variant, const char *header,
+    const char *params1 = "", const char *params2 = "")
+{
+    PrintFormatEntry e { QString::fromUtf8(typ), QString::fromUtf8(utyp), QString::fromUtf8(variant), {} };
+    e.texts.header = QString::fromUtf8(header);
+    e.texts.params[0] = QString::fromUtf8(params1);
+    e.texts.params[1] = QString::fromUtf8(params2);
+    return e;
+}
+
+TEST(PositionDetails, ValuesDefaultsAndTemplates)
+{
+    const QList<PrintFormatEntry> formats { entry("DEF*", "DEF*", "DEF*", "[TYP] [VARIANTE]", "Std") };
+    struct Case
+    {
+        const char *name;
+        QStringList lines;
+        QList<PrintFormatEntry> formats;
+        PositionDetails expected;
+    };
+    PositionDetails defaults;
+    defaults.texts.header = QStringLiteral(""); // no TYP or VARIANTE line
+    defaults.texts.params[0] = QStringLiteral("Std");
+
+    PositionDetails sent = defaults;
+    sent.commission = QStringLiteral("O´Brien");
+    sent.side = QStringLiteral("Links");
+    sent.deliveryDate = QStringLiteral("20.12.2026");
+    sent.fitter = QStringLiteral("Jürgen");
+    sent.exchange = QStringLiteral("o.R.");
+    sent.status = QStringLiteral("Bestellt am 13.12.2026 via EMail");
+    sent.notice = QStringLiteral("eilt");
+    sent.texts.header = QStringLiteral("Fluorat 30 BASIS");
+    sent.options = QStringLiteral("MTR WEICH   /PRS 1.5   /STK B X in 30°");
+
+    PositionDetails prompt = defaults;
+    prompt.exchange = QStringLiteral("o.R.");
+
+    PositionDetails exact = defaults;
+    exact.texts.header = QStringLiteral("R 7.80");
+    exact.texts.params[0] = QStringLiteral("Achse ");
+
+    const QList<Case> cases {
+        { "nothing stored but the defaults", {}, formats, defaults },
+        { "a sent position",
+            { "TYP=Fluorat 30", "VARIANTE=BASIS", "REFERENCENAME=O´Brien", "SIDE=Links",
+                "DELIVERYDATE=20.12.2026", "FITTER=Jürgen", "EXCHANGE=falsch", "GENERATIONDATE=13.12.2026",
+                "BESTELLMEDIUM=EMail", "NOTICE=eilt", "JUNCTIONDESIGN=weich", "PRISM=1.5", "BORDERLINETYPE=b",
+                "BORDERLINE=x", "BORDERLINEANGLE=30" },
+            formats, sent },
+        { "the fitter prompt is no fitter; 0 is without return", { "FITTER=Bitte auswählen", "EXCHANGE=0" },
+            formats, prompt },
+        { "leftover placeholders go with the character after them, no default row needed",
+            { "TYP=A", "UTYP=B", "VARIANTE=C", "RADIUSBASECURVE=7.80" },
+            { entry("A", "B", "C", "[AXIS] R [RADIUSBASECURVE]", "Achse [AXIS]") }, exact },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PositionDetails d = positionDetails(OrderPosition(c.lines), c.formats);
+        EXPECT_EQ(d.commission, c.expected.commission);
+        EXPECT_EQ(d.side, c.expected.side);
+        EXPECT_EQ(d.deliveryDate, c.expected.deliveryDate);
+        EXPECT_EQ(d.fitter, c.expected.fitter);
+        EXPECT_EQ(d.exchange, c.expected.exchange);
+        EXPECT_EQ(d.status, c.expected.status);
+        EXPECT_EQ(d.notice, c.expected.notice);
+        EXPECT_EQ(d.options, c.expected.options);
+        EXPECT_EQ(d.texts.header, c.expected.texts.header);
+        EXPECT_EQ(d.texts.params[0], c.expected.texts.params[0]);
+    }
+}
+
+TEST(LeftoverPlaceholders, RemovalEnds)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        { "[AXIS] R 7.80", "R 7.80" },
+        { "R 7.80 [AXIS]", "R 7.80 " },
+        { "a [X][Y] b", "a b" },
+        { "Achse:[AXIS]mm", "Achse:mm" },
+        { "offen [ohne Ende", "offen [ohne Ende" },
+        { "zu] [X] ok", "zu] ok" },
+        { "", "" },
+    };
+    for (const auto &[text, expected] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(removeLeftoverPlaceholders(QString::fromUtf8(text)), QString::fromUtf8(expected));
+    }
+}
+
+class DetailFormTest : public DatabaseFixture
+{
+};
+
+// The order list's "Details anzeigen" shows the current position as stored.
+TEST_F(DetailFormTest, OrderListShowsAStoredPosition)
+{
+    QSqlQuery q(db.connection());
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO PrintFormat (cltyp, clutyp, variante, Header, Params1) "
+                                      "VALUES ('Fluorat 30', 'BT', 'Standard', 'Linse [TYP] [UTYP]', "
+                                      "'r0 [RADIUSBASECURVE] Achse [AXISCYLINDER] Sph [SPHERE]')")));
+    const qint64 id = insertPosition({ "TYP=Fluorat 30", "UTYP=BT", "VARIANTE=Standard", "MAT=Fluorat 30",
+        "RadiusBasecurve=7.80", "Sphere=-2.50", "SIDE=Rechts", "EXCHANGE=0", "REFERENCENAME=Zoë Öztürk",
+        "FITTER=Jürgen Müller", "JunctionDesign=weich", "Prism=1.5" });
+    ASSERT_TRUE(db.positions().markOrdersSent({ QString::number(id) }, QStringLiteral("EMail")));
+    const QString sentOn = db.positions().orderItemText(id, QStringLiteral("generationDate"));
+    ASSERT_FALSE(sentOn.isEmpty());
+
+    WorkbenchServices services;
+    services.database = &db;
+    services.messages = &messages;
+    OrderListPage page(services);
+    page.attachDatabase();
+    page.showPositions(true);
+    ASSERT_TRUE(page.selectId(id));
+
+    QMap<QString, QString> shown;
+    QString title;
+    page.setDialogRunner([&](QDialog &dialog) {
+        dialog.show();
+        title = dialog.windowTitle();
+        for (QLabel *label : dialog.findChildren<QLabel *>()) {
+            if (!label->objectName().isEmpty())
+                shown.insert(label->objectName(), label->text());
+        }
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+    page.showDetails();
+
+    EXPECT_EQ(title, QStringLiteral("Details anzeigen"));
+    const QMap<QString, QString> expected {
+        { "ComLabel", "Zoë Öztürk" }, { "SideLabel", "Rechts" }, { "LtvLabel", "Normal" },
+        { "FitterLabel", "Jürgen Müller" }, { "ExchangeLabel", "o.R." },
+        { "statusLabel", "Bestellt am " + sentOn + " via EMail" }, { "NoticeLabel", "-" },
+        { "HeaderLabel", "Linse Fluorat 30 BT" }, { "Params1Label", "r0 7.80 Achse Sph -2.50" },
+        { "Params2Label", "r0: 7.80 dg: Sph: -2.50" }, // from the default row
+        { "OptionLabel", "PRS 1.5   /MTR WEICH   /" }, // in column order
+    };
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_EQ(shown.value(it.key()).simplified(), it.value().simplified());
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -259,6 +259,15 @@ void TMainForm::buildLayout()
     connect(m_navigator, &PageNavigator::orderEntryResetRequested, m_catalogOrderPage,
         &CatalogOrderPage::ResetOrderEntry);
     connect(m_navigator, &PageNavigator::articleChosen, m_catalogOrderPage, &CatalogOrderPage::chooseArticle);
+    connect(m_catalogOrderPage->materialButton(), &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            const TContactLensType &choice = m_catalogOrderPage->orderChoice();
+            chooseMaterialInto(choice.CLType == QLatin1String("HARD") ? TMatType::HARD : TMatType::SOFT,
+                choice.TypeName, *m_catalogOrderPage->materialBox());
+            // The material change runs whether or not a material was taken.
+            m_catalogOrderPage->materialChanged();
+        });
+    });
     connect(
         m_catalogOrderPage, &CatalogOrderPage::orderPositionFinished, this, [this](const OrderPosition &p) {
             if (InsertOrderItem(p))

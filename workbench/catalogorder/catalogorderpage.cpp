@@ -117,8 +117,6 @@ void CatalogOrderPage::buildTopPanel(QWidget *top)
     m_materialButton = new QPushButton(QStringLiteral("Material-Assistent"), top);
     m_materialButton->setObjectName(QStringLiteral("MaterialBtn"));
     m_materialButton->setGeometry(428, 16, 136, 23);
-    // The material assistant is not part of the workbench yet; the button stays off
-    // rather than offer a choice it cannot make.
     m_materialButton->setEnabled(false);
     m_paramButton = new QPushButton(QStringLiteral("Parameter eingeben"), top);
     m_paramButton->setObjectName(QStringLiteral("ParamBtn"));
@@ -192,10 +190,12 @@ void CatalogOrderPage::chooseArticle(const QString &name)
     if (materials.isEmpty()) {
         fillBox(m_materialBox, {}, kNoMaterial);
         m_materialBox->setEnabled(false);
+        m_materialButton->setEnabled(false);
     } else {
         fillBox(m_materialBox, materials, m_materialBox->currentText());
         m_materialBox->setEnabled(true);
         m_materialBox->setFocus();
+        m_materialButton->setEnabled(true);
     }
     loadVariantList();
     if (const TContactLensType *article = chosenArticle()) {
@@ -241,6 +241,7 @@ void CatalogOrderPage::variantChanged()
     RemoveParamPanels();
     m_materialBox->setEnabled(true);
     m_materialBox->setFocus();
+    m_materialButton->setEnabled(true);
 }
 
 void CatalogOrderPage::materialChanged()

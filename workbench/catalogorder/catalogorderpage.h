@@ -60,6 +60,11 @@ public:
     const QList<QWidget *> &paramControls() const { return m_paramControls; }
     const QList<ParamPanel> &paramPanels() const { return m_panels; }
     QPushButton *addToOrderListButton() const { return m_addButton; }
+    // "Material-Assistent" and the material box it fills; the window opens the assistant.
+    QPushButton *materialButton() const { return m_materialButton; }
+    QComboBox *materialBox() const { return m_materialBox; }
+    // The material change, as choosing in the box runs it.
+    void materialChanged();
     QWidget *alignGrid() const { return m_grid; }
     const TOrbaDataObj &dataObj() const { return m_store; }
     // The inputs as the fitter left them, in panel order.
@@ -79,7 +84,6 @@ private:
     void buildTopPanel(QWidget *top);
     void loadVariantList();
     void variantChanged();
-    void materialChanged();
     // An option picked from the list: its values asked in the option dialog.
     void optionPicked();
     void buildParamPanels(const QList<ParamPanel> &panels);

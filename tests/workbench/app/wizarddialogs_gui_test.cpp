@@ -2,6 +2,7 @@
 // "Lieferbereiche" shows the type's delivery ranges, and the material assistant's choice
 // becomes the wizard's material.
 #include "app/pageindex.h"
+#include "catalogorder/catalogorderpage.h"
 #include "dialogs/tinfoform.h"
 #include "dialogs/tmatform.h"
 #include "mainformfolders.h"
@@ -224,6 +225,29 @@ TEST_F(WizardDialogsTest, RigidLensPrintDeliveryRangesAndMaterialAssistant)
     }
     EXPECT_FALSE(printed.contains(u'[')) << printed.toStdString();
     EXPECT_TRUE(m_messages.messages.isEmpty()) << m_messages.texts().join(u'\n').toStdString();
+    form.close();
+}
+
+TEST_F(WizardDialogsTest, CatalogOrderPageMaterialAssistant)
+{
+    TMainForm form(m_paths);
+    activate(form);
+    CatalogOrderPage *page = form.findChild<CatalogOrderPage *>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->materialButton()->isEnabled());
+    page->chooseArticle(QStringLiteral("Kerafit-RT"));
+    ASSERT_TRUE(page->materialButton()->isEnabled());
+
+    QString chosen;
+    onModal<TMatForm>([&](TMatForm &mat) {
+        EXPECT_EQ(mat.MatType(), TMatType::HARD);
+        chosen = pickOffered(mat);
+    });
+    page->materialButton()->click();
+    EXPECT_EQ(answered, 1);
+    ASSERT_FALSE(chosen.isEmpty());
+    EXPECT_EQ(page->materialBox()->currentText(), chosen);
+    EXPECT_EQ(page->orderChoice().Materials[0].Name, chosen);
     form.close();
 }
 

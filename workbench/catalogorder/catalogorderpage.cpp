@@ -2,6 +2,7 @@
 
 #include "app/messageservice.h"
 #include "catalog/txmlcatalog.h"
+#include "catalogorder/editablecombo.h"
 #include "catalogorder/tpreorderform.h"
 #include "text.h"
 #include "widgets/tvelmoeditx.h"
@@ -33,16 +34,6 @@ const QString kNoMaterial = QStringLiteral("Keine Materialauswahl möglich!");
 const QString kNoColor = QStringLiteral("Keine Farbauswahl möglich!");
 const QString kChooseListItem = QStringLiteral("Bitte wählen");
 const QColor kActiveColor(221, 239, 254);
-
-QComboBox *comboAt(QWidget *parent, const char *name, const QRect &bounds)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setGeometry(bounds);
-    return box;
-}
 
 // Shows a text in an editable box from its start, so a long prompt reads from its first word.
 void showText(QComboBox *box, const QString &text)
@@ -103,14 +94,14 @@ CatalogOrderPage::~CatalogOrderPage() = default;
 
 void CatalogOrderPage::buildTopPanel(QWidget *top)
 {
-    m_variantBox = comboAt(top, "VAR_BOX", { 7, 16, 177, 22 });
+    m_variantBox = editableCombo(top, "VAR_BOX", { 7, 16, 177, 22 });
     showText(m_variantBox, kChooseVariant);
-    m_optionBox = comboAt(top, "OPT_Box", { 7, 51, 177, 22 });
+    m_optionBox = editableCombo(top, "OPT_Box", { 7, 51, 177, 22 });
     m_optionBox->setEnabled(false);
-    m_materialBox = comboAt(top, "MAT_BOX", { 217, 16, 177, 22 });
+    m_materialBox = editableCombo(top, "MAT_BOX", { 217, 16, 177, 22 });
     showText(m_materialBox, kChooseMaterial);
     m_materialBox->setEnabled(false);
-    m_colorBox = comboAt(top, "COLOR_Box", { 217, 50, 177, 22 });
+    m_colorBox = editableCombo(top, "COLOR_Box", { 217, 50, 177, 22 });
     showText(m_colorBox, kChooseColor);
     m_colorBox->setEnabled(false);
 

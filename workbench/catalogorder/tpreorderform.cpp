@@ -1,6 +1,7 @@
 #include "catalogorder/tpreorderform.h"
 
 #include "app/messageservice.h"
+#include "catalogorder/editablecombo.h"
 #include "data/orbadatabase.h"
 #include "order/torbadataobj.h"
 #include "text.h"
@@ -25,16 +26,6 @@ QLabel *labelAt(QWidget *parent, const char *name, const QString &text, int left
     return label;
 }
 
-QComboBox *editableBox(QWidget *parent, const char *name, const QRect &bounds)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setGeometry(bounds);
-    return box;
-}
-
 } // namespace
 
 TPreOrderForm::TPreOrderForm(const WorkbenchServices &services, TOrbaDataObj &store, QWidget *parent)
@@ -56,7 +47,7 @@ TPreOrderForm::TPreOrderForm(const WorkbenchServices &services, TOrbaDataObj &st
     m_eyeLeft->setGeometry(130, 25, 106, 17);
 
     labelAt(this, "Label40", QStringLiteral("Kommission/Referenz:"), 38, 56);
-    m_commission = editableBox(this, "RGPComList", { 38, 75, 198, 22 });
+    m_commission = editableCombo(this, "RGPComList", { 38, 75, 198, 22 });
     // The delivery date is not asked yet; the picker stays hidden.
     labelAt(this, "Label42", QStringLiteral("Lieferterminvorgabe:"), 251, 56)->hide();
     m_datePicker = new QDateEdit(this);
@@ -69,7 +60,7 @@ TPreOrderForm::TPreOrderForm(const WorkbenchServices &services, TOrbaDataObj &st
     m_notice->setObjectName(QStringLiteral("RGPBemList"));
     m_notice->setGeometry(38, 119, 198, 21);
     labelAt(this, "Label34", QStringLiteral("Besteller/Anpasser:"), 251, 106);
-    m_fitter = editableBox(this, "RGPFitterList", { 249, 119, 103, 22 });
+    m_fitter = editableCombo(this, "RGPFitterList", { 249, 119, 103, 22 });
     m_fitter->setEditText(QStringLiteral("Bitte auswählen"));
 
     m_exchange = new QCheckBox(QStringLiteral("Linse ohne Rückgabe"), this);

@@ -102,14 +102,19 @@ void OrbaDatabase::logLine(const QString &title, const QString &text) const
         m_log->add(title, text);
 }
 
+bool OrbaDatabase::run(QSqlQuery &query, const QString &statement, const QVariantList &values)
+{
+    if (!query.prepare(statement))
+        return false;
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    return query.exec();
+}
+
 bool OrbaDatabase::exec(const QString &statement, const QVariantList &values)
 {
     QSqlQuery query(connection());
-    if (!query.prepare(statement))
-        return fail(statement, query.lastError().text());
-    for (const QVariant &v : values)
-        query.addBindValue(v);
-    if (!query.exec())
+    if (!run(query, statement, values))
         return fail(statement, query.lastError().text());
     return true;
 }
@@ -117,11 +122,7 @@ bool OrbaDatabase::exec(const QString &statement, const QVariantList &values)
 bool OrbaDatabase::execOnRow(const QString &statement, const QVariantList &values, const QString &missing)
 {
     QSqlQuery query(connection());
-    if (!query.prepare(statement))
-        return fail(statement, query.lastError().text());
-    for (const QVariant &v : values)
-        query.addBindValue(v);
-    if (!query.exec())
+    if (!run(query, statement, values))
         return fail(statement, query.lastError().text());
     if (query.numRowsAffected() < 1)
         return fail(statement, missing);
@@ -132,11 +133,7 @@ QStringList OrbaDatabase::rowsOfColumn(const QString &statement, const QVariantL
 {
     QSqlQuery query(connection());
     QStringList rows;
-    if (!query.prepare(statement))
-        return rows;
-    for (const QVariant &v : values)
-        query.addBindValue(v);
-    if (!query.exec())
+    if (!run(query, statement, values))
         return rows;
     while (query.next())
         rows << query.value(0).toString();

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -54,6 +55,8 @@ private:
     friend class MasterDataStore;
     friend class MaterialStore;
 
+    // Prepares statement, binds values in order and runs it.
+    static bool run(QSqlQuery &query, const QString &statement, const QVariantList &values);
     bool exec(const QString &statement, const QVariantList &values = {});
     // A statement on one row: fails with `missing` when it changed none (the row was deleted
     // meanwhile, for example by a second workbench on the same file).

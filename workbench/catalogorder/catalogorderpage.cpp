@@ -323,8 +323,8 @@ void CatalogOrderPage::buildParamPanels(const QList<ParamPanel> &panels)
     m_panels = panels;
     m_paramControls.reserve(panels.size() * 3);
     QList<QWidget *> focusChain;
-    for (const ParamPanel &spec : panels)
-        addPanel(spec, focusChain);
+    for (const ParamPanel &plan : panels)
+        addPanel(plan, focusChain);
 
     // The inputs take the focus in the order of the panels' tab order.
     QList<std::pair<int, QWidget *>> ordered;
@@ -344,35 +344,35 @@ void CatalogOrderPage::buildParamPanels(const QList<ParamPanel> &panels)
     m_grid->setUpdatesEnabled(true);
 }
 
-void CatalogOrderPage::addPanel(const ParamPanel &spec, QList<QWidget *> &focusChain)
+void CatalogOrderPage::addPanel(const ParamPanel &plan, QList<QWidget *> &focusChain)
 {
     auto *panel = new QFrame(m_grid);
-    panel->setObjectName(QStringLiteral("Panel_") + Text::upperAscii(spec.id));
-    panel->setGeometry(spec.bounds);
+    panel->setObjectName(QStringLiteral("Panel_") + Text::upperAscii(plan.id));
+    panel->setGeometry(plan.bounds);
     m_paramControls << panel;
-    if (!spec.isList) {
+    if (!plan.isList) {
         auto *edit = new TVELMOEditX(panel);
-        edit->setObjectName(QStringLiteral("Param_") + Text::upperAscii(spec.id));
+        edit->setObjectName(QStringLiteral("Param_") + Text::upperAscii(plan.id));
         edit->setGeometry(8, 18, 70, 20);
         edit->setActiveColor(kActiveColor);
-        edit->setMinValue(spec.minimum);
-        edit->setMaxValue(spec.maximum);
-        edit->setRoundIt(spec.roundTo);
-        edit->setDigits(spec.digits);
+        edit->setMinValue(plan.minimum);
+        edit->setMaxValue(plan.maximum);
+        edit->setRoundIt(plan.roundTo);
+        edit->setDigits(plan.digits);
         edit->setDoCheckRange(true);
         edit->setDoFormatValue(true);
-        edit->editLabel()->setText(spec.caption);
-        edit->setMidpoint(spec.midpoint);
-        edit->setDbId(spec.id);
-        edit->setToolTip(spec.hint);
+        edit->editLabel()->setText(plan.caption);
+        edit->setMidpoint(plan.midpoint);
+        edit->setDbId(plan.id);
+        edit->setToolTip(plan.hint);
         connect(edit, &TVelmoEdit::outOfRange, this, [this, edit] { paramOutOfRange(edit); });
         m_paramControls << edit;
 
         auto *spin = new TVELMOSpinButtonX(panel);
         spin->setGeometry(78, 18, 25, 20);
-        spin->setMinValue(spec.minimum);
-        spin->setMaxValue(spec.maximum);
-        spin->setStep(spec.step);
+        spin->setMinValue(plan.minimum);
+        spin->setMaxValue(plan.maximum);
+        spin->setStep(plan.step);
         connect(spin, &TVELMOSpinButtonX::downClicked, this,
             [this, edit, spin] { spinClicked(edit, spin, SpinDirection::Down); });
         connect(spin, &TVELMOSpinButtonX::upClicked, this,
@@ -381,15 +381,15 @@ void CatalogOrderPage::addPanel(const ParamPanel &spec, QList<QWidget *> &focusC
         focusChain << edit;
     } else {
         auto *list = new QComboBox(panel);
-        list->setObjectName(QStringLiteral("Param_") + Text::upperAscii(spec.id));
+        list->setObjectName(QStringLiteral("Param_") + Text::upperAscii(plan.id));
         list->setGeometry(8, 18, 95, 20);
         list->setPlaceholderText(kChooseListItem);
-        list->setToolTip(spec.id);
-        list->setAccessibleName(spec.caption);
-        list->addItems(spec.items);
+        list->setToolTip(plan.id);
+        list->setAccessibleName(plan.caption);
+        list->addItems(plan.items);
         list->setCurrentIndex(-1);
         m_paramControls << list;
-        auto *label = new QLabel(spec.caption, panel);
+        auto *label = new QLabel(plan.caption, panel);
         label->move(8, 3);
         focusChain << list;
     }

@@ -87,7 +87,7 @@ private:
     // An option picked from the list: its values asked in the option dialog.
     void optionPicked();
     void buildParamPanels(const QList<ParamPanel> &panels);
-    void addPanel(const ParamPanel &spec, QList<QWidget *> &focusChain);
+    void addPanel(const ParamPanel &plan, QList<QWidget *> &focusChain);
     void spinClicked(TVELMOEditX *edit, TVELMOSpinButtonX *spin, SpinDirection direction);
     void paramOutOfRange(TVELMOEditX *edit);
     bool checkGeometry();

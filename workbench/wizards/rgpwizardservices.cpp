@@ -1,24 +1,9 @@
 #include "wizards/rgpwizardservices.h"
 
-#include "app/messageservice.h"
 #include "data/orbadatabase.h"
 #include "logfile.h"
-#include "numbers.h"
 #include "widgets/tvelmoedit.h"
 #include "wizards/rigidlensorder.h"
-
-#include <QApplication>
-
-void reportOutOfRange(MessageService &messages, TVelmoEdit *edit)
-{
-    QApplication::beep();
-    messages.show(MessageService::Icon::Error,
-        Numbers::format(QStringLiteral("Eingabewert für [%s] nicht im zulässigen Bereich von [%f bis "
-                                       "%f]\n\rEingabewerte bitte korrigieren!..."),
-            { edit->toolTip(), edit->minValue(), edit->maxValue() }));
-    edit->clear();
-    edit->setFocus(Qt::OtherFocusReason);
-}
 
 void traceLog(LogFile *log, const QString &title, const QString &text)
 {

@@ -35,10 +35,6 @@ namespace RGPTexts {
 inline const QString kIncomplete = QStringLiteral("Angaben sind unvollständig!...\n\rBitte ergänzen!");
 }
 
-// The range message of an entry left out of its range: a beep, the message
-// naming the entry by its hint, then the entry emptied and focused again.
-void reportOutOfRange(MessageService &messages, TVelmoEdit *edit);
-
 // The refractive index of a material as the database knows it.
 double materialIndex(const RGPWizardServices &services, const QString &material);
 

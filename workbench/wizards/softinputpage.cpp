@@ -516,13 +516,7 @@ void SoftInputPage::cylinderFieldLeft()
 void SoftInputPage::reportOutOfRange(TVelmoEdit *e)
 {
     m_reportingRange = true;
-    QApplication::beep();
-    m_messages.show(MessageService::Icon::Error,
-        Numbers::format(QStringLiteral("Eingabewert für [%s] nicht im zulässigen Bereich von [%f bis "
-                                       "%f]\n\rEingabewerte bitte korrigieren!..."),
-            { e->toolTip(), e->minValue(), e->maxValue() }));
-    e->clear();
-    e->setFocus(Qt::OtherFocusReason);
+    ::reportOutOfRange(m_messages, e);
     m_reportingRange = false;
 }
 

@@ -1,8 +1,25 @@
 #include "wizards/wizardpage.h"
 
+#include "app/messageservice.h"
+#include "numbers.h"
+#include "widgets/tvelmoedit.h"
+
+#include <QApplication>
+
 WizardPage::WizardPage(QString title, QString subtitle, Buttons buttons, QWidget *parent)
     : QWidget(parent)
     , m_title(std::move(title))
     , m_subtitle(std::move(subtitle))
     , m_buttons(buttons)
 { }
+
+void reportOutOfRange(MessageService &messages, TVelmoEdit *edit)
+{
+    QApplication::beep();
+    messages.show(MessageService::Icon::Error,
+        Numbers::format(QStringLiteral("Eingabewert für [%s] nicht im zulässigen Bereich von [%f bis "
+                                       "%f]\n\rEingabewerte bitte korrigieren!..."),
+            { edit->toolTip(), edit->minValue(), edit->maxValue() }));
+    edit->clear();
+    edit->setFocus(Qt::OtherFocusReason);
+}

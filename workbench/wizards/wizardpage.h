@@ -4,6 +4,9 @@
 #include <QString>
 #include <QWidget>
 
+class MessageService;
+class TVelmoEdit;
+
 // One page of a WizardFrame. A page says which of the frame's buttons it shows and
 // may refuse to be left: each leave hook returns false to keep the wizard where it is.
 class WizardPage : public QWidget
@@ -47,3 +50,7 @@ private:
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(WizardPage::Buttons)
+
+// The range message of an entry left out of its range: a beep, the message
+// naming the entry by its hint, then the entry emptied and focused again.
+void reportOutOfRange(MessageService &messages, TVelmoEdit *edit);

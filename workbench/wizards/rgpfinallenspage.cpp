@@ -143,10 +143,7 @@ void RGPFinalLensPage::hideParameterFields()
 
 void RGPFinalLensPage::setTypes(const QStringList &types)
 {
-    const QString current = m_type->currentText();
-    m_type->clear();
-    m_type->addItems(types);
-    m_type->setCurrentIndex(m_type->findText(current));
+    replaceItems(m_type, types);
 }
 
 void RGPFinalLensPage::reset()

@@ -97,10 +97,7 @@ const QStringList &RGPMeasuringLensPage::geometryNames()
 
 void RGPMeasuringLensPage::setMaterials(const QStringList &materials)
 {
-    const QString current = m_material->currentText();
-    m_material->clear();
-    m_material->addItems(materials);
-    m_material->setCurrentIndex(m_material->findText(current));
+    replaceItems(m_material, materials);
 }
 
 void RGPMeasuringLensPage::reset()

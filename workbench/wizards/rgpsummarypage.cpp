@@ -140,10 +140,7 @@ RGPSummaryPage::RGPSummaryPage(const RGPWizardServices &services, RGPWizard &wiz
 
 void RGPSummaryPage::setFitters(const QStringList &fitters)
 {
-    const QString current = m_fitter->currentText();
-    m_fitter->clear();
-    m_fitter->addItems(fitters);
-    m_fitter->setCurrentText(current);
+    replaceItems(m_fitter, fitters);
 }
 
 void RGPSummaryPage::reset()

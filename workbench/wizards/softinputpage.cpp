@@ -270,15 +270,7 @@ QString SoftInputPage::typeText() const
 
 void SoftInputPage::setLensTypes(const QStringList &types)
 {
-    QStringList current;
-    for (int i = 0; i < m_typeList->count(); ++i)
-        current << m_typeList->itemText(i);
-    if (current == types)
-        return;
-    const QString chosen = m_typeList->currentIndex() >= 0 ? m_typeList->currentText() : QString();
-    m_typeList->clear();
-    m_typeList->addItems(types);
-    m_typeList->setCurrentIndex(chosen.isEmpty() ? -1 : types.indexOf(chosen));
+    replaceItems(m_typeList, types);
 }
 
 bool SoftInputPage::shown(const QWidget *widget) const

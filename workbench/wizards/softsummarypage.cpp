@@ -107,10 +107,7 @@ void SoftSummaryPage::clearOrderData()
 
 void SoftSummaryPage::setFitters(const QStringList &fitters)
 {
-    const QString chosen = m_fitters->currentText();
-    m_fitters->clear();
-    m_fitters->addItems(fitters);
-    m_fitters->setEditText(chosen);
+    replaceItems(m_fitters, fitters);
 }
 
 void SoftSummaryPage::rememberReference()

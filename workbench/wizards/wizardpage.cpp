@@ -5,6 +5,7 @@
 #include "widgets/tvelmoedit.h"
 
 #include <QApplication>
+#include <QComboBox>
 
 WizardPage::WizardPage(QString title, QString subtitle, Buttons buttons, QWidget *parent)
     : QWidget(parent)
@@ -22,4 +23,15 @@ void reportOutOfRange(MessageService &messages, TVelmoEdit *edit)
             { edit->toolTip(), edit->minValue(), edit->maxValue() }));
     edit->clear();
     edit->setFocus(Qt::OtherFocusReason);
+}
+
+void replaceItems(QComboBox *box, const QStringList &items)
+{
+    const QString current = box->currentText();
+    box->clear();
+    box->addItems(items);
+    if (box->isEditable())
+        box->setEditText(current);
+    else
+        box->setCurrentIndex(box->findText(current));
 }

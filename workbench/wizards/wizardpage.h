@@ -2,9 +2,11 @@
 
 #include <QFlags>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class MessageService;
+class QComboBox;
 class TVelmoEdit;
 
 // One page of a WizardFrame. A page says which of the frame's buttons it shows and
@@ -54,3 +56,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(WizardPage::Buttons)
 // The range message of an entry left out of its range: a beep, the message
 // naming the entry by its hint, then the entry emptied and focused again.
 void reportOutOfRange(MessageService &messages, TVelmoEdit *edit);
+
+// Replaces a list's items: the chosen item stays chosen when the new items hold it,
+// and an editable list keeps the text typed into it.
+void replaceItems(QComboBox *box, const QStringList &items);

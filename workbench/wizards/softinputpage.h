@@ -36,7 +36,6 @@ public:
 
     // True while nothing was typed or chosen since the soft-lens data were cleared.
     bool dataCleared() const { return m_dataCleared; }
-    void setDataCleared(bool cleared) { m_dataCleared = cleared; }
 
     // Empties every input, hides the lens-dependent controls and counts the
     // data as cleared.
@@ -54,11 +53,9 @@ public:
     QComboBox *typeList() const { return m_typeList; }
     QComboBox *materialBox() const { return m_materialBox; }
     QComboBox *radiusList() const { return m_radiusList; }
-    QComboBox *profileBox() const { return m_profileBox; }
     QComboBox *additionBox() const { return m_additionBox; }
     QComboBox *nearZoneBox() const { return m_nearZoneBox; }
     QLabel *tolerancePanel() const { return m_tolerancePanel; }
-    QWidget *inputPanel() const { return m_inputPanel; }
     QPushButton *catalogButton() const { return m_catalogButton; }
     QPushButton *materialAssistantButton() const { return m_materialAssistantButton; }
 

@@ -38,7 +38,6 @@ public:
     QRadioButton *leftEyeButton() const { return m_leftEye; }
     QComboBox *referenceList() const { return m_references; }
     QComboBox *fitterList() const { return m_fitters; }
-    TVelmoEdit *remarkEdit() const { return m_remark; }
     QCheckBox *withoutReturnCheck() const { return m_withoutReturn; }
     QPushButton *printButton() const { return m_print; }
 

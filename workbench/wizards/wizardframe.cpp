@@ -93,8 +93,6 @@ void WizardFrame::showPage(int index)
     m_stack->setCurrentIndex(index);
     updateChrome();
     target->enterPage(from);
-    // The page may have changed its subtitle while being entered.
-    updateChrome();
     emit currentChanged(index);
 }
 

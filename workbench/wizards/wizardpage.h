@@ -42,9 +42,6 @@ public:
     // "Finish" does not move: the page does its work and may stop the frame's signal.
     virtual bool finish() { return true; }
 
-protected:
-    void setSubtitle(const QString &subtitle) { m_subtitle = subtitle; }
-
 private:
     QString m_title;
     QString m_subtitle;

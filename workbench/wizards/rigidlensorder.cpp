@@ -4,6 +4,7 @@
 #include "data/materialstore.h"
 #include "numbers.h"
 #include "text.h"
+#include "wizards/rigidlensranges.h"
 
 #include <QVariant>
 
@@ -50,20 +51,14 @@ QString formattedParameter(const QString &name, int digits, double value)
 namespace {
 
 // The line of a parameter that the calculation supplies; empty for others.
+// Axes are whole degrees, powers have two decimals.
 QString calculatedLine(const QString &id, const LensRecord &lens)
 {
-    const QString upper = Text::upperAscii(id);
-    if (upper == u"SPHERE")
-        return formattedParameter(id, 2, lens.Kind == LensKind::VPT ? lens.Sph : lens.FvFl);
-    if (upper == u"CYLINDER")
-        return formattedParameter(id, 2, lens.Cyl);
-    if (upper == u"AXISCYLINDER")
-        return formattedParameter(id, 0, lens.Axis);
-    if (upper == u"DIOPTRESTEAP")
-        return formattedParameter(id, 2, lens.FvSt);
-    if (upper == u"AXISCOMPLETE")
-        return formattedParameter(id, 0, lens.Ag);
-    return {};
+    const std::optional<double> value = calculatedValue(id, lens);
+    if (!value)
+        return {};
+    const bool axis = Text::upperAscii(Text::trimmed(id)).startsWith(u"AXIS");
+    return formattedParameter(id, axis ? 0 : 2, *value);
 }
 
 } // namespace

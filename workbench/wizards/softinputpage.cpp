@@ -410,9 +410,9 @@ void SoftInputPage::chooseType()
     writeResults();
     m_radiusList->setEditText(baseCurveClass(m_calculation.R0()));
 
-    const int index = m_catalog.IndexOfType(typeText());
-    const double minimum = catalogFieldLimit(
-        index >= 0 ? &m_catalog.lensTypes()[index] : nullptr, QStringLiteral("Diameter"), true, 13.99);
+    const double minimum
+        = catalogFieldLimit(panel.typeIndex >= 0 ? &m_catalog.lensTypes()[panel.typeIndex] : nullptr,
+            QStringLiteral("Diameter"), true, 13.99);
     if (m_calculation.dg() >= minimum) {
         m_dg->setText(Numbers::fixed(m_calculation.dg(), 2));
         if (shown(m_materialBox))

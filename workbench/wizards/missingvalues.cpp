@@ -3,6 +3,7 @@
 #include "numbers.h"
 #include "text.h"
 #include "wizards/rigidlensorder.h"
+#include "wizards/rigidlensranges.h"
 
 #include <cmath>
 
@@ -39,14 +40,11 @@ QStringList MissingValueAnswers::lines() const
 TDataArray fieldsNeedingValue(const TContactLensType &article, const QString &variant,
     const ParameterInputs &inputs, const TDataArray &dataFields, const MissingValueAnswers &answers)
 {
-    static const QStringList calculated { QStringLiteral("SPHERE"), QStringLiteral("CYLINDER"),
-        QStringLiteral("AXISCYLINDER"), QStringLiteral("AXISCOMPLETE"), QStringLiteral("DIOPTRESTEAP") };
     TDataArray fields;
     for (const TVariation *variation : variationsNamed(article, variant)) {
         for (const TDataFields &field : variation->Fields) {
             const ParameterInput *input = findParameterInput(inputs, field.Id);
-            if (!input || input->visible || calculated.contains(Text::upperAscii(Text::trimmed(field.Id)))
-                || answers.has(field.Id))
+            if (!input || input->visible || isCalculatedParameter(field.Id) || answers.has(field.Id))
                 continue;
             TDataFields asked = field;
             const bool noRange = std::fabs(field.MaxValue) < 0.001 && std::fabs(field.MinValue) < 0.001

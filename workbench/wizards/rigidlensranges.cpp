@@ -59,6 +59,11 @@ std::optional<double> calculatedValue(QStringView parameterId, const LensRecord 
     return std::nullopt;
 }
 
+bool isCalculatedParameter(QStringView parameterId)
+{
+    return calculatedValue(parameterId, LensRecord {}).has_value();
+}
+
 QStringList rangeMessages(const TVariation &variation, const LensRecord &finalLens)
 {
     QStringList messages;

@@ -21,6 +21,9 @@ bool ValueInRange(double value, double minimum, double maximum, double step);
 // "AXISCOMPLETE", "AXISCYLINDER"; none for every other id.
 std::optional<double> calculatedValue(QStringView parameterId, const LensRecord &finalLens);
 
+// Whether the calculation supplies a parameter id (any case): one of the ids above.
+bool isCalculatedParameter(QStringView parameterId);
+
 // One "Berechneter Wert für [...]" message per calculated value outside the
 // variation's range, in field order.
 QStringList rangeMessages(const TVariation &variation, const LensRecord &finalLens);

@@ -10,7 +10,6 @@
 
 #include <climits>
 #include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -52,8 +51,7 @@ MailSubmitter::MailSubmitter(QString host, quint16 port)
     : m_host(std::move(host))
     , m_port(port)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    ::mail::initCurl();
 }
 
 SubmitResult MailSubmitter::submit(const OutgoingMail &mail) const
@@ -74,19 +72,10 @@ SubmitResult MailSubmitter::submit(const OutgoingMail &mail) const
     t.content = &mail.content;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
+    h.setTarget(url, "smtp", errorBuffer, kConnectTimeoutMs, kUnlimitedReplyWait);
     CURL *c = h.curl;
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, kUnlimitedReplyWait);
     curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
-
-    const QByteArray from = ::mail::envelopeAddress(mail.sender);
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
-    h.recipients = curl_slist_append(h.recipients, ::mail::envelopeAddress(mail.recipient).constData());
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, h.recipients);
+    h.setEnvelope(mail.sender, { mail.recipient });
 
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(mail.content.size()));

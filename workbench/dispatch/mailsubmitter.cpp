@@ -1,10 +1,9 @@
 #include "dispatch/mailsubmitter.h"
 
 #include "curlsmtp.h"
+#include "dispatch/ownthread.h"
 
 #include <QHostAddress>
-#include <QPromise>
-#include <QThread>
 
 #include <curl/curl.h>
 
@@ -96,16 +95,5 @@ SubmitResult MailSubmitter::submit(const OutgoingMail &mail) const
 
 QFuture<SubmitResult> MailSubmitter::submitInBackground(OutgoingMail mail) const
 {
-    QPromise<SubmitResult> promise;
-    QFuture<SubmitResult> future = promise.future();
-    promise.start();
-    // A thread of its own: the wait has no limit and must not hold a pooled thread.
-    QThread *thread = QThread::create(
-        [submitter = *this, mail = std::move(mail), promise = std::move(promise)]() mutable {
-            promise.addResult(submitter.submit(mail));
-            promise.finish();
-        });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-    return future;
+    return runOnOwnThread([submitter = *this, mail = std::move(mail)] { return submitter.submit(mail); });
 }

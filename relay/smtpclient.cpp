@@ -7,8 +7,6 @@
 
 #include <curl/curl.h>
 
-#include <mutex>
-
 namespace {
 
 struct Transfer
@@ -82,8 +80,7 @@ CurlSmtpClient::CurlSmtpClient(QString heloName, int connectTimeoutMs, int reply
     , m_connectTimeoutMs(connectTimeoutMs)
     , m_replyTimeoutMs(replyTimeoutMs)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    mail::initCurl();
 }
 
 SmtpResult CurlSmtpClient::send(
@@ -112,13 +109,9 @@ SmtpResult CurlSmtpClient::send(
     t.cancelled = &m_cancelled;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
+    h.setTarget(
+        url, "smtp,smtps", errorBuffer, long(m_connectTimeoutMs), long((m_replyTimeoutMs + 999) / 1000));
     CURL *c = h.curl;
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_connectTimeoutMs));
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long((m_replyTimeoutMs + 999) / 1000));
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long((m_replyTimeoutMs + 999) / 1000));
 
@@ -152,11 +145,7 @@ SmtpResult CurlSmtpClient::send(
         curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
     }
 
-    const QByteArray from = mail::envelopeAddress(sender);
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
-    for (const QString &recipient : recipients)
-        h.recipients = curl_slist_append(h.recipients, mail::envelopeAddress(recipient).constData());
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, h.recipients);
+    h.setEnvelope(sender, recipients);
 
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));

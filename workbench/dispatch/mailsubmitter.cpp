@@ -1,16 +1,14 @@
 #include "dispatch/mailsubmitter.h"
 
 #include "curlsmtp.h"
+#include "dispatch/ownthread.h"
 
 #include <QHostAddress>
-#include <QPromise>
-#include <QThread>
 
 #include <curl/curl.h>
 
 #include <climits>
 #include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -52,8 +50,7 @@ MailSubmitter::MailSubmitter(QString host, quint16 port)
     : m_host(std::move(host))
     , m_port(port)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    ::mail::initCurl();
 }
 
 SubmitResult MailSubmitter::submit(const OutgoingMail &mail) const
@@ -74,19 +71,10 @@ SubmitResult MailSubmitter::submit(const OutgoingMail &mail) const
     t.content = &mail.content;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
+    h.setTarget(url, "smtp", errorBuffer, kConnectTimeoutMs, kUnlimitedReplyWait);
     CURL *c = h.curl;
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, kUnlimitedReplyWait);
     curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
-
-    const QByteArray from = ::mail::envelopeAddress(mail.sender);
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
-    h.recipients = curl_slist_append(h.recipients, ::mail::envelopeAddress(mail.recipient).constData());
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, h.recipients);
+    h.setEnvelope(mail.sender, { mail.recipient });
 
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(mail.content.size()));
@@ -107,16 +95,5 @@ SubmitResult MailSubmitter::submit(const OutgoingMail &mail) const
 
 QFuture<SubmitResult> MailSubmitter::submitInBackground(OutgoingMail mail) const
 {
-    QPromise<SubmitResult> promise;
-    QFuture<SubmitResult> future = promise.future();
-    promise.start();
-    // A thread of its own: the wait has no limit and must not hold a pooled thread.
-    QThread *thread = QThread::create(
-        [submitter = *this, mail = std::move(mail), promise = std::move(promise)]() mutable {
-            promise.addResult(submitter.submit(mail));
-            promise.finish();
-        });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-    return future;
+    return runOnOwnThread([submitter = *this, mail = std::move(mail)] { return submitter.submit(mail); });
 }

@@ -6,14 +6,13 @@
 #include "dispatch/mailsubmitter.h"
 #include "dispatch/orderfile.h"
 #include "dispatch/ordermail.h"
+#include "dispatch/ownthread.h"
 #include "dispatch/relaylauncher.h"
 #include "dispatch/responsemail.h"
 #include "logfile.h"
 #include "order/txmlorder.h"
 
-#include <QPromise>
 #include <QSqlRecord>
-#include <QThread>
 
 #include <optional>
 
@@ -150,30 +149,24 @@ QFuture<DispatchOutcome> OrderDispatch::start()
     log(kMailSystem, QStringLiteral(" OrderXML ") + m_file + QStringLiteral(" attached"));
     std::optional<OutgoingMail> confirmation = composeConfirmationMail(m_file, responseMail, m_settings);
 
-    // The relay answers only after its delivery attempt: wait for it on a thread of its own.
-    QPromise<Delivery> promise;
-    QFuture<Delivery> delivered = promise.future();
-    promise.start();
-    QThread *thread = QThread::create(
-        [settings = m_settings, relayStarted, orderMail = std::move(*orderMail),
-            confirmation = std::move(confirmation), promise = std::move(promise)]() mutable {
-            Delivery d;
-            // A relay just started needs a moment before it listens.
-            if (relayStarted)
-                d.relayGreeted
-                    = waitUntilGreeting(settings.relayHost, settings.relayPort, settings.relayStartWaitMs);
-            const MailSubmitter submitter(settings.relayHost, settings.relayPort);
-            d.order = submitter.submit(orderMail);
-            d.confirmationComposed = confirmation.has_value();
-            if (d.order.sent && confirmation)
-                d.confirmation = submitter.submit(*confirmation);
-            promise.addResult(d);
-            promise.finish();
-        });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     m_running = true;
     m_pendingIds = ids;
-    thread->start();
+    // The relay answers only after its delivery attempt: wait for it on a thread of its own.
+    QFuture<Delivery> delivered
+        = runOnOwnThread([settings = m_settings, relayStarted, orderMail = std::move(*orderMail),
+                             confirmation = std::move(confirmation)] {
+              Delivery d;
+              // A relay just started needs a moment before it listens.
+              if (relayStarted)
+                  d.relayGreeted
+                      = waitUntilGreeting(settings.relayHost, settings.relayPort, settings.relayStartWaitMs);
+              const MailSubmitter submitter(settings.relayHost, settings.relayPort);
+              d.order = submitter.submit(orderMail);
+              d.confirmationComposed = confirmation.has_value();
+              if (d.order.sent && confirmation)
+                  d.confirmation = submitter.submit(*confirmation);
+              return d;
+          });
     return delivered.then(m_context.get(), [this](const Delivery &d) { return finish(d); });
 }
 

@@ -1,10 +1,10 @@
 #include "dispatch/mailsubmitter.h"
 
+#include "eventloopgapmeter.h"
 #include "loopbacksmtpserver.h"
 #include "parsedmail.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QTcpServer>
@@ -102,33 +102,22 @@ TEST_F(MailSubmitterTest, TheEventLoopKeepsRunningWhileTheServerHoldsItsAnswer)
     ASSERT_NE(server.port(), 0);
 
     QEventLoop loop;
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
-    int ticks = 0;
-    QTimer ticker;
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, sinceTick.restart());
-        ++ticks;
-    });
+    EventLoopGapMeter meter;
     QFutureWatcher<SubmitResult> watcher;
     QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
 
-    QElapsedTimer took;
-    took.start();
-    sinceTick.start();
-    ticker.start();
+    meter.start();
     watcher.setFuture(
         MailSubmitter(QStringLiteral("127.0.0.1"), server.port()).submitInBackground(orderMail()));
     loop.exec();
-    ticker.stop();
+    meter.stop();
 
     ASSERT_TRUE(watcher.isFinished());
     EXPECT_TRUE(watcher.result().sent) << watcher.result().reason.toStdString();
-    EXPECT_GE(took.elapsed(), holdMs - 100);
-    EXPECT_GT(ticks, 50);
-    EXPECT_LT(longestGap, 100);
+    EXPECT_GE(meter.took(), holdMs - 100);
+    EXPECT_GT(meter.ticks(), 50);
+    EXPECT_LT(meter.longestGap(), 100);
     EXPECT_EQ(server.received().size(), 1);
 }
 

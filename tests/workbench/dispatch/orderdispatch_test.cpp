@@ -4,6 +4,7 @@
 #include "data/orbadatabase.h"
 #include "dispatch/orderfile.h"
 #include "dispatch/ordermail.h"
+#include "eventloopgapmeter.h"
 #include "logfile.h"
 #include "loopbacksmtpserver.h"
 #include "order/orderposition.h"
@@ -12,7 +13,6 @@
 #include "recordingmessageservice.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -374,26 +374,13 @@ TEST(OrderDispatch, TheEventLoopKeepsRunningWhileTheRelayHoldsItsAnswer)
     constexpr int holdMs = 1500;
     LoopbackSmtpServer relay({ QStringLiteral("--hold-ms"), QString::number(holdMs) });
     w.settings.relayPort = relay.port();
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
-    int ticks = 0;
-    QTimer ticker;
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, sinceTick.restart());
-        ++ticks;
-    });
-    QElapsedTimer took;
-    const DispatchOutcome outcome = w.run([&] {
-        took.start();
-        sinceTick.start();
-        ticker.start();
-    });
-    ticker.stop();
+    EventLoopGapMeter meter;
+    const DispatchOutcome outcome = w.run([&] { meter.start(); });
+    meter.stop();
     EXPECT_EQ(outcome.result, DispatchOutcome::Sent) << outcome.reason.toStdString();
-    EXPECT_GE(took.elapsed(), 2 * holdMs - 200); // w.order and confirmation
-    EXPECT_GT(ticks, 100);
-    EXPECT_LT(longestGap, 100);
+    EXPECT_GE(meter.took(), 2 * holdMs - 200); // w.order and confirmation
+    EXPECT_GT(meter.ticks(), 100);
+    EXPECT_LT(meter.longestGap(), 100);
 }
 
 } // namespace

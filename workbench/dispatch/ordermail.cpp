@@ -10,13 +10,11 @@ std::optional<OutgoingMail> composeOrderMail(const QString &orderFilePath, const
     const DispatchSettings &settings, QString *error)
 {
     QFile file(orderFilePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    // Covers both a file that did not open and one that failed while read.
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         if (error)
             *error = file.errorString();
         return std::nullopt;

@@ -82,18 +82,18 @@ bool startDetached(const QString &programFolder, const QString &programName, QSt
 bool waitUntilGreeting(const QString &host, quint16 port, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
+    // Each wait takes what is left of the deadline, at least a millisecond.
+    const auto left = [&deadline] { return int(std::max<qint64>(1, deadline.remainingTime())); };
     while (!deadline.hasExpired()) {
         QTcpSocket socket;
         socket.connectToHost(host, port);
-        if (socket.waitForConnected(int(std::max<qint64>(1, deadline.remainingTime())))) {
+        if (socket.waitForConnected(left())) {
             QByteArray greeting;
-            while (!greeting.contains('\n')
-                && socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+            while (!greeting.contains('\n') && socket.waitForReadyRead(left()))
                 greeting += socket.readAll();
             if (greeting.startsWith("220")) {
                 socket.write("QUIT\r\n");
-                while (socket.state() == QAbstractSocket::ConnectedState
-                    && socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+                while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(left()))
                     socket.readAll();
                 return true;
             }

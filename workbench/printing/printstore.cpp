@@ -109,18 +109,6 @@ QList<PrintRow> PrintStore::printRows() const
     return rows;
 }
 
-int PrintStore::countPositions(bool done) const
-{
-    QSqlQuery query(m_db);
-    query.prepare(QLatin1String("SELECT count(*) FROM OrderItems WHERE Aktiv = 1 AND ")
-        + PositionStore::statusCondition(done));
-    if (!query.exec() || !query.next()) {
-        fail(query.lastError().text());
-        return 0;
-    }
-    return query.value(0).toInt();
-}
-
 QList<PrintStore::Position> PrintStore::positions(bool done) const
 {
     QList<Position> list;

@@ -115,6 +115,14 @@ OrderListPage::OrderListPage(const WorkbenchServices &services, QWidget *parent)
             m_menu->popup(m_grid->viewport()->mapToGlobal(pos));
     });
 
+    // One click on a pick-list cell opens its list.
+    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (m_model
+            && (index.column() == m_model->columnOf(QStringLiteral("SIDE"))
+                || index.column() == m_model->columnOf(QStringLiteral("FITTER"))))
+            m_grid->edit(index);
+    });
+
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
 
@@ -154,12 +162,6 @@ void OrderListPage::attachDatabase()
             m_grid));
     m_grid->setItemDelegateForColumn(m_model->columnOf(QStringLiteral("FITTER")),
         new PickListDelegate([this] { return m_fitters.items(); }, m_grid));
-    // One click on a pick-list cell opens its list.
-    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) {
-        if (index.column() == m_model->columnOf(QStringLiteral("SIDE"))
-            || index.column() == m_model->columnOf(QStringLiteral("FITTER")))
-            m_grid->edit(index);
-    });
     refreshFitterPickList();
     // A hidden page loads its positions when it is shown.
     if (isVisible())

@@ -140,6 +140,16 @@ OrderListPage::~OrderListPage() = default;
 void OrderListPage::detachDatabase()
 {
     m_grid->setModel(nullptr);
+    // The pick-list delegates go with the model whose columns they serve.
+    if (m_model) {
+        for (const QString &name : { QStringLiteral("SIDE"), QStringLiteral("FITTER") }) {
+            const int column = m_model->columnOf(name);
+            if (QAbstractItemDelegate *delegate = m_grid->itemDelegateForColumn(column)) {
+                m_grid->setItemDelegateForColumn(column, nullptr);
+                delegate->deleteLater();
+            }
+        }
+    }
     delete m_model;
     m_model = nullptr;
 }

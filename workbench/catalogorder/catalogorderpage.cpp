@@ -284,7 +284,7 @@ void CatalogOrderPage::optionPicked()
 
 void CatalogOrderPage::RemoveParamPanels()
 {
-    if (!m_panelsBuilt)
+    if (!paramPanelsBuilt())
         return;
     m_grid->setUpdatesEnabled(false);
     // The last created first; a panel takes its edit, spin button, list and label with it.
@@ -293,13 +293,10 @@ void CatalogOrderPage::RemoveParamPanels()
             delete m_paramControls.at(i);
     m_paramControls.clear();
     m_panels.clear();
-    m_panelsBuilt = false;
-    if (m_addButton) {
-        // The button may be the one whose click is running.
-        m_addButton->hide();
-        m_addButton->deleteLater();
-        m_addButton = nullptr;
-    }
+    // The button may be the one whose click is running.
+    m_addButton->hide();
+    m_addButton->deleteLater();
+    m_addButton = nullptr;
     m_grid->setUpdatesEnabled(true);
 }
 
@@ -319,7 +316,6 @@ void CatalogOrderPage::buildParamPanels(const QList<ParamPanel> &panels)
 {
     RemoveParamPanels();
     m_grid->setUpdatesEnabled(false);
-    m_panelsBuilt = true;
     m_panels = panels;
     m_paramControls.reserve(panels.size() * 3);
     QList<QWidget *> focusChain;

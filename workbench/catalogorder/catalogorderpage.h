@@ -54,7 +54,7 @@ public:
     // ---- state other parts read ----
     const TContactLensType &orderChoice() const { return m_choice; }
     int articleIndex() const { return m_articleIndex; }
-    bool paramPanelsBuilt() const { return m_panelsBuilt; }
+    bool paramPanelsBuilt() const { return !m_addButton.isNull(); }
     // The run-time controls in creation order: each panel, then its edit and spin button
     // or its list.
     const QList<QWidget *> &paramControls() const { return m_paramControls; }
@@ -102,7 +102,6 @@ private:
     QList<ChosenOption> m_options; // the accepted options, in the order of OPT_LISTBOX
     QList<ParamPanel> m_panels;
     QList<QWidget *> m_paramControls;
-    bool m_panelsBuilt = false;
     QStringList m_bestLines; // the lines of the position being handed out
 
     QComboBox *m_variantBox = nullptr;
@@ -114,5 +113,5 @@ private:
     QLabel *m_optionLabel = nullptr;
     QListWidget *m_optionList = nullptr;
     QWidget *m_grid = nullptr;
-    QPointer<QPushButton> m_addButton;
+    QPointer<QPushButton> m_addButton; // set while the panels are built
 };

@@ -44,11 +44,7 @@ bool OrderItemsModel::showPositions(bool done)
 
 int OrderItemsModel::columnOf(const QString &name) const
 {
-    const QSqlRecord r = record();
-    for (int i = 0; i < r.count(); ++i)
-        if (r.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return record().indexOf(name);
 }
 
 qint64 OrderItemsModel::idAt(int row) const

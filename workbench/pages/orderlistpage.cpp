@@ -115,6 +115,14 @@ OrderListPage::OrderListPage(const WorkbenchServices &services, QWidget *parent)
             m_menu->popup(m_grid->viewport()->mapToGlobal(pos));
     });
 
+    // One click on a pick-list cell opens its list.
+    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (m_model
+            && (index.column() == m_model->columnOf(QStringLiteral("SIDE"))
+                || index.column() == m_model->columnOf(QStringLiteral("FITTER"))))
+            m_grid->edit(index);
+    });
+
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
 
@@ -132,6 +140,16 @@ OrderListPage::~OrderListPage() = default;
 void OrderListPage::detachDatabase()
 {
     m_grid->setModel(nullptr);
+    // The pick-list delegates go with the model whose columns they serve.
+    if (m_model) {
+        for (const QString &name : { QStringLiteral("SIDE"), QStringLiteral("FITTER") }) {
+            const int column = m_model->columnOf(name);
+            if (QAbstractItemDelegate *delegate = m_grid->itemDelegateForColumn(column)) {
+                m_grid->setItemDelegateForColumn(column, nullptr);
+                delegate->deleteLater();
+            }
+        }
+    }
     delete m_model;
     m_model = nullptr;
 }
@@ -154,12 +172,6 @@ void OrderListPage::attachDatabase()
             m_grid));
     m_grid->setItemDelegateForColumn(m_model->columnOf(QStringLiteral("FITTER")),
         new PickListDelegate([this] { return m_fitters.items(); }, m_grid));
-    // One click on a pick-list cell opens its list.
-    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) {
-        if (index.column() == m_model->columnOf(QStringLiteral("SIDE"))
-            || index.column() == m_model->columnOf(QStringLiteral("FITTER")))
-            m_grid->edit(index);
-    });
     refreshFitterPickList();
     // A hidden page loads its positions when it is shown.
     if (isVisible())

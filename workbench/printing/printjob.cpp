@@ -62,7 +62,8 @@ PrintJob::Outcome PrintJob::printOrderList(bool done)
 {
     m_ids.clear();
     m_store.clearPrintRows();
-    if (m_store.countPositions(done) <= 0) {
+    const QList<PrintStore::Position> positions = m_store.positions(done);
+    if (positions.isEmpty()) {
         error(kNoOrdersMessage);
         return Outcome::Stopped;
     }
@@ -71,7 +72,7 @@ PrintJob::Outcome PrintJob::printOrderList(bool done)
 
     const QList<PrintFormatEntry> formats = m_store.printFormats();
     QList<PrintRow> rows;
-    for (const PrintStore::Position &p : m_store.positions(done)) {
+    for (const PrintStore::Position &p : positions) {
         // Only positions that are on the form count as ordered.
         if (std::optional<PrintRow> row = rowOf(p.lines, PrintKind::OrderList, formats)) {
             rows.append(*row);

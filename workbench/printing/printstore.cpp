@@ -109,18 +109,6 @@ QList<PrintRow> PrintStore::printRows() const
     return rows;
 }
 
-int PrintStore::countPositions(bool done) const
-{
-    QSqlQuery query(m_db);
-    query.prepare(QLatin1String("SELECT count(*) FROM OrderItems WHERE Aktiv = 1 AND ")
-        + PositionStore::statusCondition(done));
-    if (!query.exec() || !query.next()) {
-        fail(query.lastError().text());
-        return 0;
-    }
-    return query.value(0).toInt();
-}
-
 QList<PrintStore::Position> PrintStore::positions(bool done) const
 {
     QList<Position> list;
@@ -147,22 +135,18 @@ QList<PrintStore::Position> PrintStore::positions(bool done) const
 PrintParties PrintStore::parties() const
 {
     PrintParties p;
-    QSqlQuery query(m_db);
-    if (query.exec(QStringLiteral("SELECT clientName, clientid, street, zip, city, phone, fax FROM client "
-                                  "ORDER BY rowid LIMIT 1"))
-        && query.next()) {
-        p.clientName = text(query, 0);
-        p.clientId = text(query, 1);
-        p.street = text(query, 2);
-        p.zipCity = Text::trim(QString(text(query, 3) + u' ' + text(query, 4)));
-        p.phone = text(query, 5);
-        p.fax = text(query, 6);
+    const MasterDataStore &master = m_database.masterData();
+    if (const std::optional<ClientData> client = master.client()) {
+        p.clientName = client->clientName;
+        p.clientId = client->clientId;
+        p.street = client->street;
+        p.zipCity = Text::trim(QString(client->zip + u' ' + client->city));
+        p.phone = client->phone;
+        p.fax = client->fax;
     }
-    if (query.exec(QStringLiteral("SELECT Telefax, Telefon FROM Supplier ORDER BY rowid LIMIT 1"))
-        && query.next()) {
-        p.makerFax = text(query, 0);
-        p.makerPhone = text(query, 1);
-    }
+    const SupplierData supplier = master.supplier();
+    p.makerFax = supplier.telefax;
+    p.makerPhone = supplier.telefon;
     return p;
 }
 

@@ -34,7 +34,6 @@ public:
     QList<PrintRow> printRows() const; // what the print reads, in insert order
 
     // Active positions, open (done false) or done (done true), by ID.
-    int countPositions(bool done) const;
     QList<Position> positions(bool done) const;
     // The columns of a stored position, in table order.
     QStringList positionColumns() const;

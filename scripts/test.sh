@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Checks the formatting, builds with warnings as errors and runs every test (labels unit,
-# gui, e2e) through ctest.
+# Checks the formatting and the workbench's floors, builds with warnings as errors and runs
+# every test (labels unit, gui, e2e) through ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/check-format.sh
+bash scripts/check-floors.sh
 ORBA_CMAKE_ARGS="-DORBA_WERROR=ON ${ORBA_CMAKE_ARGS:-}" bash scripts/build.sh
 BUILD_DIR="${ORBA_BUILD_DIR:-build}"
 cd "$BUILD_DIR"

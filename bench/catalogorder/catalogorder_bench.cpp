@@ -2,10 +2,10 @@
 // eingeben"), against building the same entry controls bare, with nothing around them: on the
 // shipped catalog, and on a generated one whose articles have 60 fields each. Run it on the
 // offscreen platform (QT_QPA_PLATFORM=offscreen).
-#include "app/messageservice.h"
 #include "catalog/catalogconfig.h"
 #include "catalog/txmlcatalog.h"
 #include "catalogorder/catalogorderpage.h"
+#include "services/messageservice.h"
 #include "widgets/tvelmoeditx.h"
 #include "widgets/tvelmospinbuttonx.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/messageservice.h"
+#include "services/messageservice.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "app/navigationtree.h"
 
-#include "app/messageservice.h"
-#include "app/pageindex.h"
 #include "catalog/catalogrecords.h"
+#include "services/messageservice.h"
+#include "services/pageindex.h"
 #include "text.h"
 
 #include <QAbstractItemDelegate>

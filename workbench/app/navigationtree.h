@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/masterdatagate.h"
+#include "services/masterdatagate.h"
 
 #include <QStringList>
 #include <QTreeWidget>

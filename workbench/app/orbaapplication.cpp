@@ -1,7 +1,7 @@
 #include "app/orbaapplication.h"
 
-#include "app/messageservice.h"
 #include "germantranslation.h"
+#include "services/messageservice.h"
 
 #include <exception>
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/pageindex.h"
-#include "app/workbenchservices.h"
 #include "catalog/txmlcatalog.h"
 #include "data/orbadatabase.h"
 #include "dialogs/tmatform.h"
@@ -11,6 +9,8 @@
 #include "order/orderposition.h"
 #include "order/txmlorder.h"
 #include "printing/printjob.h"
+#include "services/pageindex.h"
+#include "services/workbenchservices.h"
 
 #include <QMainWindow>
 #include <QPointer>

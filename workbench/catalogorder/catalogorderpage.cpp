@@ -1,15 +1,15 @@
 #include "catalogorder/catalogorderpage.h"
 
-#include "app/messageservice.h"
 #include "catalog/txmlcatalog.h"
 #include "catalogorder/editablecombo.h"
 #include "catalogorder/tpreorderform.h"
+#include "lensorder/rigidlensgeometry.h"
+#include "lensorder/rigidlensranges.h"
+#include "lensorder/toptionform.h"
+#include "services/messageservice.h"
 #include "text.h"
 #include "widgets/tvelmoeditx.h"
 #include "widgets/tvelmospinbuttonx.h"
-#include "wizards/rigidlensgeometry.h"
-#include "wizards/rigidlensranges.h"
-#include "wizards/toptionform.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/workbenchservices.h"
 #include "catalog/catalogrecords.h"
 #include "catalogorder/catalogorderrules.h"
 #include "catalogorder/parampanelplan.h"
 #include "order/orderposition.h"
 #include "order/torbadataobj.h"
+#include "services/workbenchservices.h"
 
 #include <QPointer>
 #include <QPushButton>

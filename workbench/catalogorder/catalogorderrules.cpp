@@ -1,9 +1,9 @@
 #include "catalogorder/catalogorderrules.h"
 
+#include "lensorder/rigidlensranges.h"
 #include "numbers.h"
 #include "order/torbadataobj.h"
 #include "text.h"
-#include "wizards/rigidlensranges.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/catalogrecords.h"
-#include "wizards/orderoptions.h"
+#include "lensorder/orderoptions.h"
 
 #include <QList>
 #include <QString>

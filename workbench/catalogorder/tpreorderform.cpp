@@ -1,9 +1,9 @@
 #include "catalogorder/tpreorderform.h"
 
-#include "app/messageservice.h"
 #include "catalogorder/editablecombo.h"
 #include "data/orbadatabase.h"
 #include "order/torbadataobj.h"
+#include "services/messageservice.h"
 #include "text.h"
 #include "widgets/tvelmoedit.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/workbenchservices.h"
 #include "catalogorder/catalogorderrules.h"
+#include "services/workbenchservices.h"
 
 #include <QDialog>
 

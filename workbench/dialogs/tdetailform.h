@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/workbenchservices.h"
 #include "order/orderposition.h"
 #include "printing/printformat.h"
+#include "services/workbenchservices.h"
 
 #include <QDialog>
 #include <QString>

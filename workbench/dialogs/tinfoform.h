@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/workbenchservices.h"
 #include "catalog/catalogrecords.h"
+#include "services/workbenchservices.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "dialogs/tltvform.h"
 
-#include "app/messageservice.h"
 #include "data/orbadatabase.h"
+#include "services/messageservice.h"
 
 #include <QComboBox>
 #include <QDateEdit>

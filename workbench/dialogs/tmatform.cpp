@@ -1,8 +1,8 @@
 #include "dialogs/tmatform.h"
 
-#include "app/messageservice.h"
 #include "data/orbadatabase.h"
 #include "numbers.h"
+#include "services/messageservice.h"
 #include "text.h"
 
 #include <QComboBox>

@@ -1,6 +1,5 @@
 #include "dispatch/orderdispatch.h"
 
-#include "app/fileversion.h"
 #include "catalog/txmlcatalog.h"
 #include "data/orbadatabase.h"
 #include "dispatch/mailsubmitter.h"
@@ -11,6 +10,7 @@
 #include "dispatch/responsemail.h"
 #include "logfile.h"
 #include "order/txmlorder.h"
+#include "services/fileversion.h"
 
 #include <QSqlRecord>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/workbenchservices.h"
 #include "dispatch/dispatchsettings.h"
 #include "order/orderrecords.h"
+#include "services/workbenchservices.h"
 
 #include <QDateTime>
 #include <QFuture>

@@ -1,7 +1,7 @@
 #include "pages/databasenotice.h"
 
-#include "app/workbenchservices.h"
 #include "data/orbadatabase.h"
+#include "services/workbenchservices.h"
 
 DatabaseNotice::DatabaseNotice(QWidget *parent)
     : QLabel(kDatabaseUnavailable, parent)

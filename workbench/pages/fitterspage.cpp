@@ -1,9 +1,9 @@
 #include "pages/fitterspage.h"
 
-#include "app/messageservice.h"
 #include "data/orbadatabase.h"
 #include "logfile.h"
 #include "pages/databasenotice.h"
+#include "services/messageservice.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

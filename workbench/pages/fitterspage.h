@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/workbenchservices.h"
+#include "services/workbenchservices.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 #include "pages/infopage.h"
 
-#include "app/fileversion.h"
-#include "app/systeminfo.h"
 #include "catalog/catalogconfig.h"
 #include "catalog/txmlcatalog.h"
+#include "services/fileversion.h"
+#include "services/systeminfo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,12 +1,12 @@
 #include "pages/orderlistpage.h"
 
-#include "app/messageservice.h"
 #include "data/orbadatabase.h"
 #include "dialogs/tbemform.h"
 #include "dialogs/tdetailform.h"
 #include "pages/databasenotice.h"
 #include "pages/orderitemsmodel.h"
 #include "pages/picklistdelegate.h"
+#include "services/messageservice.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/workbenchservices.h"
 #include "dialogs/tltvform.h"
 #include "pages/fitterpicklist.h"
+#include "services/workbenchservices.h"
 
 #include <QWidget>
 

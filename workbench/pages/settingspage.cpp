@@ -1,7 +1,7 @@
 #include "pages/settingspage.h"
 
-#include "app/messageservice.h"
 #include "pages/databasenotice.h"
+#include "services/messageservice.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/workbenchservices.h"
 #include "data/orbadatabase.h"
+#include "services/workbenchservices.h"
 
 #include <QWidget>
 

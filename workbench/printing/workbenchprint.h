@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/workbenchservices.h"
 #include "printing/printjob.h"
+#include "services/workbenchservices.h"
 
 class QWidget;
 

@@ -144,3 +144,9 @@ void TVelmoEdit::checkRangeOnExit()
     if (m_dataType == TDataEditType::deInteger)
         afterIntegerOutOfRange();
 }
+
+void useActiveLook(TVelmoEdit *edit)
+{
+    edit->setActiveColor(QColor(0x00, 0x00, 0x80));
+    edit->setActiveFontColor(Qt::white);
+}

@@ -135,3 +135,6 @@ private:
     QString m_datField;
     bool m_inField = false; // entered and not yet left by a real focus move
 };
+
+// The look of a wizard or dialog entry while it has the focus: white on navy.
+void useActiveLook(TVelmoEdit *edit);

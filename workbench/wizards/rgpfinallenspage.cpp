@@ -1,14 +1,14 @@
 #include "wizards/rgpfinallenspage.h"
 
-#include "app/messageservice.h"
 #include "catalog/txmlcatalog.h"
+#include "lensorder/rigidlensgeometry.h"
+#include "lensorder/rigidlensorder.h"
 #include "numbers.h"
+#include "services/messageservice.h"
 #include "text.h"
 #include "widgets/tvelmoedit.h"
 #include "wizards/rgpmeasuringlenspage.h"
 #include "wizards/rgpwizardservices.h"
-#include "wizards/rigidlensgeometry.h"
-#include "wizards/rigidlensorder.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wizards/rigidlenssnapshot.h"
+#include "lensorder/rigidlenssnapshot.h"
 #include "wizards/wizardpage.h"
 
 #include <QHash>

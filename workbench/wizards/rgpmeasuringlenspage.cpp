@@ -1,9 +1,9 @@
 #include "wizards/rgpmeasuringlenspage.h"
 
-#include "app/messageservice.h"
 #include "lens/lensoptics.h"
 #include "lens/tclcalculate.h"
 #include "numbers.h"
+#include "services/messageservice.h"
 #include "widgets/tvelmoedit.h"
 #include "wizards/rgpwizardservices.h"
 

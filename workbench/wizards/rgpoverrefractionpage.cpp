@@ -1,8 +1,8 @@
 #include "wizards/rgpoverrefractionpage.h"
 
-#include "app/messageservice.h"
 #include "lens/lensoptics.h"
 #include "numbers.h"
+#include "services/messageservice.h"
 #include "widgets/tvelmoedit.h"
 #include "wizards/rgpwizardservices.h"
 

@@ -1,17 +1,17 @@
 #include "wizards/rgpsummarypage.h"
 
-#include "app/messageservice.h"
 #include "catalog/txmlcatalog.h"
+#include "lensorder/optiondialogrules.h"
+#include "lensorder/rigidlensorder.h"
+#include "lensorder/rigidlensranges.h"
+#include "lensorder/tfieldform.h"
+#include "lensorder/toptionform.h"
+#include "services/messageservice.h"
 #include "text.h"
 #include "widgets/tvelmoedit.h"
-#include "wizards/optiondialogrules.h"
 #include "wizards/rgpfinallenspage.h"
 #include "wizards/rgpwizard.h"
 #include "wizards/rgpwizardservices.h"
-#include "wizards/rigidlensorder.h"
-#include "wizards/rigidlensranges.h"
-#include "wizards/tfieldform.h"
-#include "wizards/toptionform.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "lensorder/orderoptions.h"
 #include "order/orderposition.h"
-#include "wizards/orderoptions.h"
 #include "wizards/wizardpage.h"
 
 #include <QList>

@@ -1,19 +1,19 @@
 #include "wizards/rgpwizard.h"
 
-#include "app/messageservice.h"
-#include "app/workbenchservices.h"
 #include "catalog/catalogconfig.h"
 #include "catalog/txmlcatalog.h"
 #include "data/orbadatabase.h"
 #include "lens/tclcalculate.h"
+#include "lensorder/rigidlensorder.h"
 #include "logfile.h"
 #include "numbers.h"
+#include "services/messageservice.h"
+#include "services/workbenchservices.h"
 #include "widgets/tvelmoedit.h"
 #include "wizards/rgpfinallenspage.h"
 #include "wizards/rgpmeasuringlenspage.h"
 #include "wizards/rgpoverrefractionpage.h"
 #include "wizards/rgpsummarypage.h"
-#include "wizards/rigidlensorder.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "lensorder/missingvalues.h"
+#include "lensorder/rigidlenssnapshot.h"
 #include "order/orderposition.h"
-#include "wizards/missingvalues.h"
 #include "wizards/rgpwizardservices.h"
-#include "wizards/rigidlenssnapshot.h"
 #include "wizards/wizardframe.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 #include "wizards/rgpwizardservices.h"
 
 #include "data/orbadatabase.h"
+#include "lensorder/rigidlensorder.h"
 #include "logfile.h"
 #include "widgets/tvelmoedit.h"
-#include "wizards/rigidlensorder.h"
 
 void traceLog(LogFile *log, const QString &title, const QString &text)
 {
@@ -15,12 +15,6 @@ double materialIndex(const RGPWizardServices &services, const QString &material)
 {
     return services.database ? refractiveIndex(services.database->materials(), material)
                              : kDefaultRefractiveIndex;
-}
-
-void useActiveLook(TVelmoEdit *edit)
-{
-    edit->setActiveColor(QColor(0x00, 0x00, 0x80));
-    edit->setActiveFontColor(Qt::white);
 }
 
 TVelmoEdit *measurementEdit(

@@ -38,9 +38,6 @@ inline const QString kIncomplete = QStringLiteral("Angaben sind unvollständig!.
 // The refractive index of a material as the database knows it.
 double materialIndex(const RGPWizardServices &services, const QString &material);
 
-// The look of an entry while it has the focus: white on navy, as on the final-lens page.
-void useActiveLook(TVelmoEdit *edit);
-
 // A decimal entry of pages 1 and 2: range checked, formatted to its digits, narrow,
 // with the active look.
 TVelmoEdit *measurementEdit(

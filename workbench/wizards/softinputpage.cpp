@@ -1,9 +1,9 @@
 #include "wizards/softinputpage.h"
 
-#include "app/messageservice.h"
 #include "catalog/txmlcatalog.h"
 #include "lens/twlcalculate.h"
 #include "numbers.h"
+#include "services/messageservice.h"
 #include "widgets/tvelmoedit.h"
 #include "widgets/tvelmospinbuttonx.h"
 

@@ -1,9 +1,9 @@
 #include "wizards/softlenswizard.h"
 
-#include "app/messageservice.h"
 #include "catalog/txmlcatalog.h"
 #include "data/materialstore.h"
 #include "data/orbadatabase.h"
+#include "services/messageservice.h"
 #include "wizards/softintropage.h"
 #include "wizards/softsummarypage.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/workbenchservices.h"
 #include "order/orderposition.h"
+#include "services/workbenchservices.h"
 #include "wizards/softinputpage.h"
 #include "wizards/wizardframe.h"
 

@@ -1,7 +1,7 @@
 #include "wizards/wizardpage.h"
 
-#include "app/messageservice.h"
 #include "numbers.h"
+#include "services/messageservice.h"
 #include "widgets/tvelmoedit.h"
 
 #include <QApplication>

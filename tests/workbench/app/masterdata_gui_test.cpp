@@ -1,13 +1,13 @@
 // The pages inside the main window: the tree from the shipped menu and catalog, its click
 // through the master-data gate, the settings page feeding new positions, the fitter pick
 // list, and a menu file that cannot be read.
-#include "app/masterdatagate.h"
 #include "app/navigationtree.h"
-#include "app/pageindex.h"
 #include "app/pagenavigator.h"
 #include "mainformfolders.h"
 #include "pages/orderlistpage.h"
 #include "pages/settingspage.h"
+#include "services/masterdatagate.h"
+#include "services/pageindex.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "app/navigationtree.h"
-#include "app/pageindex.h"
 #include "app/pagenavigator.h"
 #include "catalog/catalogconfig.h"
 #include "catalog/txmlcatalog.h"
 #include "databasefixture.h"
 #include "pages/settingspage.h"
+#include "services/pageindex.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The order list's print buttons in the main window: through the master-data gate and the
 // "Output Options" dialog to a PDF, marking the printed positions as faxed only when the form
 // was saved, and showing the open or the done positions afterwards.
-#include "app/pageindex.h"
 #include "mainformfolders.h"
 #include "pages/orderitemsmodel.h"
 #include "pages/orderlistpage.h"
 #include "printing/outputoptionsdialog.h"
+#include "services/pageindex.h"
 
 #include <QApplication>
 #include <QComboBox>

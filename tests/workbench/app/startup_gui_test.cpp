@@ -1,7 +1,6 @@
 // Start-up of the workbench in temporary folders: the files the main window
 // finds or misses, the log it writes, the database it creates, and the splash
 // that reveals it.
-#include "app/fileversion.h"
 #include "app/navigationtree.h"
 #include "app/tsplashform.h"
 #include "mainformfolders.h"
@@ -9,6 +8,7 @@
 #include "pages/fitterspage.h"
 #include "pages/orderlistpage.h"
 #include "pages/settingspage.h"
+#include "services/fileversion.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
 // The wizards' buttons in the main window: "Drucken" prints the lens as the pages hold it,
 // "Lieferbereiche" shows the type's delivery ranges, and the material assistant's choice
 // becomes the wizard's material.
-#include "app/pageindex.h"
 #include "catalogorder/catalogorderpage.h"
 #include "dialogs/tinfoform.h"
 #include "dialogs/tmatform.h"
 #include "mainformfolders.h"
 #include "printing/outputoptionsdialog.h"
+#include "services/pageindex.h"
 #include "widgets/tvelmoedit.h"
 #include "wizards/rgpfinallenspage.h"
 #include "wizards/rgpsummarypage.h"

@@ -2,12 +2,12 @@
 // article, its panels, the checks before adding, the pre-order dialog and the lines stored.
 #include "catalogorder/catalogorderpage.h"
 #include "catalogorder/tpreorderform.h"
-#include "wizards/toptionform.h"
+#include "lensorder/toptionform.h"
 
-#include "../wizards/wizardcatalog.h"
 #include "databasefixture.h"
 #include "widgets/tvelmoeditx.h"
 #include "widgets/tvelmospinbuttonx.h"
+#include "wizardcatalog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // What the parameter panels of the catalog order page hold, computed apart from any widget.
 #include "catalogorder/parampanelplan.h"
 
-#include "../wizards/wizardcatalog.h"
+#include "wizardcatalog.h"
 
 #include <gtest/gtest.h>
 

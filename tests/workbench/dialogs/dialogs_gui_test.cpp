@@ -1,8 +1,8 @@
-#include "app/messageservice.h"
 #include "dialogs/tbemform.h"
 #include "dialogs/tconfirmform.h"
 #include "dialogs/tltvform.h"
 #include "recordingmessageservice.h"
+#include "services/messageservice.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

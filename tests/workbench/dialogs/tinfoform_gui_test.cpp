@@ -1,7 +1,7 @@
 // The product information dialog: the delivery ranges of a catalog type as labels in the
 // scroll box, the parameters' display names, and a fresh table for every type shown.
-#include "../wizards/wizardcatalog.h"
 #include "dialogs/tinfoform.h"
+#include "wizardcatalog.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,9 @@
-#include "app/workbenchservices.h"
 #include "databasefixture.h"
 #include "lens/tclcalculate.h"
+#include "lensorder/tfieldform.h"
+#include "lensorder/toptionform.h"
 #include "logfile.h"
+#include "services/workbenchservices.h"
 #include "widgets/tvelmoedit.h"
 #include "wizardcatalog.h"
 #include "wizards/rgpfinallenspage.h"
@@ -9,8 +11,6 @@
 #include "wizards/rgpoverrefractionpage.h"
 #include "wizards/rgpsummarypage.h"
 #include "wizards/rgpwizard.h"
-#include "wizards/tfieldform.h"
-#include "wizards/toptionform.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,8 +6,6 @@
 // Usage: dispatch_driver --program-folder P --mailbox A [--response-mail A] [--client-name N]
 //                        [--positions N] [--refuse-terms] [--no-orders-folder]
 
-#include "app/masterdatagate.h"
-#include "app/pageindex.h"
 #include "catalog/txmlcatalog.h"
 #include "data/orbadatabase.h"
 #include "dispatch/orderdispatch.h"
@@ -16,6 +14,8 @@
 #include "order/txmlorder.h"
 #include "pages/settingspage.h"
 #include "recordingmessageservice.h"
+#include "services/masterdatagate.h"
+#include "services/pageindex.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/catalogrecords.h"
-#include "wizards/rigidlenssnapshot.h"
+#include "lensorder/rigidlenssnapshot.h"
 
 #include <QString>
 #include <QStringList>

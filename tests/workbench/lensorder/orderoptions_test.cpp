@@ -1,5 +1,5 @@
-#include "wizards/optiondialogrules.h"
-#include "wizards/orderoptions.h"
+#include "lensorder/optiondialogrules.h"
+#include "lensorder/orderoptions.h"
 
 #include "order/torbadataobj.h"
 #include "wizardcatalog.h"

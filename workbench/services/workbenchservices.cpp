@@ -1,4 +1,4 @@
-#include "app/workbenchservices.h"
+#include "services/workbenchservices.h"
 
 #include "data/orbadatabase.h"
 #include "logfile.h"

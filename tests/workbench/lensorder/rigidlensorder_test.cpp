@@ -1,4 +1,4 @@
-#include "wizards/rigidlensorder.h"
+#include "lensorder/rigidlensorder.h"
 
 #include "data/orbadatabase.h"
 #include "order/torbadataobj.h"

@@ -1,4 +1,4 @@
-#include "app/fileversion.h"
+#include "services/fileversion.h"
 
 #include "data/orbadatabase.h"
 #include "version.h"

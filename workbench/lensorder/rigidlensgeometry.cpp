@@ -1,4 +1,4 @@
-#include "wizards/rigidlensgeometry.h"
+#include "lensorder/rigidlensgeometry.h"
 
 #include "catalog/catalogconfig.h"
 #include "numbers.h"

@@ -1,4 +1,4 @@
-#include "wizards/optiondialogrules.h"
+#include "lensorder/optiondialogrules.h"
 
 #include "text.h"
 

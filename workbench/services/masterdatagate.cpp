@@ -1,8 +1,8 @@
-#include "app/masterdatagate.h"
+#include "services/masterdatagate.h"
 
-#include "app/messageservice.h"
-#include "app/pageindex.h"
-#include "app/workbenchservices.h"
+#include "services/messageservice.h"
+#include "services/pageindex.h"
+#include "services/workbenchservices.h"
 
 bool passMasterDataGate(MasterDataHost &host, const QString &message)
 {

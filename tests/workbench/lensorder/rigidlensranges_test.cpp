@@ -1,5 +1,5 @@
-#include "wizards/missingvalues.h"
-#include "wizards/rigidlensranges.h"
+#include "lensorder/missingvalues.h"
+#include "lensorder/rigidlensranges.h"
 
 #include "wizardcatalog.h"
 

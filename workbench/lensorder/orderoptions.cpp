@@ -1,4 +1,4 @@
-#include "wizards/orderoptions.h"
+#include "lensorder/orderoptions.h"
 
 #include "order/torbadataobj.h"
 #include "text.h"

@@ -1,8 +1,7 @@
-#include "wizards/tfieldform.h"
+#include "lensorder/tfieldform.h"
 
-#include "app/messageservice.h"
+#include "services/messageservice.h"
 #include "widgets/tvelmoedit.h"
-#include "wizards/rgpwizardservices.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../domain/catalog/catalogtesting.h"
+#include "../domain/catalog/catalogtesting.h"
 
 // The shipped catalog and field definitions, loaded the way the workbench loads them.
 struct ShippedCatalog : RecordingCatalog

@@ -1,4 +1,4 @@
-#include "app/systeminfo.h"
+#include "services/systeminfo.h"
 
 #include "data/orbadatabase.h"
 

@@ -1,9 +1,9 @@
-#include "wizards/missingvalues.h"
+#include "lensorder/missingvalues.h"
 
+#include "lensorder/rigidlensorder.h"
+#include "lensorder/rigidlensranges.h"
 #include "numbers.h"
 #include "text.h"
-#include "wizards/rigidlensorder.h"
-#include "wizards/rigidlensranges.h"
 
 #include <cmath>
 

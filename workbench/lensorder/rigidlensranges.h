@@ -2,7 +2,7 @@
 
 #include "catalog/catalogrecords.h"
 #include "lens/lensrecords.h"
-#include "wizards/rigidlenssnapshot.h"
+#include "lensorder/rigidlenssnapshot.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "catalog/catalogrecords.h"
-#include "wizards/optiondialogrules.h"
-#include "wizards/orderoptions.h"
+#include "lensorder/optiondialogrules.h"
+#include "lensorder/orderoptions.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/catalogrecords.h"
-#include "wizards/missingvalues.h"
+#include "lensorder/missingvalues.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "wizards/rigidlenssnapshot.h"
+#include "lensorder/rigidlenssnapshot.h"
 
 #include "text.h"
 

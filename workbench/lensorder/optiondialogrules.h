@@ -1,8 +1,8 @@
 #pragma once
 
 #include "catalog/catalogrecords.h"
-#include "wizards/orderoptions.h"
-#include "wizards/rigidlenssnapshot.h"
+#include "lensorder/orderoptions.h"
+#include "lensorder/rigidlenssnapshot.h"
 
 #include <QList>
 #include <QString>

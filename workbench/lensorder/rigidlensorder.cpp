@@ -1,10 +1,10 @@
-#include "wizards/rigidlensorder.h"
+#include "lensorder/rigidlensorder.h"
 
 #include "catalog/txmlcatalog.h"
 #include "data/materialstore.h"
+#include "lensorder/rigidlensranges.h"
 #include "numbers.h"
 #include "text.h"
-#include "wizards/rigidlensranges.h"
 
 #include <QVariant>
 

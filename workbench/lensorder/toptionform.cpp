@@ -1,7 +1,6 @@
-#include "wizards/toptionform.h"
+#include "lensorder/toptionform.h"
 
 #include "widgets/tvelmoedit.h"
-#include "wizards/rgpwizardservices.h"
 
 #include <QComboBox>
 #include <QFont>

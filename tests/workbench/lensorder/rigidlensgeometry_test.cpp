@@ -1,4 +1,4 @@
-#include "wizards/rigidlensgeometry.h"
+#include "lensorder/rigidlensgeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/messageservice.h"
+#include "services/messageservice.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lens/lensrecords.h"
-#include "wizards/orderoptions.h"
+#include "lensorder/orderoptions.h"
 
 #include <QHash>
 #include <QString>

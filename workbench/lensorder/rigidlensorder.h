@@ -2,8 +2,8 @@
 
 #include "catalog/catalogrecords.h"
 #include "lens/lensrecords.h"
+#include "lensorder/rigidlenssnapshot.h"
 #include "order/orderposition.h"
-#include "wizards/rigidlenssnapshot.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "wizards/rigidlensranges.h"
+#include "lensorder/rigidlensranges.h"
 
+#include "lensorder/rigidlensorder.h"
 #include "numbers.h"
 #include "text.h"
-#include "wizards/rigidlensorder.h"
 
 #include <cmath>
 

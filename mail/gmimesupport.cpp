@@ -36,4 +36,16 @@ QByteArray toWireBytes(GMimeObject *object)
     return QByteArray(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len));
 }
 
+QStringList mailboxes(InternetAddressList *list)
+{
+    QStringList result;
+    for (int i = 0; list && i < internet_address_list_length(list); ++i) {
+        InternetAddress *address = internet_address_list_get_address(list, i);
+        if (INTERNET_ADDRESS_IS_MAILBOX(address))
+            result.append(
+                QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address))));
+    }
+    return result;
+}
+
 } // namespace mail

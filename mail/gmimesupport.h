@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <memory>
 
 typedef struct _GMimeObject GMimeObject;
+typedef struct _InternetAddressList InternetAddressList;
 
 // GMime's objects are GLib objects: they go with one g_object_unref. This header needs
 // no GMime include; a source that calls GMime includes <gmime/gmime.h> before any Qt
@@ -26,5 +28,8 @@ template <typename T> using GPtr = std::unique_ptr<T, Unref>;
 
 // A message or part as it goes on the wire: CR LF line ends throughout.
 QByteArray toWireBytes(GMimeObject *object);
+
+// The addresses of the list's mailboxes in order; groups are skipped.
+QStringList mailboxes(InternetAddressList *list);
 
 } // namespace mail

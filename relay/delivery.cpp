@@ -4,7 +4,6 @@
 #include "mxlookup.h"
 #include "relayevents.h"
 #include "smtpclient.h"
-#include "smtpsession.h"
 
 #include <logfile.h>
 
@@ -19,7 +18,7 @@ Delivery::Delivery(MxLookup &lookup, SmtpSender &smtp, RelayEvents &events, Fall
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 { }
 
-bool Delivery::deliver(const ReceivedMessage &received)
+DeliveryOutcome Delivery::deliver(const ReceivedMessage &received)
 {
     QString error;
     if (!m_store.store(received.data, &error))
@@ -28,23 +27,28 @@ bool Delivery::deliver(const ReceivedMessage &received)
     std::optional<MailMessage> message = MailMessage::parse(received.data);
     if (!message) {
         m_events.logError(QStringLiteral(" Could not read the received message."));
-        return false;
+        return DeliveryOutcome::Failed;
     }
     // The header's sender when it is a usable address, else the envelope's.
     QString sender = message->fromAddress();
     if (!MailAddress::isValid(sender))
         sender = received.sender;
+    // A message without a mailbox in From tells its reader nothing of who wrote it.
+    if (sender.isEmpty()) {
+        m_events.logError(QStringLiteral(" A message without a sender in From or MAIL FROM was refused."));
+        return DeliveryOutcome::NoSender;
+    }
     // The envelope decides where the message goes; the session checked each address.
     const QList<RecipientGroup> groups = groupByDomain(received.recipients);
     if (groups.isEmpty())
-        return false;
+        return DeliveryOutcome::Failed;
     message->setAddressing(sender, received.recipients, message->subject());
     const QByteArray data = message->toBytes();
 
     bool all = true;
     for (const RecipientGroup &group : groups)
         all = DeliverMessage(group, sender, data) && all;
-    return all;
+    return all ? DeliveryOutcome::Delivered : DeliveryOutcome::Failed;
 }
 
 bool Delivery::DeliverMessage(const RecipientGroup &group, const QString &sender, const QByteArray &data)

@@ -3,6 +3,7 @@
 #include "mailaddress.h"
 #include "messagestore.h"
 #include "relaysettings.h"
+#include "smtpsession.h"
 
 #include <QDateTime>
 
@@ -11,7 +12,6 @@
 class MxLookup;
 class RelayEvents;
 class SmtpSender;
-struct ReceivedMessage;
 
 // Carries one received message to its recipients: stores it, rebuilds it, looks up the
 // mail exchangers of each recipient domain and tries them in order; when a conversation
@@ -24,8 +24,10 @@ public:
     Delivery(MxLookup &lookup, SmtpSender &smtp, RelayEvents &events, FallbackAccount fallback,
         MessageStore store, quint16 exchangerPort, Clock clock = {});
 
-    // True only when every recipient domain was delivered, directly or by the fallback.
-    bool deliver(const ReceivedMessage &message);
+    // Delivered only when every recipient domain was delivered, directly or by the
+    // fallback; NoSender, with nothing sent, when neither the From header nor the envelope
+    // gives a mailbox for From.
+    DeliveryOutcome deliver(const ReceivedMessage &message);
 
     static constexpr const char *kSentTitle = "Mail successfully sent and available for pickup by ";
     static constexpr const char *kNotSent = "Could not send mail to remote server - please try again later.";

@@ -3,7 +3,7 @@
 
 #include "mailmessage.h"
 
-#include "gmimesupport.h"
+#include "parsedmail.h"
 
 namespace {
 
@@ -51,79 +51,45 @@ void tidyHeaderFields(GMimeObject *object)
 
 } // namespace
 
-MailMessage::MailMessage(GMimeMessage *message)
-    : m_message(message)
+MailMessage::MailMessage(GPtr<GMimeMessage> message)
+    : m_message(std::move(message))
 { }
-
-MailMessage::MailMessage(MailMessage &&other) noexcept
-    : m_message(std::exchange(other.m_message, nullptr))
-{ }
-
-MailMessage &MailMessage::operator=(MailMessage &&other) noexcept
-{
-    std::swap(m_message, other.m_message);
-    return *this;
-}
-
-MailMessage::~MailMessage()
-{
-    if (m_message)
-        g_object_unref(m_message);
-}
 
 std::optional<MailMessage> MailMessage::parse(const QByteArray &raw)
 {
-    mail::initGMime();
     // A NUL would end a header's text early and lose its line end, gluing the next
     // header on; the session refuses such messages, so this only guards other callers.
     QByteArray text = raw;
     if (text.contains('\0'))
         text.replace('\0', QByteArray());
-    GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(
-        reinterpret_cast<const char *>(text.constData()), size_t(text.size())));
-    GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
-    GMimeMessage *message = g_mime_parser_construct_message(parser.get(), nullptr);
+    GPtr<GMimeMessage> message = mail::parseMessage(text);
     if (!message)
         return std::nullopt;
-    tidyHeaderFields(GMIME_OBJECT(message));
+    tidyHeaderFields(GMIME_OBJECT(message.get()));
     g_mime_message_foreach(
-        message, [](GMimeObject *, GMimeObject *part, gpointer) { tidyHeaderFields(part); }, nullptr);
-    return MailMessage(message);
+        message.get(), [](GMimeObject *, GMimeObject *part, gpointer) { tidyHeaderFields(part); }, nullptr);
+    return MailMessage(std::move(message));
 }
 
 QString MailMessage::fromAddress() const
 {
-    InternetAddressList *from = g_mime_message_get_from(m_message);
-    for (int i = 0; from && i < internet_address_list_length(from); ++i) {
-        InternetAddress *address = internet_address_list_get_address(from, i);
-        if (INTERNET_ADDRESS_IS_MAILBOX(address))
-            return QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address)));
-    }
-    return {};
+    return mail::mailboxes(g_mime_message_get_from(m_message.get())).value(0);
 }
 
 QStringList MailMessage::toAddresses() const
 {
-    QStringList result;
-    InternetAddressList *to = g_mime_message_get_to(m_message);
-    for (int i = 0; to && i < internet_address_list_length(to); ++i) {
-        InternetAddress *address = internet_address_list_get_address(to, i);
-        if (INTERNET_ADDRESS_IS_MAILBOX(address))
-            result.append(
-                QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address))));
-    }
-    return result;
+    return mail::mailboxes(g_mime_message_get_to(m_message.get()));
 }
 
 QString MailMessage::subject() const
 {
-    return QString::fromUtf8(g_mime_message_get_subject(m_message));
+    return QString::fromUtf8(g_mime_message_get_subject(m_message.get()));
 }
 
 QList<std::pair<QString, QString>> MailMessage::headers() const
 {
     QList<std::pair<QString, QString>> result;
-    GMimeHeaderList *headers = g_mime_object_get_header_list(GMIME_OBJECT(m_message));
+    GMimeHeaderList *headers = g_mime_object_get_header_list(GMIME_OBJECT(m_message.get()));
     for (int i = 0; i < g_mime_header_list_get_count(headers); ++i) {
         GMimeHeader *header = g_mime_header_list_get_header_at(headers, i);
         result.append({ QString::fromUtf8(g_mime_header_get_name(header)),
@@ -134,26 +100,27 @@ QList<std::pair<QString, QString>> MailMessage::headers() const
 
 QString MailMessage::header(const char *name) const
 {
-    return QString::fromUtf8(g_mime_object_get_header(GMIME_OBJECT(m_message), name));
+    return QString::fromUtf8(g_mime_object_get_header(GMIME_OBJECT(m_message.get()), name));
 }
 
 void MailMessage::setAddressing(const QString &sender, const QStringList &recipients, const QString &subject)
 {
     const QStringList senders = sender.isEmpty() ? QStringList() : QStringList { sender };
-    setMailboxes(g_mime_message_get_from(m_message), senders);
-    setMailboxes(g_mime_message_get_sender(m_message), senders);
-    setMailboxes(g_mime_message_get_to(m_message), recipients);
+    setMailboxes(g_mime_message_get_from(m_message.get()), senders);
+    setMailboxes(g_mime_message_get_sender(m_message.get()), senders);
+    setMailboxes(g_mime_message_get_to(m_message.get()), recipients);
+    while (g_mime_object_remove_header(GMIME_OBJECT(m_message.get()), "Bcc")) { }
     // An unchanged subject keeps its header as received: decoding and encoding it again
     // can break literal encoded words and the folding of long lines.
     if (subject == this->subject())
         return;
     if (subject.isEmpty())
-        g_mime_object_remove_header(GMIME_OBJECT(m_message), "Subject");
+        g_mime_object_remove_header(GMIME_OBJECT(m_message.get()), "Subject");
     else
-        g_mime_message_set_subject(m_message, subject.toUtf8().constData(), "utf-8");
+        g_mime_message_set_subject(m_message.get(), subject.toUtf8().constData(), "utf-8");
 }
 
 QByteArray MailMessage::toBytes() const
 {
-    return mail::toWireBytes(GMIME_OBJECT(m_message));
+    return mail::toWireBytes(GMIME_OBJECT(m_message.get()));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gmimesupport.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -10,16 +12,13 @@
 typedef struct _GMimeMessage GMimeMessage;
 
 // A received message parsed with GMime and rebuilt for sending: the addressing headers
-// are set through GMime, everything else (parts, attachments, other headers) is kept.
+// are set through GMime, Bcc is dropped, everything else (parts, attachments, other
+// headers) is kept.
 class MailMessage
 {
 public:
     // Nothing when the bytes are not a message.
     static std::optional<MailMessage> parse(const QByteArray &raw);
-
-    MailMessage(MailMessage &&) noexcept;
-    MailMessage &operator=(MailMessage &&) noexcept;
-    ~MailMessage();
 
     // The address of the first mailbox in "From", empty when there is none.
     QString fromAddress() const;
@@ -29,13 +28,14 @@ public:
     // Every header field of the message in order: name and unfolded, decoded value.
     QList<std::pair<QString, QString>> headers() const;
 
-    // From and Sender become the sender, To the recipients; the subject is set again
-    // only when it differs from the one received.
+    // From and Sender become the sender, To the recipients, Bcc goes (the envelope alone
+    // carries blind copies); the subject is set again only when it differs from the one
+    // received.
     void setAddressing(const QString &sender, const QStringList &recipients, const QString &subject);
     // The message as sent: CR LF line ends throughout.
     QByteArray toBytes() const;
 
 private:
-    explicit MailMessage(GMimeMessage *message);
-    GMimeMessage *m_message = nullptr;
+    explicit MailMessage(mail::GPtr<GMimeMessage> message);
+    mail::GPtr<GMimeMessage> m_message;
 };

@@ -6,7 +6,7 @@
 #include <QThread>
 #include <QTimer>
 
-// One client's connection: the socket, its session, the idle timer and the worker
+// One client's connection: the socket, its session, its idle and lifetime timers and the worker
 // thread of a delivery in progress. It lives until the socket is gone and no delivery
 // runs any more.
 class SmtpConnection : public QObject, private SmtpPeer
@@ -26,10 +26,14 @@ public:
         m_idle.setSingleShot(true);
         m_idle.setInterval(options.idleTimeoutMs);
         connect(&m_idle, &QTimer::timeout, this, [this] { m_session.idleTimeout(); });
+        m_lifetime.setSingleShot(true);
+        m_lifetime.setInterval(options.maxSessionMs);
+        connect(&m_lifetime, &QTimer::timeout, this, [this] { m_session.sessionTimeLimit(); });
         connect(socket, &QTcpSocket::readyRead, this, &SmtpConnection::onReadyRead);
         connect(socket, &QTcpSocket::disconnected, this, &SmtpConnection::onDisconnected);
         m_session.start();
         m_idle.start();
+        m_lifetime.start();
     }
 
     ~SmtpConnection() override
@@ -55,6 +59,7 @@ private:
     void close() override
     {
         m_idle.stop();
+        m_lifetime.stop();
         m_socket->disconnectFromHost();
     }
 
@@ -63,9 +68,9 @@ private:
         m_idle.stop();
         m_worker = QThread::create([this, message] {
             try {
-                m_delivered = m_deliver(message);
+                m_outcome = m_deliver(message);
             } catch (...) {
-                m_delivered = false; // answered with 451, never with raw text
+                m_outcome = DeliveryOutcome::Failed; // answered with 451, never with raw text
             }
         });
         connect(m_worker, &QThread::finished, this, &SmtpConnection::onDelivered);
@@ -82,7 +87,7 @@ private:
             return;
         }
         m_idle.start();
-        m_session.deliveryFinished(m_delivered);
+        m_session.deliveryFinished(m_outcome);
         onReadyRead(); // what the client sent while it waited
     }
 
@@ -92,15 +97,17 @@ private:
         if (m_session.state() == SmtpSession::State::Delivering
             || m_session.state() == SmtpSession::State::Closed)
             return;
-        m_idle.start();
-        if (m_socket->bytesAvailable() > 0)
-            m_session.receive(m_socket->readAll());
+        // Only a complete line counts as activity: a client that trickles bytes without
+        // ever finishing a line is as idle as a silent one.
+        if (m_socket->bytesAvailable() > 0 && m_session.receive(m_socket->readAll()))
+            m_idle.start();
     }
 
     void onDisconnected()
     {
         m_gone = true;
         m_idle.stop();
+        m_lifetime.stop();
         if (!m_worker)
             emit done();
     }
@@ -111,8 +118,9 @@ private:
     RelayServer::DeliverFunction m_deliver;
     SmtpSession m_session;
     QTimer m_idle;
+    QTimer m_lifetime;
     QThread *m_worker = nullptr;
-    bool m_delivered = false;
+    DeliveryOutcome m_outcome = DeliveryOutcome::Failed;
     bool m_gone = false;
 };
 

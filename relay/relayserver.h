@@ -18,12 +18,16 @@ class RelayServer : public QObject
 {
     Q_OBJECT
 public:
-    using DeliverFunction = std::function<bool(const ReceivedMessage &)>;
+    using DeliverFunction = std::function<DeliveryOutcome(const ReceivedMessage &)>;
 
     struct Options
     {
         QString hostName = QStringLiteral("localhost");
+        // Without a complete line for this long a client is sent away.
         int idleTimeoutMs = 300000;
+        // No connection lasts longer, however busy: one client must not keep the only
+        // place from everyone else.
+        int maxSessionMs = 300000;
         SmtpSession::Limits limits;
     };
 

@@ -40,9 +40,10 @@ bool RelayService::start(QString *error)
             QStringLiteral(" TESMIR.ini can be read by other users; it may hold the fallback password (chmod "
                            "600 TESMIR.ini)"));
     if (!settings.problem.isEmpty())
-        logError(
-            QStringLiteral(" TESMIR.ini: the value of [Fallback] %1 is not understood; the default applies")
-                .arg(settings.problem));
+        logError(QStringLiteral(" TESMIR.ini: the value of %1 is not understood; the default applies")
+                     .arg(settings.problem));
+    logSystem(QStringLiteral(" A client's session ends after %1 s at most ([Server] MaxSessionSeconds)")
+                  .arg(settings.maxSessionSeconds));
 
     m_resolver = std::make_unique<CaresResolver>(m_config.dnsPort, m_config.dnsTimeoutMs);
     m_smtp = std::make_unique<CurlSmtpClient>(
@@ -55,6 +56,7 @@ bool RelayService::start(QString *error)
     RelayServer::Options options;
     options.hostName = m_config.hostName;
     options.idleTimeoutMs = m_config.idleTimeoutMs;
+    options.maxSessionMs = settings.maxSessionSeconds * 1000;
     m_server = new RelayServer(
         [this](const ReceivedMessage &message) { return m_delivery->deliver(message); }, options, this);
     QString reason;

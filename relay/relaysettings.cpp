@@ -15,6 +15,14 @@ RelaySettings RelaySettings::load(const QString &path)
     settings.readableByOthers = info.permissions() & (QFile::ReadGroup | QFile::ReadOther);
 
     QSettings ini(path, QSettings::IniFormat);
+    bool secondsOk = false;
+    const int seconds
+        = ini.value(QStringLiteral("Server/MaxSessionSeconds"), settings.maxSessionSeconds).toInt(&secondsOk);
+    if (secondsOk && seconds > 0 && seconds <= 24 * 3600)
+        settings.maxSessionSeconds = seconds;
+    else
+        settings.problem = QStringLiteral("[Server] MaxSessionSeconds");
+
     ini.beginGroup(QStringLiteral("Fallback"));
     FallbackAccount &f = settings.fallback;
     f.host = ini.value(QStringLiteral("Host")).toString().trimmed();
@@ -23,7 +31,7 @@ RelaySettings RelaySettings::load(const QString &path)
     if (portOk && port > 0 && port < 65536)
         f.port = quint16(port);
     else
-        settings.problem = QStringLiteral("Port");
+        settings.problem = QStringLiteral("[Fallback] Port");
     f.user = ini.value(QStringLiteral("User")).toString();
     f.password = ini.value(QStringLiteral("Password")).toString();
 
@@ -33,7 +41,7 @@ RelaySettings RelaySettings::load(const QString &path)
     else if (Text::sameAscii(security, u"none"))
         f.security = SmtpSecurity::None;
     else if (!Text::sameAscii(security, u"starttls"))
-        settings.problem = QStringLiteral("Security");
+        settings.problem = QStringLiteral("[Fallback] Security");
 
     const QString caFile = ini.value(QStringLiteral("CaFile")).toString();
     if (!caFile.isEmpty())

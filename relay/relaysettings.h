@@ -23,9 +23,11 @@ struct FallbackAccount
 struct RelaySettings
 {
     FallbackAccount fallback;
+    // [Server] MaxSessionSeconds: how long one client may keep the relay's only connection.
+    int maxSessionSeconds = 300;
     // Set when the file exists and other users may read it (it can hold a password).
     bool readableByOthers = false;
-    // Set when a key held a value that was not understood; the safe default stands.
+    // "[Group] Key" of a value that was not understood; the safe default stands.
     QString problem;
 
     static QString fileName() { return QStringLiteral("TESMIR.ini"); }

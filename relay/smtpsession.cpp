@@ -10,20 +10,45 @@ namespace {
 const char *const kTooBig = "552 5.3.4 Message size exceeds fixed maximum message size\r\n";
 const char *const kNulInData = "554 5.6.0 NUL characters are not allowed in a message\r\n";
 
-// The size a client declares with "SIZE=n" (RFC 1870) among the parameters after the path;
-// 0 when it declares none, nothing when the value is not a number that fits.
-std::optional<quint64> declaredSize(const QByteArray &argument)
+const char *const kLineTooLong
+    = "554 5.6.0 A line of the message is longer than 998 characters; nothing was sent\r\n";
+
+// The parameters after the path of "MAIL FROM:<path> params" or "RCPT TO:<path> params".
+QList<QByteArray> parametersOf(const QByteArray &argument)
 {
     const QByteArray trimmed = argument.trimmed();
-    qsizetype from = 0;
-    if (trimmed.startsWith('<'))
-        from = trimmed.indexOf('>');
-    else
-        from = trimmed.indexOf(' ');
+    const qsizetype from = trimmed.startsWith('<') ? trimmed.indexOf('>') : trimmed.indexOf(' ');
     if (from < 0)
-        return 0;
-    for (const QByteArray &parameter : trimmed.mid(from + 1).split(' ')) {
-        if (!parameter.toUpper().startsWith("SIZE="))
+        return {};
+    QList<QByteArray> parameters = trimmed.mid(from + 1).split(' ');
+    parameters.removeAll(QByteArray());
+    return parameters;
+}
+
+QByteArray keywordOf(const QByteArray &parameter)
+{
+    const qsizetype equals = parameter.indexOf('=');
+    return (equals < 0 ? parameter : parameter.left(equals)).toUpper();
+}
+
+// Only what EHLO offers: SIZE (RFC 1870) and BODY=7BIT or 8BITMIME (RFC 6152).
+bool offeredMailParameters(const QList<QByteArray> &parameters)
+{
+    return std::all_of(parameters.begin(), parameters.end(), [](const QByteArray &parameter) {
+        const QByteArray keyword = keywordOf(parameter);
+        if (keyword == "SIZE")
+            return true;
+        const QByteArray body = parameter.mid(5).toUpper();
+        return keyword == "BODY" && (body == "7BIT" || body == "8BITMIME");
+    });
+}
+
+// The size a client declares with "SIZE=n" among the parameters; 0 when it declares
+// none, nothing when the value is not a number that fits.
+std::optional<quint64> declaredSize(const QList<QByteArray> &parameters)
+{
+    for (const QByteArray &parameter : parameters) {
+        if (keywordOf(parameter) != "SIZE")
             continue;
         const QByteArray value = parameter.mid(5);
         if (value.isEmpty() || value.size() > 20
@@ -96,34 +121,36 @@ void SmtpSession::start()
     send(kGreeting);
 }
 
-void SmtpSession::receive(const QByteArray &bytes)
+bool SmtpSession::receive(const QByteArray &bytes)
 {
     if (m_state == State::Closed)
-        return;
+        return false;
     // No PIPELINING is offered: a client waits for the answer to its message, and the
     // connection stops reading meanwhile. Input beyond a few commands is never dropped
     // piecemeal (that would change the next message): the client is sent away instead.
     if (m_state == State::Delivering) {
         if (m_overrun || m_input.size() + bytes.size() > 16 * m_limits.maxCommandLine) {
             m_overrun = true;
-            return;
+            return false;
         }
     }
     m_input.append(bytes);
-    processLines();
+    return processLines();
 }
 
-void SmtpSession::processLines()
+bool SmtpSession::processLines()
 {
     // Consumed input is dropped once at the end: removing each line from the front would
     // copy a large message over and over.
     qsizetype pos = 0;
     qsizetype from = m_searched; // an unfinished line is not searched again for its end
+    bool tookLine = false;
     while (m_state == State::Command || m_state == State::Data) {
         const qsizetype lf = m_input.indexOf('\n', std::max(pos, from));
         if (lf < 0)
             break;
         from = 0;
+        tookLine = true;
         QByteArray line = m_input.mid(pos, lf + 1 - pos);
         pos = lf + 1;
         // The data ends only at CR LF "." CR LF; other bare LF line ends are taken as CR LF.
@@ -166,6 +193,7 @@ void SmtpSession::processLines()
     }
     const bool reading = m_state == State::Command || m_state == State::Data;
     m_searched = reading ? m_input.size() : 0;
+    return tookLine;
 }
 
 void SmtpSession::command(const QByteArray &line)
@@ -239,8 +267,13 @@ void SmtpSession::onMail(const QByteArray &argument)
         send("501 5.1.7 Bad sender address syntax\r\n");
         return;
     }
+    const QList<QByteArray> parameters = parametersOf(rest);
+    if (!offeredMailParameters(parameters)) {
+        send("555 5.5.4 MAIL FROM parameters not recognized or not implemented\r\n");
+        return;
+    }
     // A client that declares its size (RFC 1870) learns at once that it is too big.
-    const std::optional<quint64> size = declaredSize(rest);
+    const std::optional<quint64> size = declaredSize(parameters);
     if (!size) {
         send("501 5.5.4 Syntax: SIZE=number\r\n");
         return;
@@ -274,6 +307,19 @@ void SmtpSession::onRcpt(const QByteArray &argument)
         send("500 5.1.1 Invalid address\r\n");
         return;
     }
+    if (!parametersOf(rest).isEmpty()) {
+        send("555 5.5.4 RCPT TO parameters not recognized or not implemented\r\n");
+        return;
+    }
+    // One answer to the data must hold for every recipient: with two domains, one could
+    // take the message and the other refuse it, and a retry would duplicate it.
+    const QString domain = MailAddress::domainOf(recipient);
+    if (!m_domain.isEmpty() && domain != m_domain) {
+        send("452 4.5.3 Recipients of one domain per message: send to the others in a further "
+             "transaction\r\n");
+        return;
+    }
+    m_domain = domain;
     m_message.recipients.append(recipient);
     send("250 2.1.5 Ok\r\n");
 }
@@ -309,6 +355,10 @@ void SmtpSession::dataLine(const QByteArray &line)
     }
     // Undo the transfer's dot-stuffing; a lone "." that does not end the data stays.
     const qsizetype skip = line.size() > 1 && line.startsWith('.') ? 1 : 0;
+    if (line.size() - skip > kMaxDataLine) {
+        refuse(kLineTooLong);
+        return;
+    }
     if (m_message.data.size() + line.size() - skip + 2 > m_limits.maxMessageSize) {
         refuse(kTooBig);
         return;
@@ -330,13 +380,27 @@ void SmtpSession::endOfData()
     m_peer.deliver(m_message);
 }
 
-void SmtpSession::deliveryFinished(bool delivered)
+void SmtpSession::deliveryFinished(DeliveryOutcome outcome)
 {
     if (m_state != State::Delivering)
         return;
     resetTransaction();
     m_state = State::Command;
-    send(delivered ? "250 Ok\r\n" : kDeliveryFailed);
+    switch (outcome) {
+    case DeliveryOutcome::Delivered:
+        send("250 Ok\r\n");
+        break;
+    case DeliveryOutcome::Failed:
+        send(kDeliveryFailed);
+        break;
+    case DeliveryOutcome::NoSender:
+        send(kNoSender);
+        break;
+    }
+    if (m_timeUp) {
+        quit(kSessionTimeLimit);
+        return;
+    }
     if (m_overrun) {
         quit("421 4.5.0 No pipelining: commands sent ahead of an answer, closing connection\r\n");
         return;
@@ -351,9 +415,23 @@ void SmtpSession::idleTimeout()
     quit("421 4.4.2 Idle timeout, closing connection\r\n");
 }
 
+void SmtpSession::sessionTimeLimit()
+{
+    if (m_state == State::Closed)
+        return;
+    // A message being delivered is answered first: cut off now, the client would send it
+    // again and it might arrive twice.
+    if (m_state == State::Delivering) {
+        m_timeUp = true;
+        return;
+    }
+    quit(kSessionTimeLimit);
+}
+
 void SmtpSession::resetTransaction()
 {
     m_hasSender = false;
+    m_domain.clear();
     m_refusal = nullptr;
     m_message = {};
 }

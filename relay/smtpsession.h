@@ -14,6 +14,15 @@ struct ReceivedMessage
     QByteArray data;
 };
 
+// How the delivery of one message ended; the session turns it into the answer to the end
+// of data.
+enum class DeliveryOutcome
+{
+    Delivered, // 250
+    Failed, // 451: worth trying again later
+    NoSender, // 554: the message names no sender mailbox and can never go
+};
+
 // The side of a session that owns the connection. The session never sees a socket:
 // it answers through this interface, so tests drive it with a recorder.
 class SmtpPeer
@@ -31,7 +40,8 @@ public:
 
 // The server side of one SMTP conversation (RFC 5321) as a state machine over input
 // bytes. Limits follow the relay's needs: one short command line, a bounded message and
-// a bounded recipient list.
+// a bounded recipient list. One transaction goes to one recipient domain, so that the
+// answer to its data is true for every recipient.
 class SmtpSession
 {
 public:
@@ -55,21 +65,33 @@ public:
 
     // Sends the greeting.
     void start();
-    // Feeds bytes as they arrive from the client.
-    void receive(const QByteArray &bytes);
-    // Answers the end of data: 250 when the message was delivered, else 451.
-    void deliveryFinished(bool delivered);
-    // The client stayed silent too long: 421 and close.
+    // Feeds bytes as they arrive from the client. True when at least one complete line
+    // arrived: only that counts as the client being active.
+    bool receive(const QByteArray &bytes);
+    // Answers the end of data after the delivery.
+    void deliveryFinished(DeliveryOutcome outcome);
+    // The client sent no complete line for too long: 421 and close.
     void idleTimeout();
+    // The connection has lasted its maximum: 421 and close, once a delivery in progress
+    // has been answered.
+    void sessionTimeLimit();
 
     State state() const { return m_state; }
 
     static constexpr const char *kGreeting = "220 Welcome to TESMIR 0.04.c\r\n";
     static constexpr const char *kDeliveryFailed
         = "451 4.4.0 Could not send mail to remote server - please try again later.\r\n";
+    static constexpr const char *kNoSender
+        = "554 5.6.0 The message names no sender: a mailbox in From or MAIL FROM is required; nothing was "
+          "sent\r\n";
+    static constexpr const char *kSessionTimeLimit
+        = "421 4.4.2 Maximum session time reached, closing connection\r\n";
+    // RFC 5322 allows 998 characters before the CR LF; an exchanger refuses longer lines.
+    static constexpr qsizetype kMaxDataLine = 998;
 
 private:
-    void processLines();
+    // Returns whether a complete line was taken.
+    bool processLines();
     void command(const QByteArray &line);
     void dataLine(const QByteArray &line);
     void endOfData();
@@ -94,9 +116,11 @@ private:
     bool m_discardingLongLine = false;
     bool m_lastLineEndedCrLf = true;
     bool m_overrun = false; // the client sent on while its message was delivered
+    bool m_timeUp = false; // the session's maximum passed while a delivery ran
 
     bool m_greeted = false;
     bool m_hasSender = false;
+    QString m_domain; // of the transaction's recipients, lower case
     const char *m_refusal = nullptr;
     ReceivedMessage m_message;
 };

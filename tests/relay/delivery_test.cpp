@@ -90,7 +90,7 @@ protected:
         fallback.password = "secret-pass";
     }
 
-    bool deliver(const QStringList &recipients = { "orders@maker.example" })
+    DeliveryOutcome deliver(const QStringList &recipients = { "orders@maker.example" })
     {
         MxLookup lookup(resolver, servers, journal);
         Delivery delivery(lookup, smtp, journal, fallback, MessageStore(dir.filePath("TESMIR.eml")), 2525,
@@ -115,7 +115,7 @@ const QString kSentBalloon
 
 TEST_F(DeliveryTest, FirstHostTakesTheMessage)
 {
-    EXPECT_TRUE(deliver());
+    EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
     EXPECT_EQ(smtp.hosts(), QStringList { "mx1.maker.example" });
     const SmtpTarget &t = smtp.targets.first();
     EXPECT_EQ(t.port, 2525);
@@ -138,7 +138,7 @@ TEST_F(DeliveryTest, FirstHostTakesTheMessage)
 TEST_F(DeliveryTest, FailedHostHandsOverToTheFallbackWhichEndsTheDelivery)
 {
     smtp.results["mx1.maker.example"] = fail(SmtpResult::Step::Send, "RCPT failed: 550");
-    EXPECT_TRUE(deliver());
+    EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
     // mx2 is not tried: the fallback delivered, a second copy would be a duplicate order.
     EXPECT_EQ(smtp.hosts(), QStringList({ "mx1.maker.example", "smtp.fallback.example" }));
     const SmtpTarget &f = smtp.targets[1];
@@ -153,7 +153,7 @@ TEST_F(DeliveryTest, FailedHostHandsOverToTheFallbackWhichEndsTheDelivery)
     // The next message goes straight to the exchanger, without the fallback's login.
     smtp.results.clear();
     smtp.targets.clear();
-    EXPECT_TRUE(deliver());
+    EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
     ASSERT_EQ(smtp.hosts(), QStringList { "mx1.maker.example" });
     EXPECT_TRUE(smtp.targets[0].user.isEmpty() && smtp.targets[0].password.isEmpty());
 }
@@ -177,7 +177,7 @@ TEST_F(DeliveryTest, FallbackStopsAtItsFirstFailedStep)
         smtp.results["mx1.maker.example"] = fail(SmtpResult::Step::Connect, "Couldn't connect to server");
         smtp.results["mx2.maker.example"] = fail(SmtpResult::Step::Connect, "Couldn't connect to server");
         smtp.results["smtp.fallback.example"] = fail(c.step, "fallback trouble");
-        EXPECT_FALSE(deliver());
+        EXPECT_EQ(deliver(), DeliveryOutcome::Failed);
         // Each exchanger is tried; each failure runs the fallback once; no success balloon.
         EXPECT_EQ(smtp.hosts(),
             QStringList({ "mx1.maker.example", "smtp.fallback.example", "mx2.maker.example",
@@ -196,7 +196,7 @@ TEST_F(DeliveryTest, WithoutAConfiguredFallbackTheFallbackFailsAtConnecting)
     fallback = {};
     smtp.results["mx1.maker.example"] = fail(SmtpResult::Step::Send, "DATA failed: 554");
     smtp.results["mx2.maker.example"] = fail(SmtpResult::Step::Send, "DATA failed: 554");
-    EXPECT_FALSE(deliver());
+    EXPECT_EQ(deliver(), DeliveryOutcome::Failed);
     EXPECT_EQ(smtp.hosts(), QStringList({ "mx1.maker.example", "mx2.maker.example" }));
     EXPECT_EQ(journal.lines.first(), "notice Connection failed by TESMIR Server!");
 }
@@ -209,7 +209,7 @@ TEST_F(DeliveryTest, LookupAsksEveryServerAndMergesTheirAnswers)
     smtp.results["mx1.maker.example"] = fail(SmtpResult::Step::Connect, "refused");
     smtp.results["MX1.maker.example"] = fail(SmtpResult::Step::Connect, "refused");
     fallback = {};
-    EXPECT_TRUE(deliver());
+    EXPECT_EQ(deliver(), DeliveryOutcome::Delivered);
     EXPECT_EQ(resolver.queries.size(), 4);
     EXPECT_EQ(resolver.queries.first(), "10.0.0.1 maker.example");
     // mx1 reported twice is tried once, at its best place.
@@ -222,13 +222,13 @@ TEST_F(DeliveryTest, LookupAsksEveryServerAndMergesTheirAnswers)
 TEST_F(DeliveryTest, NothingIsSentWhenTheLookupGivesNothing)
 {
     resolver.answers["10.0.0.1"] = { MxAnswer::Status::Failed, "Domain name not found", {} };
-    EXPECT_FALSE(deliver());
+    EXPECT_EQ(deliver(), DeliveryOutcome::Failed);
     EXPECT_TRUE(smtp.targets.isEmpty());
     EXPECT_EQ(journal.lines, QStringList { "log ERROR| Error resolving domain:Domain name not found" });
 
     journal = {};
     servers.clear();
-    EXPECT_FALSE(deliver());
+    EXPECT_EQ(deliver(), DeliveryOutcome::Failed);
     EXPECT_TRUE(smtp.targets.isEmpty());
     EXPECT_TRUE(journal.lines.isEmpty());
 }
@@ -236,7 +236,8 @@ TEST_F(DeliveryTest, NothingIsSentWhenTheLookupGivesNothing)
 TEST_F(DeliveryTest, EachRecipientDomainIsDeliveredAndAllMustSucceed)
 {
     resolver.answers["10.0.0.1"] = mx({ { 10, "mx.shared.example" } });
-    EXPECT_TRUE(deliver({ "orders@maker.example", "fitter@practice.example", "copy@maker.example" }));
+    EXPECT_EQ(deliver({ "orders@maker.example", "fitter@practice.example", "copy@maker.example" }),
+        DeliveryOutcome::Delivered);
     EXPECT_EQ(resolver.queries, QStringList({ "10.0.0.1 maker.example", "10.0.0.1 practice.example" }));
     EXPECT_EQ(smtp.recipients,
         QList<QStringList>(
@@ -249,7 +250,7 @@ TEST_F(DeliveryTest, EachRecipientDomainIsDeliveredAndAllMustSucceed)
     resolver.answers["10.0.0.1"] = mx({ { 10, "mx.shared.example" } });
     fallback = {};
     smtp.results["mx.shared.example"] = fail(SmtpResult::Step::Send, "no");
-    EXPECT_FALSE(deliver({ "orders@maker.example", "fitter@practice.example" }));
+    EXPECT_EQ(deliver({ "orders@maker.example", "fitter@practice.example" }), DeliveryOutcome::Failed);
     EXPECT_EQ(resolver.queries.size(), 2); // the second domain is still tried
 }
 
@@ -257,10 +258,53 @@ TEST_F(DeliveryTest, AnUnreadableMessageIsNotSent)
 {
     MxLookup lookup(resolver, servers, journal);
     Delivery delivery(lookup, smtp, journal, fallback, MessageStore(dir.filePath("x/TESMIR.eml")), 2525);
-    EXPECT_FALSE(delivery.deliver({ "a@b.example", { "orders@maker.example" }, QByteArray() }));
+    EXPECT_EQ(delivery.deliver({ "a@b.example", { "orders@maker.example" }, QByteArray() }),
+        DeliveryOutcome::Failed);
     EXPECT_TRUE(smtp.targets.isEmpty());
     ASSERT_EQ(journal.lines.size(), 2);
     EXPECT_TRUE(journal.lines[0].startsWith("log ERROR| Could not store the received message"));
+}
+
+// From is the header's mailbox, else the envelope's; with neither the message is refused
+// for good and nothing goes out.
+TEST_F(DeliveryTest, AMessageWithoutASenderMailboxIsRefused)
+{
+    const struct
+    {
+        const char *name;
+        const char *envelopeSender;
+        QByteArray head;
+        DeliveryOutcome outcome;
+        const char *from; // in the message sent; empty: nothing sent
+    } rows[] = {
+        { "null sender, no From", "", "To: orders@maker.example\r\n", DeliveryOutcome::NoSender, "" },
+        { "null sender, From without a mailbox", "", "From: undisclosed-senders:;\r\n",
+            DeliveryOutcome::NoSender, "" },
+        { "null sender, From with a mailbox", "", "From: fitter@practice.example\r\n",
+            DeliveryOutcome::Delivered, "fitter@practice.example" },
+        { "envelope sender, no From", "box@practice.example", "To: orders@maker.example\r\n",
+            DeliveryOutcome::Delivered, "box@practice.example" },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        smtp = {};
+        journal = {};
+        MxLookup lookup(resolver, servers, journal);
+        Delivery delivery(lookup, smtp, journal, fallback, MessageStore(dir.filePath("TESMIR.eml")), 2525);
+        const ReceivedMessage message { row.envelopeSender, { "orders@maker.example" },
+            row.head + "Subject: x\r\n\r\nbody\r\n" };
+        EXPECT_EQ(delivery.deliver(message), row.outcome);
+        if (row.outcome == DeliveryOutcome::NoSender) {
+            EXPECT_TRUE(smtp.targets.isEmpty());
+            EXPECT_TRUE(resolver.queries.isEmpty());
+            EXPECT_EQ(journal.lines,
+                QStringList { "log ERROR| A message without a sender in From or MAIL FROM was refused." });
+        } else {
+            EXPECT_TRUE(smtp.lastMessage.contains(QByteArray("From: ") + row.from + "\r\n"));
+            EXPECT_TRUE(smtp.lastMessage.contains(QByteArray("Sender: ") + row.from + "\r\n"));
+        }
+        resolver.queries.clear();
+    }
 }
 
 } // namespace

@@ -38,7 +38,11 @@ TEST(MailMessage, ReadsTheAddressingHeaders)
 
 TEST(MailMessage, RebuildSetsAddressingAndKeepsEverythingElse)
 {
-    auto message = MailMessage::parse(kOrderMail);
+    // The client's blind copies are for the envelope only: no header may name them.
+    QByteArray withBcc = kOrderMail;
+    withBcc.replace(
+        "X-Custom: kept\r\n", "Bcc: hidden@other.example\r\nX-Custom: kept\r\nbcc: second@other.example\r\n");
+    auto message = MailMessage::parse(withBcc);
     ASSERT_TRUE(message);
     message->setAddressing("sender@practice.example", { "orders@maker.example", "copy@maker.example" },
         QString::fromUtf8("Bestellung f\u00fcr Kunde"));
@@ -55,6 +59,7 @@ TEST(MailMessage, RebuildSetsAddressingAndKeepsEverythingElse)
     EXPECT_TRUE(out.contains("filename=\"2026-12-11-10-00-00.XML\""));
     EXPECT_TRUE(out.contains("PD94bWwgdmVyc2lvbj0iMS4wIj8+DQo8T1JERVIvPg0K\r\n"));
     EXPECT_FALSE(out.contains("fitter@practice.example\r\nTo"));
+    EXPECT_FALSE(out.contains("other.example")) << out.constData();
 
     // Read back: the headers say what was set, the subject is encoded and decoded again.
     const auto again = MailMessage::parse(out);

@@ -71,7 +71,6 @@ struct RelayServerTest : ::testing::Test
 TEST_F(RelayServerTest, OneClientAtATimeAndTheAnswerWaitsForTheDelivery)
 {
     std::binary_semaphore started(0), release(0);
-    std::atomic<bool> outcome = true;
     QList<ReceivedMessage> received;
     RelayServer server(
         [&](const ReceivedMessage &m) {
@@ -80,7 +79,7 @@ TEST_F(RelayServerTest, OneClientAtATimeAndTheAnswerWaitsForTheDelivery)
             release.acquire();
             if (m.data.contains("throw"))
                 throw std::runtime_error("internal");
-            return outcome.load();
+            return DeliveryOutcome::Delivered;
         },
         {});
     QString error;
@@ -140,7 +139,7 @@ TEST_F(RelayServerTest, WhatAClientSendsWhileItsMessageIsDeliveredWaitsUnchanged
             received.append(m);
             started.release();
             release.acquire();
-            return true;
+            return DeliveryOutcome::Delivered;
         },
         {});
     ASSERT_TRUE(server.listen({ QHostAddress(QHostAddress::LocalHost) }, 0, nullptr));
@@ -185,7 +184,7 @@ TEST_F(RelayServerTest, SilentClientsAreDisconnectedAndTheNextOneIsServed)
 {
     RelayServer::Options options;
     options.idleTimeoutMs = 200;
-    RelayServer server([](const ReceivedMessage &) { return true; }, options);
+    RelayServer server([](const ReceivedMessage &) { return DeliveryOutcome::Delivered; }, options);
     ASSERT_TRUE(server.listen({ QHostAddress(QHostAddress::LocalHost) }, 0, nullptr));
     const quint16 port = server.port();
     const auto result = runClient([&] {
@@ -202,11 +201,70 @@ TEST_F(RelayServerTest, SilentClientsAreDisconnectedAndTheNextOneIsServed)
             "220 Welcome to TESMIR 0.04.c\r\n" }));
 }
 
+// Bytes that never make a line are no sign of life: a client that trickles them more
+// often than the idle time-out is still sent away as idle.
+TEST_F(RelayServerTest, ATricklingClientIsIdle)
+{
+    RelayServer::Options options;
+    options.idleTimeoutMs = 300;
+    RelayServer server([](const ReceivedMessage &) { return DeliveryOutcome::Delivered; }, options);
+    ASSERT_TRUE(server.listen({ QHostAddress(QHostAddress::LocalHost) }, 0, nullptr));
+    const quint16 port = server.port();
+    const auto result = runClient([&] {
+        Client slow;
+        slow.connect(port);
+        QStringList seen { slow.reply() };
+        for (int i = 0; i < 200 && !slow.socket.canReadLine(); ++i) {
+            slow.socket.write("x");
+            slow.socket.waitForBytesWritten(1000);
+            slow.socket.waitForReadyRead(100);
+        }
+        seen << slow.reply();
+        return seen;
+    });
+    EXPECT_EQ(result,
+        QStringList(
+            { "220 Welcome to TESMIR 0.04.c\r\n", "421 4.4.2 Idle timeout, closing connection\r\n" }));
+}
+
+// However active, a client keeps the only connection no longer than the session's
+// maximum; then the next one is served.
+TEST_F(RelayServerTest, TheSessionMaximumEndsABusyClient)
+{
+    RelayServer::Options options;
+    options.maxSessionMs = 300;
+    RelayServer server([](const ReceivedMessage &) { return DeliveryOutcome::Delivered; }, options);
+    ASSERT_TRUE(server.listen({ QHostAddress(QHostAddress::LocalHost) }, 0, nullptr));
+    const quint16 port = server.port();
+    const auto result = runClient([&] {
+        Client busy;
+        busy.connect(port);
+        QStringList seen { busy.reply() };
+        QByteArray reply;
+        QElapsedTimer talking;
+        talking.start();
+        do
+            reply = busy.say("NOOP");
+        while (reply == "250 2.0.0 Ok\r\n" && talking.elapsed() < 20000);
+        const bool closed = busy.socket.state() == QAbstractSocket::UnconnectedState
+            || busy.socket.waitForDisconnected(5000);
+        seen << reply << (closed ? "closed" : "open");
+        Client next;
+        next.connect(port);
+        seen << next.reply();
+        return seen;
+    });
+    EXPECT_EQ(result,
+        QStringList({ "220 Welcome to TESMIR 0.04.c\r\n",
+            "421 4.4.2 Maximum session time reached, closing connection\r\n", "closed",
+            "220 Welcome to TESMIR 0.04.c\r\n" }));
+}
+
 TEST_F(RelayServerTest, ReportsWhyItCannotListen)
 {
-    RelayServer first([](const ReceivedMessage &) { return true; }, {});
+    RelayServer first([](const ReceivedMessage &) { return DeliveryOutcome::Delivered; }, {});
     ASSERT_TRUE(first.listen({ QHostAddress(QHostAddress::LocalHost) }, 0, nullptr));
-    RelayServer second([](const ReceivedMessage &) { return true; }, {});
+    RelayServer second([](const ReceivedMessage &) { return DeliveryOutcome::Delivered; }, {});
     QString error;
     EXPECT_FALSE(second.listen({ QHostAddress(QHostAddress::LocalHost) }, first.port(), &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot listen on 127.0.0.1 port %1: ").arg(first.port())))

@@ -49,8 +49,8 @@ TEST(RelaySettings, ReadsTheFallbackAccountWithSafeDefaults)
     } cases[] = {
         { "Security=TLS", SmtpSecurity::Tls, "" },
         { "Security=none", SmtpSecurity::None, "" },
-        { "Security=maybe", SmtpSecurity::StartTls, "Security" },
-        { "Port=99999", SmtpSecurity::StartTls, "Port" },
+        { "Security=maybe", SmtpSecurity::StartTls, "[Fallback] Security" },
+        { "Port=99999", SmtpSecurity::StartTls, "[Fallback] Port" },
     };
     for (const auto &c : cases) {
         s = RelaySettings::load(writeIni(
@@ -58,6 +58,31 @@ TEST(RelaySettings, ReadsTheFallbackAccountWithSafeDefaults)
         EXPECT_EQ(s.fallback.security, c.security) << c.line;
         EXPECT_EQ(s.problem, c.problem) << c.line;
         EXPECT_TRUE(s.readableByOthers);
+    }
+}
+
+TEST(RelaySettings, ReadsTheSessionMaximumWithASafeDefault)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(RelaySettings::load(dir.filePath("TESMIR.ini")).maxSessionSeconds, 300);
+    const struct
+    {
+        const char *text;
+        int seconds;
+        const char *problem;
+    } cases[] = {
+        { "[Server]\nMaxSessionSeconds=60\n", 60, "" },
+        { "[Fallback]\nHost=h.example\n", 300, "" },
+        { "[Server]\nMaxSessionSeconds=0\n", 300, "[Server] MaxSessionSeconds" },
+        { "[Server]\nMaxSessionSeconds=soon\n", 300, "[Server] MaxSessionSeconds" },
+        { "[Server]\nMaxSessionSeconds=99999999\n", 300, "[Server] MaxSessionSeconds" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const RelaySettings s
+            = RelaySettings::load(writeIni(dir, c.text, QFile::ReadOwner | QFile::WriteOwner));
+        EXPECT_EQ(s.maxSessionSeconds, c.seconds);
+        EXPECT_EQ(s.problem, c.problem);
     }
 }
 

@@ -45,6 +45,10 @@ struct Fixture : ::testing::Test
 
 TEST_F(Fixture, CommandRepliesFollowTheConversation)
 {
+    const char *kMailParameters = "555 5.5.4 MAIL FROM parameters not recognized or not implemented\r\n";
+    const char *kRcptParameters = "555 5.5.4 RCPT TO parameters not recognized or not implemented\r\n";
+    const char *kSecondDomain
+        = "452 4.5.3 Recipients of one domain per message: send to the others in a further transaction\r\n";
     struct Step
     {
         const char *line;
@@ -61,7 +65,13 @@ TEST_F(Fixture, CommandRepliesFollowTheConversation)
         { "MAIL FROM:<a b@c.example>", "501 5.1.7 Bad sender address syntax\r\n" },
         { "MAIL FROM:<a@b.example> SIZE=52428801",
             "552 5.3.4 Message size exceeds fixed maximum message size\r\n" },
-        { "mail from:<a@b.example> SIZE=100", "250 2.1.0 Ok\r\n" },
+        // Only the parameters EHLO offers (SIZE, BODY=7BIT or 8BITMIME), RFC 5321 4.1.1.11.
+        { "MAIL FROM:<a@b.example> SMTPUTF8", kMailParameters },
+        { "MAIL FROM:<a@b.example> BODY=BINARYMIME", kMailParameters },
+        { "MAIL FROM:<a@b.example> AUTH=<>", kMailParameters },
+        { "MAIL FROM:<a@b.example> RET=HDRS", kMailParameters },
+        { "MAIL FROM:<a@b.example> ENVID=QQ314159", kMailParameters },
+        { "mail from:<a@b.example> SIZE=100 body=7bit", "250 2.1.0 Ok\r\n" },
         { "MAIL FROM:<a@b.example>", "503 5.5.1 Sender already given\r\n" },
         { "DATA", "503 5.5.1 Need RCPT command\r\n" },
         { "RCPT TO:<nobody>", "500 5.1.1 Invalid address\r\n" },
@@ -72,9 +82,16 @@ TEST_F(Fixture, CommandRepliesFollowTheConversation)
         { "RCPT TO:<a@b.example", "500 5.1.1 Invalid address\r\n" },
         { "RCPT TO:<orders@maker.example>", "250 2.1.5 Ok\r\n" },
         { "RCPT TO: orders2@maker.example", "250 2.1.5 Ok\r\n" },
+        { "RCPT TO:<c@maker.example> NOTIFY=NEVER", kRcptParameters },
+        { "RCPT TO:<c@maker.example> ORCPT=rfc822;c@maker.example", kRcptParameters },
+        // One domain per transaction, so that one answer to the data holds for all.
+        { "RCPT TO:<fitter@practice.example>", kSecondDomain },
+        { "RCPT TO:<copy@Maker.Example>", "250 2.1.5 Ok\r\n" },
         { "NOOP", "250 2.0.0 Ok\r\n" },
         { "RSET", "250 2.0.0 Ok\r\n" },
         { "DATA", "503 5.5.1 Need MAIL command\r\n" },
+        { "MAIL FROM:<a@b.example>", "250 2.1.0 Ok\r\n" },
+        { "RCPT TO:<fitter@practice.example>", "250 2.1.5 Ok\r\n" },
         { "VRFY someone", "252 2.5.2 Cannot VRFY user, but will accept message and attempt delivery\r\n" },
         { "QUIT", "221 2.0.0 Bye\r\n" },
     };
@@ -102,7 +119,7 @@ TEST_F(Fixture, StoresTheMessageAsSentAndAnswersOnlyAfterTheDelivery)
     EXPECT_EQ(m.recipients, QStringList { "maker@orders.example" });
     EXPECT_EQ(m.data, "Subject: Order\r\n\r\n.leading dot\r\nline two\r\n");
 
-    session.deliveryFinished(true);
+    session.deliveryFinished(DeliveryOutcome::Delivered);
     EXPECT_EQ(peer.take(), "250 Ok\r\n250 2.0.0 Ok\r\n");
 
     // The next message on the same connection, this time not delivered.
@@ -112,8 +129,19 @@ TEST_F(Fixture, StoresTheMessageAsSentAndAnswersOnlyAfterTheDelivery)
     session.receive("x\r\n.\r\n");
     ASSERT_EQ(peer.delivered.size(), 2);
     EXPECT_TRUE(peer.delivered[1].sender.isEmpty());
-    session.deliveryFinished(false);
+    session.deliveryFinished(DeliveryOutcome::Failed);
     EXPECT_EQ(peer.take(), SmtpSession::kDeliveryFailed);
+
+    // One the delivery refuses for good: no sender mailbox anywhere.
+    ASSERT_EQ(say("MAIL FROM:<>"), "250 2.1.0 Ok\r\n");
+    ASSERT_EQ(say("RCPT TO:<maker@orders.example>"), "250 2.1.5 Ok\r\n");
+    ASSERT_EQ(say("DATA").left(3), "354");
+    session.receive("Subject: no From\r\n\r\n.\r\n");
+    ASSERT_EQ(peer.delivered.size(), 3);
+    session.deliveryFinished(DeliveryOutcome::NoSender);
+    EXPECT_EQ(peer.take(),
+        "554 5.6.0 The message names no sender: a mailbox in From or MAIL FROM is required; nothing was "
+        "sent\r\n");
 }
 
 // Whole conversations after EHLO, each on a fresh session: what the client sends, in
@@ -123,6 +151,10 @@ TEST_F(Fixture, StoresTheMessageAsSentAndAnswersOnlyAfterTheDelivery)
 TEST(SmtpSessionWire, AbusedConversationsNeverChangeOrSmuggleAMessage)
 {
     const QByteArray kFinish = "<finish>";
+    const QByteArray kTimeUp = "<time up>";
+    const QByteArray timeUpReply = "421 4.4.2 Maximum session time reached, closing connection\r\n";
+    const QByteArray lineTooLong
+        = "554 5.6.0 A line of the message is longer than 998 characters; nothing was sent\r\n";
     const QByteArray envelope = "MAIL FROM:<a@b.example>\r\nRCPT TO:<c@d.example>\r\nDATA\r\n";
     const QByteArray accepted
         = "250 2.1.0 Ok\r\n250 2.1.5 Ok\r\n354 Start mail input; end with <CRLF>.<CRLF>\r\n";
@@ -162,6 +194,16 @@ TEST(SmtpSessionWire, AbusedConversationsNeverChangeOrSmuggleAMessage)
                 envelope + "ok\r\n.\r\n", kFinish },
             accepted + "554 5.6.0 NUL characters are not allowed in a message\r\n" + accepted + "250 Ok\r\n",
             { "ok\r\n" } },
+        { "a data line over 998 characters refuses the message for good; 998 and a stuffed dot pass",
+            { envelope + "Subject: x\r\n\r\n" + QByteArray(999, 'y') + "\r\nmore\r\n.\r\n",
+                envelope + QByteArray(998, 'y') + "\r\n." + QByteArray(998, '.') + "\r\n.\r\n", kFinish },
+            accepted + lineTooLong + accepted + "250 Ok\r\n",
+            { QByteArray(998, 'y') + "\r\n" + QByteArray(998, '.') + "\r\n" } },
+        { "the session's maximum during a delivery: the message is answered, then the client goes",
+            { envelope + "one\r\n.\r\n", kTimeUp, "NOOP\r\n", kFinish },
+            accepted + "250 Ok\r\n" + timeUpReply, { "one\r\n" }, true },
+        { "the session's maximum in the middle of the data: nothing is delivered",
+            { envelope + "one\r\n", kTimeUp, ".\r\n" }, accepted + timeUpReply, {}, true },
         { "a SIZE that is not a number or does not fit is a syntax error",
             { "MAIL FROM:<a@b.example> SIZE=12abc\r\n", "MAIL FROM:<a@b.example> SIZE=\r\n",
                 "MAIL FROM:<a@b.example> SIZE=-1\r\n",
@@ -182,7 +224,9 @@ TEST(SmtpSessionWire, AbusedConversationsNeverChangeOrSmuggleAMessage)
         peer.take();
         for (const QByteArray &piece : row.pieces) {
             if (piece == kFinish)
-                session.deliveryFinished(true);
+                session.deliveryFinished(DeliveryOutcome::Delivered);
+            else if (piece == kTimeUp)
+                session.sessionTimeLimit();
             else
                 session.receive(piece);
         }
@@ -224,6 +268,12 @@ TEST(SmtpSessionLimits, LongLinesBigMessagesManyRecipientsAndIdleClients)
     session.receive(QByteArray(50, 'z') + "\r\n" + QByteArray(50, 'z') + "\r\n.\r\n");
     EXPECT_EQ(peer.take(), "552 5.3.4 Message size exceeds fixed maximum message size\r\n");
     EXPECT_TRUE(peer.delivered.isEmpty());
+
+    // Only a complete line counts as the client being active.
+    EXPECT_FALSE(session.receive("NO"));
+    EXPECT_FALSE(session.receive("OP"));
+    EXPECT_TRUE(session.receive("\r\n"));
+    EXPECT_EQ(peer.take(), "250 2.0.0 Ok\r\n");
 
     session.idleTimeout();
     EXPECT_EQ(peer.take(), "421 4.4.2 Idle timeout, closing connection\r\n");

@@ -549,6 +549,44 @@ def case_sent_on(w):
           + [OK_REPLY, "221 2.0.0 Bye"], "replies %r" % answers)
 
 
+def case_slow_client(w):
+    """A client that trickles one byte at a time, never finishing a line, holds the only
+    connection no longer than the session's maximum ([Server] MaxSessionSeconds, short
+    here); meanwhile others are turned away, afterwards the next mail goes through."""
+    w.resolv_conf()
+    w.dns()
+    w.exchanger("mx1", "127.0.0.2")
+    ini = os.path.join(w.app, "TESMIR.ini")
+    with open(ini, "w") as f:
+        f.write("[Server]\nMaxSessionSeconds=4\n")
+    os.chmod(ini, 0o600)
+    w.start_relay()
+    check(w.log_has("SYSTEM> A client's session ends after 4 s at most"), "maximum not logged:\n" + w.log())
+    with socket.create_connection(RELAY, timeout=5) as slow:
+        check(slow.recv(200).startswith(b"220 "), "no greeting")
+        with socket.create_connection(RELAY, timeout=5) as other:
+            check(other.recv(200) == b"421 Too many connections. Try again later.\r\n", "the slot was free")
+        slow.settimeout(0.5)
+        data = b""
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            try:
+                slow.sendall(b"E")
+                got = slow.recv(200)
+            except TimeoutError:
+                continue
+            except OSError:
+                break
+            if not got:
+                break
+            data += got
+    check(data == b"421 4.4.2 Maximum session time reached, closing connection\r\n",
+          "the trickling client got %r" % data)
+    reply, _, transcript = w.send("orders@maker.test")
+    check(reply == OK_REPLY, "the next client: %r\n%s" % (reply, transcript))
+    check(len(w.exchangers["mx1"].messages) == 1, "mx1 did not get the next mail")
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 

@@ -1,5 +1,6 @@
-// Parses a message and rebuilds it as the delivery does: the rebuilt message must parse
-// again, to the same headers.
+// Parses a message, reads it and rebuilds it as the delivery does: the rebuilt message
+// must parse again, to the same headers, with the sender and recipients set and no Bcc.
+#include "mailaddress.h"
 #include "mailmessage.h"
 
 #include <cstdint>
@@ -11,13 +12,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     auto message = MailMessage::parse(raw);
     if (!message)
         return 0;
-    message->setAddressing(QStringLiteral("fitter@practice.example"),
-        { QStringLiteral("orders@maker.example") }, message->subject());
+    // What the delivery reads before it changes the sender.
+    const QString from = message->fromAddress();
+    const QString sender = MailAddress::isValid(from) ? from : QStringLiteral("fitter@practice.example");
+    message->toAddresses();
+    message->header("Date");
+    const QStringList recipients { QStringLiteral("orders@maker.example") };
+    message->setAddressing(sender, recipients, message->subject());
     const QByteArray out = message->toBytes();
     if (out.count('\n') != out.count("\r\n"))
         abort();
     const auto again = MailMessage::parse(out);
     if (!again || again->headers() != message->headers())
+        abort();
+    if (again->fromAddress() != sender || again->header("Sender") != sender
+        || again->toAddresses() != recipients || !again->header("Bcc").isEmpty())
         abort();
     return 0;
 }

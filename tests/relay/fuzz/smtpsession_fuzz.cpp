@@ -1,5 +1,7 @@
 // Feeds a conversation to the SMTP session. The input is cut into the pieces the client
-// sends at each byte 0xFF; a piece of only 0xFE ends the delivery in progress.
+// sends at each byte 0xFF; a piece of only 0xFE ends the delivery in progress, one of only
+// 0xFD ends the session's time.
+#include "mailaddress.h"
 #include "smtpsession.h"
 
 #include <cctype>
@@ -30,15 +32,19 @@ public:
     void deliver(const ReceivedMessage &message) override
     {
         // A delivered message is within its limit, holds no NUL, ends its lines in CR LF
-        // and has at least one recipient.
+        // with at most 998 characters before each, and has recipients of one domain.
         const QByteArray &data = message.data;
         if (data.size() > m_maxMessageSize || data.contains('\0') || message.recipients.isEmpty())
             abort();
+        if (groupByDomain(message.recipients).size() != 1)
+            abort();
         if (!data.isEmpty() && !data.endsWith("\r\n"))
             abort();
+        qsizetype lineStart = 0;
         for (qsizetype i = data.indexOf('\n'); i >= 0; i = data.indexOf('\n', i + 1)) {
-            if (i == 0 || data[i - 1] != '\r')
+            if (i == 0 || data[i - 1] != '\r' || i - 1 - lineStart > SmtpSession::kMaxDataLine)
                 abort();
+            lineStart = i + 1;
         }
     }
 
@@ -59,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     for (const QByteArray &piece : input.split('\xff')) {
         if (piece == "\xfe")
-            session.deliveryFinished(true);
+            session.deliveryFinished(DeliveryOutcome::Delivered);
+        else if (piece == "\xfd")
+            session.sessionTimeLimit();
         else
             session.receive(piece);
     }

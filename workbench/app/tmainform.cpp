@@ -18,6 +18,7 @@
 #include "services/fileversion.h"
 #include "services/masterdatagate.h"
 #include "services/messageservice.h"
+#include "text.h"
 #include "widgets/enterastab.h"
 #include "widgets/wallpaper.h"
 #include "wizards/rgpfinallenspage.h"
@@ -280,7 +281,7 @@ void TMainForm::buildLayout()
     });
     connect(m_catalogOrderPage, &CatalogOrderPage::orderListRequested, this, [this] {
         showPage(PageIndex::OrderList);
-        m_tree->selectNodes(PageIndex::captions().at(PageIndex::OrderList).toUpper());
+        m_tree->selectNodes(Text::upperAscii(PageIndex::captions().at(PageIndex::OrderList)));
         m_tree->collapseNodeAt(0);
     });
 

@@ -18,6 +18,7 @@
 #include "services/fileversion.h"
 #include "services/masterdatagate.h"
 #include "services/messageservice.h"
+#include "services/programtitle.h"
 #include "text.h"
 #include "widgets/enterastab.h"
 #include "widgets/wallpaper.h"
@@ -142,7 +143,7 @@ void TMainForm::buildLayout()
     auto *topWallpaper = new Wallpaper(topPanel);
     topWallpaper->setObjectName(QStringLiteral("TopWallpaper"));
     topWallpaper->setGradient(kBannerBlue, kBannerBlue.lighter(160));
-    topWallpaper->setLines({ QStringLiteral("ORBA-direct") }, Qt::white);
+    topWallpaper->setLines({ ProgramTitle::name() }, Qt::white);
     topLayout->addWidget(topWallpaper);
     column->addWidget(topPanel);
 
@@ -315,10 +316,7 @@ void TMainForm::buildLayout()
     auto *startPicture = new Wallpaper(start);
     startPicture->setObjectName(QStringLiteral("STARTWallpaper"));
     startPicture->setGradient(QColor(0xf4, 0xf9, 0xff), kSideBarBlue.darker(115));
-    startPicture->setLines(
-        { QStringLiteral("ORBA-direct"), QStringLiteral("Kontaktlinsen anpassen und bestellen"),
-            CatalogConfig::makerName() },
-        kBannerBlue);
+    startPicture->setLines(ProgramTitle::bannerLines(), kBannerBlue);
     startLayout->addWidget(startPicture);
 
     QStatusBar *status = statusBar();

@@ -98,6 +98,15 @@ QString Numbers::fixed(double value, int decimals)
     return out;
 }
 
+int Numbers::decimalsOfStep(double step)
+{
+    if (step < 0.01)
+        return 3;
+    if (step < 0.1)
+        return 2;
+    return step < 1 ? 1 : 0;
+}
+
 double Numbers::roundHalfAway(double value, int decimals)
 {
     if (!std::isfinite(value))

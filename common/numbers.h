@@ -26,6 +26,10 @@ public:
     // The value rounded like fixed() does, as a number.
     static double roundHalfAway(double value, int decimals);
 
+    // The decimals a value entered in steps of this size shows: 3 below 0.01
+    // (zero and negative steps too), 2 below 0.1, 1 below 1, else 0.
+    static int decimalsOfStep(double step);
+
     // The shortest text of up to 15 significant digits with '.' and without
     // trailing zeros; scientific ("1E-7") below 0.00001 and from 1E15 on.
     static QString shortest(double value);

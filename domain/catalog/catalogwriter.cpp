@@ -41,13 +41,7 @@ private:
 // steps, else as many as the step needs (at most three).
 int boundDecimals(const TDataFields &field)
 {
-    if (field.RoundTo >= 1)
-        return field.Digits;
-    if (field.RoundTo < 0.01)
-        return 3;
-    if (field.RoundTo < 0.1)
-        return 2;
-    return 1;
+    return field.RoundTo >= 1 ? field.Digits : Numbers::decimalsOfStep(field.RoundTo);
 }
 
 QString withSeparator(QString number)

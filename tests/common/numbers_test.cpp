@@ -43,6 +43,40 @@ TEST(Numbers, RoundHalfAwayGivesTheNumberOfFixed)
     EXPECT_FALSE(std::signbit(Numbers::roundHalfAway(-0.004, 2)));
 }
 
+TEST(Numbers, DecimalsOfStep)
+{
+    struct Case
+    {
+        const char *name;
+        double step;
+        int decimals;
+    };
+    // A step just below a limit (0.0095, 0.095, 0.95) takes the decimals of the finer side.
+    const Case cases[] = {
+        { "negative", -0.5, 3 },
+        { "zero", 0.0, 3 },
+        { "0.001", 0.001, 3 },
+        { "0.005", 0.005, 3 },
+        { "0.009", 0.009, 3 },
+        { "0.0095", 0.0095, 3 },
+        { "0.01", 0.01, 2 },
+        { "0.05", 0.05, 2 },
+        { "0.09", 0.09, 2 },
+        { "0.095", 0.095, 2 },
+        { "0.1", 0.1, 1 },
+        { "0.25", 0.25, 1 },
+        { "0.5", 0.5, 1 },
+        { "0.9", 0.9, 1 },
+        { "0.95", 0.95, 1 },
+        { "1", 1.0, 0 },
+        { "2.5", 2.5, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Numbers::decimalsOfStep(c.step), c.decimals);
+    }
+}
+
 TEST(Numbers, ShortestForm)
 {
     const std::pair<double, const char *> cases[] = {

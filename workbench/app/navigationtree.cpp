@@ -76,7 +76,7 @@ void NavigationTree::buildDefault()
 bool NavigationTree::isUnvalidType(const QString &articleName, const QStringList &unvalidTypes)
 {
     for (const QString &entry : unvalidTypes) {
-        const QString fragment = Text::trim(entry).toUpper();
+        const QString fragment = Text::upperAscii(Text::trimmed(entry));
         if (!fragment.isEmpty() && articleName.contains(fragment))
             return true;
     }

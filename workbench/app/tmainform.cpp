@@ -18,6 +18,8 @@
 #include "services/fileversion.h"
 #include "services/masterdatagate.h"
 #include "services/messageservice.h"
+#include "services/programtitle.h"
+#include "text.h"
 #include "widgets/enterastab.h"
 #include "widgets/wallpaper.h"
 #include "wizards/rgpfinallenspage.h"
@@ -141,7 +143,7 @@ void TMainForm::buildLayout()
     auto *topWallpaper = new Wallpaper(topPanel);
     topWallpaper->setObjectName(QStringLiteral("TopWallpaper"));
     topWallpaper->setGradient(kBannerBlue, kBannerBlue.lighter(160));
-    topWallpaper->setLines({ QStringLiteral("ORBA-direct") }, Qt::white);
+    topWallpaper->setLines({ ProgramTitle::name() }, Qt::white);
     topLayout->addWidget(topWallpaper);
     column->addWidget(topPanel);
 
@@ -280,7 +282,7 @@ void TMainForm::buildLayout()
     });
     connect(m_catalogOrderPage, &CatalogOrderPage::orderListRequested, this, [this] {
         showPage(PageIndex::OrderList);
-        m_tree->selectNodes(PageIndex::captions().at(PageIndex::OrderList).toUpper());
+        m_tree->selectNodes(Text::upperAscii(PageIndex::captions().at(PageIndex::OrderList)));
         m_tree->collapseNodeAt(0);
     });
 
@@ -314,10 +316,7 @@ void TMainForm::buildLayout()
     auto *startPicture = new Wallpaper(start);
     startPicture->setObjectName(QStringLiteral("STARTWallpaper"));
     startPicture->setGradient(QColor(0xf4, 0xf9, 0xff), kSideBarBlue.darker(115));
-    startPicture->setLines(
-        { QStringLiteral("ORBA-direct"), QStringLiteral("Kontaktlinsen anpassen und bestellen"),
-            CatalogConfig::makerName() },
-        kBannerBlue);
+    startPicture->setLines(ProgramTitle::bannerLines(), kBannerBlue);
     startLayout->addWidget(startPicture);
 
     QStatusBar *status = statusBar();

@@ -1,6 +1,6 @@
 #include "app/tsplashform.h"
 
-#include "catalog/catalogconfig.h"
+#include "services/programtitle.h"
 #include "widgets/wallpaper.h"
 
 #include <QGuiApplication>
@@ -27,9 +27,7 @@ TSplashForm::TSplashForm(QWidget *parent)
     picture->setGeometry(0, 0, kWidth, kHeight);
     picture->setCursor(Qt::WaitCursor);
     picture->setGradient(QColor(0x00, 0x3c, 0x77), QColor(0x3a, 0x8e, 0xd8));
-    picture->setLines({ QStringLiteral("ORBA-direct"), QStringLiteral("Kontaktlinsen anpassen und bestellen"),
-                          CatalogConfig::makerName() },
-        Qt::white);
+    picture->setLines(ProgramTitle::bannerLines(), Qt::white);
 
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("JvGradientProgressBar1"));

@@ -128,10 +128,10 @@ int TPreOrderForm::StoreOrderDetails()
 void TPreOrderForm::AddBtnClick()
 {
     const QString typed = m_commission->currentText();
-    const QString key = Text::trim(typed.toUpper());
+    const QString key = Text::upperAscii(Text::trimmed(typed));
     bool found = false;
     for (int i = 0; i < m_commission->count(); ++i)
-        if (Text::trim(m_commission->itemText(i).toUpper()) == key)
+        if (Text::upperAscii(Text::trimmed(m_commission->itemText(i))) == key)
             found = true;
     if (!found)
         m_newKommissionName = typed;

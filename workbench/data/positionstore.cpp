@@ -154,7 +154,7 @@ bool PositionStore::markOrdersSent(const QStringList &ids, const QString &medium
                                  "orderItemStatus = 1, Aktiv = 0 WHERE ID = ?"));
     for (const QString &text : ids) {
         bool ok = false;
-        const qint64 id = text.trimmed().toLongLong(&ok);
+        const qint64 id = Text::trimmed(text).toLongLong(&ok);
         query.addBindValue(medium);
         query.addBindValue(today);
         query.addBindValue(id);

@@ -146,7 +146,7 @@ void TDetailForm::AddDetailValue(const QString &key, const QString &value)
 {
     const QString v = Text::trim(value);
     if (!v.isEmpty())
-        m_position.append(Text::trim(key).toUpper(), v);
+        m_position.append(Text::upperAscii(Text::trimmed(key)), v);
 }
 
 void TDetailForm::fill()

@@ -180,7 +180,7 @@ void TMatForm::setMatType(TMatType type)
 
 void TMatForm::setClTyp(const QString &type)
 {
-    m_clTyp = Text::trim(type).toUpper();
+    m_clTyp = Text::upperAscii(Text::trimmed(type));
 }
 
 void TMatForm::ClearTypeMaterials()
@@ -190,14 +190,14 @@ void TMatForm::ClearTypeMaterials()
 
 void TMatForm::AddTypeMaterial(const QString &name)
 {
-    const QString key = Text::trim(name).toUpper();
+    const QString key = Text::upperAscii(Text::trimmed(name));
     if (!key.isEmpty())
         m_typeMaterials.append(key);
 }
 
 bool TMatForm::IsTypeMaterial(const QString &name) const
 {
-    return m_typeMaterials.contains(Text::trim(name).toUpper());
+    return m_typeMaterials.contains(Text::upperAscii(Text::trimmed(name)));
 }
 
 void TMatForm::clearResult()

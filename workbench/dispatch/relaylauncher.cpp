@@ -1,5 +1,7 @@
 #include "dispatch/relaylauncher.h"
 
+#include "text.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -15,7 +17,7 @@ QString readFirstLine(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromLocal8Bit(file.readLine()).trimmed();
+    return Text::trim(QString::fromLocal8Bit(file.readLine()));
 }
 
 // The program of one process entry, empty when none can be read.
@@ -45,7 +47,7 @@ QString comparableProgramName(const QString &fileName)
     QString name = QFileInfo(fileName).fileName();
     if (name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
         name.chop(4);
-    return name.toUpper();
+    return Text::upperAscii(name);
 }
 
 bool isProcessRunning(const QString &programName, const QString &procRoot)

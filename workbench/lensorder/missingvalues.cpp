@@ -68,12 +68,7 @@ MissingValueInput missingValueInput(const TDataFields &field)
         return input;
     input.hint = Numbers::format(QStringLiteral("Max.  %1.2f   Min. %1.2f  Schrittweite %1.2f..."),
         { field.MaxValue, field.MinValue, field.RoundTo });
-    input.decimals = field.Digits;
-    if (input.decimals == 0)
-        input.decimals = field.RoundTo <= 0.009 ? 3
-            : field.RoundTo <= 0.09             ? 2
-            : field.RoundTo <= 0.9              ? 1
-                                                : 0;
+    input.decimals = field.Digits != 0 ? field.Digits : Numbers::decimalsOfStep(field.RoundTo);
     input.step = field.RoundTo;
     input.minimum = field.MinValue;
     input.maximum = field.MaxValue;

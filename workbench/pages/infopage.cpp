@@ -3,6 +3,7 @@
 #include "catalog/catalogconfig.h"
 #include "catalog/txmlcatalog.h"
 #include "services/fileversion.h"
+#include "services/programtitle.h"
 #include "services/systeminfo.h"
 
 #include <QHBoxLayout>
@@ -33,7 +34,7 @@ InfoPage::InfoPage(const WorkbenchServices &services, QWidget *parent)
 {
     setObjectName(QStringLiteral("INFO"));
 
-    auto *title = new QLabel(QStringLiteral("ORBA-direct"), this);
+    auto *title = new QLabel(ProgramTitle::name(), this);
     QFont titleFont(QStringLiteral("Tahoma"), 12);
     titleFont.setBold(true);
     title->setFont(titleFont);

@@ -1,5 +1,7 @@
 #include "printing/outputoptionsdialog.h"
 
+#include "text.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -146,7 +148,7 @@ OutputChoice OutputOptionsDialog::choice() const
     if (result() != QDialog::Accepted)
         return {};
     if (m_pdf->isChecked())
-        return OutputChoice::pdf(m_path->text().trimmed());
+        return OutputChoice::pdf(Text::trim(m_path->text()));
     return { m_preview->isChecked() ? Target::Preview : Target::Printer, {} };
 }
 
@@ -176,5 +178,5 @@ void OutputOptionsDialog::updateOk()
 {
     // A PDF needs a file to go to.
     m_path->setEnabled(m_pdf->isChecked());
-    m_ok->setEnabled(!m_pdf->isChecked() || !m_path->text().trimmed().isEmpty());
+    m_ok->setEnabled(!m_pdf->isChecked() || !Text::trim(m_path->text()).isEmpty());
 }

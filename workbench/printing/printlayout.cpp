@@ -1,5 +1,7 @@
 #include "printing/printlayout.h"
 
+#include "text.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -139,7 +141,7 @@ void insertPosition(QTextCursor &cursor, const PrintRow &row, int number)
     fixed.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     fixed.setFontPointSize(kBodyPoints + 1);
     for (const QString &line : row.texts.params) {
-        if (line.trimmed().isEmpty())
+        if (Text::trimmed(line).isEmpty())
             continue;
         cursor.insertBlock(body);
         cursor.insertText(line, fixed);

@@ -87,7 +87,7 @@ QString optionsText(const OrderPosition &position, PrintKind kind)
     for (const QString &line : position.lines()) {
         const auto [rawName, rawValue] = OrderPosition::split(line);
         const QString name = Text::trim(rawName);
-        const QString value = Text::trim(rawValue).toUpper();
+        const QString value = Text::upperAscii(Text::trimmed(rawValue));
         if (skipEmpty && value.isEmpty())
             continue;
         if (isName(name, u"BORDERLINE")) {

@@ -289,12 +289,11 @@ void RGPFinalLensPage::showVariantFields(int article, int variation)
             if (field.Default != 0)
                 edit->setDefaultValue(field.Default);
             edit->setRoundIt(field.RoundTo);
+            // A coarse step (0.1 or more) leaves the decimals the input was made with.
             if (field.Digits != 0)
                 edit->setDigits(field.Digits);
-            else if (field.RoundTo < 0.01)
-                edit->setDigits(3);
-            else if (field.RoundTo < 0.1)
-                edit->setDigits(2);
+            else if (const int decimals = Numbers::decimalsOfStep(field.RoundTo); decimals > 1)
+                edit->setDigits(decimals);
             edit->setMinValue(field.MinValue);
             edit->setMaxValue(field.MaxValue);
             const TVelmoEdit *preset = id == u"RADIUSBASECURVE" ? &r0Flat

@@ -1,6 +1,7 @@
 #include "wizards/softlensorder.h"
 
 #include "numbers.h"
+#include "text.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ bool numberFits(const TDataFields &field, const SoftLensSnapshot::Number &number
 
 bool choiceFits(const TDataFields &field, const SoftLensSnapshot::Choice &choice)
 {
-    const QString text = choice.text.toUpper().trimmed();
+    const QString text = Text::upperAscii(Text::trimmed(choice.text));
     for (const TDatListItem &item : field.ListItems) {
         if (item.Value == text)
             return true;
@@ -101,7 +102,7 @@ SoftLensSummary softLensSummary(const SoftLensSnapshot &lens)
 
 bool softFieldInRange(const TDataFields &field, const SoftLensSnapshot &lens)
 {
-    const QString id = field.Id.trimmed().toUpper();
+    const QString id = Text::upperAscii(Text::trimmed(field.Id));
     if (id == u"DIAMETER")
         return numberFits(field, lens.diameter);
     if (id == u"RADIUSBASECURVE")

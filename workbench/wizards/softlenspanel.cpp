@@ -2,6 +2,7 @@
 
 #include "catalog/catalogconfig.h"
 #include "catalog/txmlcatalog.h"
+#include "text.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ SoftNumericInput fromField(const TDataFields &field, int digits)
 // One catalog field onto the panel; ids other than these change nothing.
 void applyField(SoftLensPanel &panel, const TDataFields &field)
 {
-    const QString id = field.Id.trimmed().toUpper();
+    const QString id = Text::upperAscii(Text::trimmed(field.Id));
     if (id == u"DIAMETER") {
         panel.diameter = fromField(field, 1);
     } else if (id == u"SPHERE") {
@@ -46,7 +47,7 @@ void applyField(SoftLensPanel &panel, const TDataFields &field)
 void applyDesignWords(SoftLensPanel &panel, const QString &typeText)
 {
     const CatalogConfig::SoftDesignWords &words = CatalogConfig::softDesignWords();
-    const QString upper = typeText.toUpper();
+    const QString upper = Text::upperAscii(typeText);
     panel.materialsFromDatabase = true;
     if (upper.contains(words.RadiusClassWord)) {
         panel.radiusClasses = QStringList { "ES", "S", "N", "F", "EF" };
@@ -107,8 +108,8 @@ SoftLensPanel softLensPanel(const TXMLCatalog &catalog, const QString &typeText)
         QStringList found;
         catalog.GetMaterialsOfType(type->TypeName, type->Variation, found);
         for (const QString &name : found) {
-            if (!panel.materials.contains(name.trimmed()))
-                panel.materials << name.trimmed();
+            if (!panel.materials.contains(Text::trim(name)))
+                panel.materials << Text::trim(name);
         }
     }
     return panel;

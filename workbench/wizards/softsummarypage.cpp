@@ -1,5 +1,6 @@
 #include "wizards/softsummarypage.h"
 
+#include "text.h"
 #include "widgets/tvelmoedit.h"
 
 #include <QCheckBox>
@@ -113,7 +114,7 @@ void SoftSummaryPage::setFitters(const QStringList &fitters)
 void SoftSummaryPage::rememberReference()
 {
     const QString typed = m_references->currentText();
-    const QString reference = typed.toUpper().trimmed();
+    const QString reference = Text::upperAscii(Text::trimmed(typed));
     if (m_references->findText(reference, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
         m_references->addItem(reference);
         m_references->setEditText(typed); // adding a first item would select it

@@ -1,6 +1,14 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# Sanitizer builds: LeakSanitizer passes over the leaks that start in third-party libraries
+# (tests/lsan-suppressions.txt says which and why). Every test gets this in its environment
+# and hands it on to the programs it starts.
+set(ORBA_SANITIZER_ENV "")
+if(ORBA_SANITIZE)
+  set(ORBA_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan-suppressions.txt")
+endif()
+
 # orba_add_test(<name> SOURCES ... [LIBS ...] LABEL unit|gui|e2e [TIMEOUT s])
 # One GoogleTest executable registered as one ctest entry. GUI tests run on
 # the offscreen platform so they need no display.
@@ -15,7 +23,7 @@ function(orba_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
-  set(env "ORBA_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "ORBA_APP_DIR=${ORBA_APP_DIR}" ${T_ENV})
+  set(env "ORBA_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "ORBA_APP_DIR=${ORBA_APP_DIR}" ${ORBA_SANITIZER_ENV} ${T_ENV})
   if(T_LABEL STREQUAL "gui")
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()

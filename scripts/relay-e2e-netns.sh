@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one end-to-end case of the relay: the real TESMIR inside a private network and
 # mount namespace, where loopback is the only network and /etc/resolv.conf and /etc/hosts
-# are the test's.
+# are the test's, also on a root that has neither.
 # Usage: relay-e2e-netns.sh <path to TESMIR> <case> [<dispatch driver>]
 # With the workbench's dispatch driver it runs that case of the workbench's online order
 # (tests/workbench/dispatch/e2e) instead, in a private process namespace as well, so that
@@ -28,5 +28,25 @@ if ! error="$(unshare "${namespaces[@]}" -- true 2>&1)"; then
   echo "SKIPPED: cannot make a private network and mount namespace here: $error"
   exit 77
 fi
+# The cases mount their own /etc/hosts and /etc/resolv.conf over the machine's. A root
+# without them (a bare debootstrap one) has nothing to mount over: there /etc becomes,
+# inside the private mount namespace only, a tmpfs copy of itself with empty ones. The copy
+# is read through the covered /etc, the subshell's working folder.
+own_etc='
+missing=""
+for name in hosts resolv.conf; do
+  [ -e "/etc/$name" ] || missing="$missing $name"
+done
+if [ -n "$missing" ]; then
+  if ! error="$( (cd /etc && mount -t tmpfs -o mode=0755 orba-etc /etc && cp -a . /etc/) 2>&1)"; then
+    echo "SKIPPED: cannot give the private namespace its own /etc/hosts: $error"
+    exit 77
+  fi
+  for name in $missing; do
+    rm -f "/etc/$name"
+    : >"/etc/$name"
+  done
+fi
+exec "$@"'
 # unshare keeps mounts private to the new namespace; nothing leaks into the host.
-exec unshare "${namespaces[@]}" -- /usr/bin/python3 "$script" "$@"
+exec unshare "${namespaces[@]}" -- /bin/bash -c "$own_etc" own-etc /usr/bin/python3 "$script" "$@"

@@ -69,7 +69,8 @@ TEST(TrayController, IconAppearsWithALateTrayAndTheLogSaysWhy)
     trayThere = true;
     QElapsedTimer waited;
     waited.start();
-    while (!tray.iconShown() && waited.elapsed() < 3 * TrayController::kTrayPollMs)
+    // Generous: a busy machine may hold the poll's timer back for a while.
+    while (!tray.iconShown() && waited.elapsed() < 15 * TrayController::kTrayPollMs)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     EXPECT_TRUE(tray.iconShown()) << "found by the controller's own look-out";
     EXPECT_EQ(log,

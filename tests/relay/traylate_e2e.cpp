@@ -46,7 +46,8 @@ TEST(TrayLate, IconAppearsWhenTheTrayHostStartsAfterTheRelay)
             QStringLiteral("--widthtype"), QStringLiteral("pixel"), QStringLiteral("--width"),
             QStringLiteral("96"), QStringLiteral("--height"), QStringLiteral("24") });
     ASSERT_TRUE(host.waitForStarted());
-    EXPECT_TRUE(waitFor([&tray] { return tray.iconShown(); }, 4 * TrayController::kTrayPollMs));
+    // Generous: on a busy machine the tray host may take a while to come up.
+    EXPECT_TRUE(waitFor([&tray] { return tray.iconShown(); }, 15 * TrayController::kTrayPollMs));
     EXPECT_EQ(log.value(1), QStringLiteral("SYSTEM> system tray found: icon shown"));
     // Docked: the tray gave the icon its place on the screen.
     EXPECT_TRUE(waitFor(

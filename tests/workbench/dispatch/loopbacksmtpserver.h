@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include <functional>
 
 // The fixture SMTP server (fixtures/smtp_server.py) on a free loopback port, with the
 // messages it accepted.
@@ -43,6 +43,20 @@ public:
     }
 
     quint16 port() const { return m_port; }
+
+    // With --release-on-input: holding runs in the event loop, while context lives, each time
+    // the server begins to hold an answer; release() ends the oldest hold.
+    void onHolding(const QObject *context, std::function<void()> holding)
+    {
+        QObject::connect(
+            &m_process, &QProcess::readyReadStandardOutput, context, [this, holding = std::move(holding)] {
+                while (m_process.canReadLine()) {
+                    if (m_process.readLine().trimmed() == "holding")
+                        holding();
+                }
+            });
+    }
+    void release() { m_process.write("release\n"); }
 
     QList<Received> received() const
     {

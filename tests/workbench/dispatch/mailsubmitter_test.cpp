@@ -1,6 +1,6 @@
 #include "dispatch/mailsubmitter.h"
 
-#include "eventloopgapmeter.h"
+#include "eventloopwitness.h"
 #include "loopbacksmtpserver.h"
 #include "parsedmail.h"
 
@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QTcpServer>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -97,27 +98,35 @@ TEST_F(MailSubmitterTest, AnythingButSuccessIsNotSentWithTheReason)
 
 TEST_F(MailSubmitterTest, TheEventLoopKeepsRunningWhileTheServerHoldsItsAnswer)
 {
-    constexpr int holdMs = 1500;
-    LoopbackSmtpServer server({ QStringLiteral("--hold-ms"), QString::number(holdMs) });
+    // The server holds its answer until the event loop releases it, or gives it after 20 s
+    // when the loop never does.
+    LoopbackSmtpServer server(
+        { QStringLiteral("--hold-ms"), QStringLiteral("20000"), QStringLiteral("--release-on-input") });
     ASSERT_NE(server.port(), 0);
 
     QEventLoop loop;
-    EventLoopGapMeter meter;
     QFutureWatcher<SubmitResult> watcher;
+    EventLoopWitness witness(server, [&watcher] { return !watcher.isFinished(); });
     QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
 
-    meter.start();
-    watcher.setFuture(
-        MailSubmitter(QStringLiteral("127.0.0.1"), server.port()).submitInBackground(orderMail()));
+    // The answer is held until the loop below runs, so the continuation runs on the thread
+    // that received it.
+    QThread *answeredOn = nullptr;
+    watcher.setFuture(MailSubmitter(QStringLiteral("127.0.0.1"), server.port())
+                          .submitInBackground(orderMail())
+                          .then([&answeredOn](const SubmitResult &result) {
+                              answeredOn = QThread::currentThread();
+                              return result;
+                          }));
     loop.exec();
-    meter.stop();
 
     ASSERT_TRUE(watcher.isFinished());
     EXPECT_TRUE(watcher.result().sent) << watcher.result().reason.toStdString();
-    EXPECT_GE(meter.took(), holdMs - 100);
-    EXPECT_GT(meter.ticks(), 50);
-    EXPECT_LT(meter.longestGap(), 100);
+    EXPECT_NE(answeredOn, nullptr);
+    EXPECT_NE(answeredOn, QCoreApplication::instance()->thread());
+    EXPECT_EQ(witness.holds(), 1);
+    EXPECT_EQ(witness.releasedWhileSending(), 1);
     EXPECT_EQ(server.received().size(), 1);
 }
 

@@ -4,7 +4,7 @@
 #include "data/orbadatabase.h"
 #include "dispatch/orderfile.h"
 #include "dispatch/ordermail.h"
-#include "eventloopgapmeter.h"
+#include "eventloopwitness.h"
 #include "logfile.h"
 #include "loopbacksmtpserver.h"
 #include "order/orderposition.h"
@@ -21,6 +21,7 @@
 #include <QSqlRecord>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -93,10 +94,14 @@ public:
     {
         OrderDispatch dispatch(services(), order, settings, prompts());
         dispatch.setClock([] { return kNow; });
+        dispatching = &dispatch;
         QFutureWatcher<DispatchOutcome> watcher;
         QEventLoop loop;
         QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(dispatch.start());
+        watcher.setFuture(dispatch.start().then([this](const DispatchOutcome &outcome) {
+            reportedOn = QThread::currentThread();
+            return outcome;
+        }));
         sending = !watcher.isFinished();
         if (sending && whileSending)
             whileSending();
@@ -105,6 +110,7 @@ public:
             loop.exec();
         }
         EXPECT_TRUE(watcher.isFinished());
+        dispatching = nullptr;
         return watcher.isFinished() ? watcher.result() : DispatchOutcome {};
     }
 
@@ -130,6 +136,8 @@ public:
     bool masterDataComplete = true;
     QString gateMessage;
     bool sending = false;
+    const OrderDispatch *dispatching = nullptr; // while run() runs
+    QThread *reportedOn = nullptr; // the thread that reported the last outcome
     qint64 first = -1;
     qint64 second = -1;
     qint64 inactive = -1;
@@ -371,16 +379,22 @@ TEST(OrderDispatch, ARelayItStartsIsAwaitedBeforeTheOrderGoes)
 TEST(OrderDispatch, TheEventLoopKeepsRunningWhileTheRelayHoldsItsAnswer)
 {
     DispatchWorld w;
-    constexpr int holdMs = 1500;
-    LoopbackSmtpServer relay({ QStringLiteral("--hold-ms"), QString::number(holdMs) });
+    // The relay holds each answer until the event loop releases it, or gives it after 20 s
+    // when the loop never does.
+    LoopbackSmtpServer relay(
+        { QStringLiteral("--hold-ms"), QStringLiteral("20000"), QStringLiteral("--release-on-input") });
     w.settings.relayPort = relay.port();
-    EventLoopGapMeter meter;
-    const DispatchOutcome outcome = w.run([&] { meter.start(); });
-    meter.stop();
+    EventLoopWitness witness(relay, [&w] { return w.dispatching && w.dispatching->isRunning(); });
+    const DispatchOutcome outcome = w.run();
     EXPECT_EQ(outcome.result, DispatchOutcome::Sent) << outcome.reason.toStdString();
-    EXPECT_GE(meter.took(), 2 * holdMs - 200); // w.order and confirmation
-    EXPECT_GT(meter.ticks(), 100);
-    EXPECT_LT(meter.longestGap(), 100);
+    EXPECT_TRUE(w.sending);
+    // The order and its confirmation were each held, and each hold was ended by the GUI
+    // thread while the dispatch waited: the wait for the relay is not on the GUI thread.
+    EXPECT_EQ(witness.holds(), 2);
+    EXPECT_EQ(witness.releasedWhileSending(), 2);
+    // The outcome, and the marking before it, come back on the GUI thread.
+    EXPECT_EQ(w.reportedOn, QCoreApplication::instance()->thread());
+    EXPECT_EQ(w.state(w.first), QStringLiteral("1/0/EMail"));
 }
 
 } // namespace

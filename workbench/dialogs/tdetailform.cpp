@@ -109,8 +109,8 @@ TDetailForm::TDetailForm(const WorkbenchServices &services, QWidget *parent)
         grid->addWidget(new QLabel(right[row].first, top), row, 2);
         grid->addWidget(right[row].second, row, 3);
     }
+    // The right column as wide as its values, the commission takes the rest.
     grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
 
     QWidget *middle = whitePanel(m_content);
     auto *texts = new QVBoxLayout(middle);

@@ -48,14 +48,23 @@ NameOnlyIconProvider &nameOnlyIcons()
 
 PlainFileDialog::PlainFileDialog(
     QWidget *parent, const QString &caption, const QString &path, const QString &filter)
-    : QFileDialog(parent, caption, path, filter)
+    : QFileDialog(parent)
 {
     setObjectName(QStringLiteral("PlainFileDialog"));
-    // The desktop's own dialog reads files to guess their kind; a folder's custom icon is read
-    // from a file inside it.
+    // Set up before the dialog is sent to the caller's folder. The desktop's own dialog reads
+    // files to guess their kind; a folder's custom icon is read from a file inside it.
     setOption(QFileDialog::DontUseNativeDialog);
     setOption(QFileDialog::DontUseCustomDirectoryIcons);
     setIconProvider(&nameOnlyIcons());
+    setWindowTitle(caption);
+    setNameFilter(filter);
+    const QFileInfo target(path);
+    if (target.isDir()) {
+        setDirectory(target.absoluteFilePath());
+    } else {
+        setDirectory(target.absolutePath());
+        selectFile(target.fileName());
+    }
 }
 
 QString PlainFileDialog::saveFileName(QWidget *parent, const QString &caption, const QString &path,

@@ -11,6 +11,7 @@ class PlainFileDialog : public QFileDialog
     Q_OBJECT
 
 public:
+    // Opens on path: a folder, or a file to be selected in its folder.
     PlainFileDialog(QWidget *parent, const QString &caption, const QString &path, const QString &filter);
 
     // The file to save to, or empty when cancelled; a name typed without a suffix gets

@@ -327,6 +327,9 @@ void TMainForm::buildLayout()
     m_statusPanel->setObjectName(QStringLiteral("StatusPanel0"));
     m_statusPanel->setFixedWidth(200);
     status->addWidget(m_statusPanel);
+    m_printStatusPanel = new QLabel(status);
+    m_printStatusPanel->setObjectName(QStringLiteral("StatusPanel1"));
+    status->addWidget(m_printStatusPanel, 1);
 
     resize(kClientWidth, kClientHeight);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -702,7 +705,7 @@ bool TMainForm::OpenTable(const QString &table)
 
 PrintJob::Outcome TMainForm::PrintOrderList(bool done)
 {
-    PrintJob::Services services = workbenchPrintServices(m_services, this);
+    PrintJob::Services services = printServices();
     services.masterDataComplete
         = [this] { return passMasterDataGate(*m_navigator, QString::fromUtf16(kPrintMasterDataMessage)); };
     services.markFaxed = [this](const QStringList &ids) {
@@ -721,7 +724,7 @@ PrintJob::Outcome TMainForm::PrintOrderList(bool done)
 PrintJob::Outcome TMainForm::PrintSoftLens()
 {
     const OrderPosition lens = softLensPosition(m_softLensWizard->snapshot(), QStringLiteral("BASIS"));
-    return PrintJob(workbenchPrintServices(m_services, this)).printPosition(lens, PrintKind::SoftLens);
+    return PrintJob(printServices()).printPosition(lens, PrintKind::SoftLens);
 }
 
 PrintJob::Outcome TMainForm::PrintRigidLens()
@@ -731,8 +734,16 @@ PrintJob::Outcome TMainForm::PrintRigidLens()
         MessageService::instance().show(MessageService::Icon::Error, order.message);
         return PrintJob::Outcome::Stopped;
     }
-    return PrintJob(workbenchPrintServices(m_services, this))
-        .printPosition(order.position, PrintKind::RigidLens);
+    return PrintJob(printServices()).printPosition(order.position, PrintKind::RigidLens);
+}
+
+PrintJob::Services TMainForm::printServices()
+{
+    PrintJob::Services services = workbenchPrintServices(m_services, this);
+    services.pdfWritten = [this](const QString &path) {
+        m_printStatusPanel->setText(kPdfWrittenStatus.arg(QDir::toNativeSeparators(path)));
+    };
+    return services;
 }
 
 void TMainForm::chooseMaterialInto(TMatType type, const QString &lensType, QComboBox &box)

@@ -96,6 +96,8 @@ public:
     QWidget *RGPWizardPage3() const;
     TCLCalculate &RGPCalc() { return m_rgpCalc; }
     QLabel *statusPanel() const { return m_statusPanel; }
+    // The status bar's second field: where the last print saved its PDF file.
+    QLabel *printStatusPanel() const { return m_printStatusPanel; }
 
     // A component of the window by name, compared without regard to case.
     QObject *findComponent(const QString &name) const;
@@ -133,6 +135,7 @@ public:
     // usable while the relay delivers; the busy cursor and the status text show it.
     void MailOrderBtnClick();
     static inline const QString kSendingStatus = QStringLiteral("Bestellung wird versendet ...");
+    static inline const QString kPdfWrittenStatus = QStringLiteral("PDF-Datei gespeichert: %1");
     bool isDispatching() const { return m_dispatching; }
     // Shows the terms of business; true when the fitter accepted them.
     bool ConfirmTerms();
@@ -179,6 +182,8 @@ protected:
 
 private:
     void buildLayout();
+    // What every print of the window runs on; a saved PDF file is named in the status bar.
+    PrintJob::Services printServices();
     // A wizard's material assistant: the materials of `box` are offered for the lens type; a
     // chosen one becomes the box's choice.
     void chooseMaterialInto(TMatType type, const QString &lensType, QComboBox &box);
@@ -245,6 +250,7 @@ private:
     TCLCalculate m_rgpCalc;
     RGPWizard *m_rgpWizard = nullptr;
     QLabel *m_statusPanel = nullptr;
+    QLabel *m_printStatusPanel = nullptr;
     EnterAsTab *m_enterAsTab = nullptr;
 
     bool m_shownOnce = false;

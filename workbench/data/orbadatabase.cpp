@@ -7,10 +7,47 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <cstdarg>
+#include <fcntl.h>
+#include <mutex>
 #include <pwd.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
+
+// SQLite locks its files with POSIX record locks, which belong to the process: any close()
+// of the file by the same process, on any descriptor (a file dialog that sniffs contents,
+// say), drops them all, and another process may then checkpoint and delete the WAL under
+// the running program. Open file description locks belong to SQLite's own descriptor and
+// end only with it; other processes see them as ordinary record locks.
+int descriptionLockingFcntl(int fd, int command, ...)
+{
+    va_list args;
+    va_start(args, command);
+    int result;
+    if (command == F_SETLK || command == F_SETLKW || command == F_GETLK) {
+        auto *lock = va_arg(args, struct flock *);
+        lock->l_pid = 0;
+        const int ofd = command == F_SETLK ? F_OFD_SETLK : command == F_SETLKW ? F_OFD_SETLKW : F_OFD_GETLK;
+        result = fcntl(fd, ofd, lock);
+    } else {
+        // SQLite passes an int with every other command it uses (F_GETFD, F_SETFD).
+        result = fcntl(fd, command, va_arg(args, int));
+    }
+    va_end(args);
+    return result;
+}
+
+// Once per process, before the first database file is opened.
+void useDescriptionLocks()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+        vfs->xSetSystemCall(vfs, "fcntl", reinterpret_cast<sqlite3_syscall_ptr>(&descriptionLockingFcntl));
+    });
+}
 
 QString uniqueConnectionName(const QString &base)
 {
@@ -44,6 +81,7 @@ bool OrbaDatabase::open(const QString &filePath)
     close();
     m_path = filePath;
     m_error.clear();
+    useDescriptionLocks();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(filePath);

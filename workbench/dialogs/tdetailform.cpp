@@ -5,12 +5,16 @@
 #include "printing/printrow.h"
 #include "printing/printstore.h"
 #include "text.h"
+#include "widgets/elidedlabel.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 PositionDetails positionDetails(const OrderPosition &position, const QList<PrintFormatEntry> &formats)
@@ -39,8 +43,8 @@ PositionDetails positionDetails(const OrderPosition &position, const QList<Print
     }
     if (!medium.isEmpty())
         d.status = Numbers::format(QStringLiteral("Bestellt am %s via %s"), { generationDate, medium });
-    // The options as the order-list form prints them.
-    d.options = optionsText(position, PrintKind::OrderList);
+    // The options as the order-list form prints them, the values in their own case.
+    d.options = optionsText(position, PrintKind::OrderList, OptionValueCase::AsStored);
     d.texts = cascadePrintFormat(formats, position.value(QStringLiteral("TYP")),
         position.value(QStringLiteral("UTYP")), position.value(QStringLiteral("VARIANTE")));
     for (QString *text : d.texts.texts())
@@ -50,12 +54,10 @@ PositionDetails positionDetails(const OrderPosition &position, const QList<Print
 
 namespace {
 
-QLabel *valueLabel(const char *name, QWidget *parent)
+ElidedLabel *valueLabel(const char *name, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new ElidedLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
 
@@ -77,9 +79,19 @@ TDetailForm::TDetailForm(const WorkbenchServices &services, QWidget *parent)
 {
     setObjectName(QStringLiteral("DetailForm"));
     setWindowTitle(tr("Details anzeigen"));
-    setFixedSize(620, 345);
+    // At least the size of the form; more as the content asks (fitToContent).
+    setMinimumSize(620, 345);
 
-    QWidget *top = whitePanel(this);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("DetailScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    // Too wide a line is cut at the window's edge with its whole text as tooltip; too many
+    // lines scroll.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_content = new QWidget(m_scroll);
+
+    QWidget *top = whitePanel(m_content);
     auto *grid = new QGridLayout(top);
     m_commission = valueLabel("ComLabel", top);
     m_side = valueLabel("SideLabel", top);
@@ -87,9 +99,9 @@ TDetailForm::TDetailForm(const WorkbenchServices &services, QWidget *parent)
     m_fitter = valueLabel("FitterLabel", top);
     m_exchange = valueLabel("ExchangeLabel", top);
     m_status = valueLabel("statusLabel", top);
-    const std::pair<QString, QLabel *> left[] = { { tr("Kommission"), m_commission }, { tr("Seite"), m_side },
-        { tr("Liefertermin"), m_deliveryDate } };
-    const std::pair<QString, QLabel *> right[]
+    const std::pair<QString, ElidedLabel *> left[] = { { tr("Kommission"), m_commission },
+        { tr("Seite"), m_side }, { tr("Liefertermin"), m_deliveryDate } };
+    const std::pair<QString, ElidedLabel *> right[]
         = { { tr("Anpasser"), m_fitter }, { tr("Rückgabe"), m_exchange }, { tr("Status"), m_status } };
     for (int row = 0; row < 3; ++row) {
         grid->addWidget(new QLabel(left[row].first, top), row, 0);
@@ -97,10 +109,10 @@ TDetailForm::TDetailForm(const WorkbenchServices &services, QWidget *parent)
         grid->addWidget(new QLabel(right[row].first, top), row, 2);
         grid->addWidget(right[row].second, row, 3);
     }
+    // The right column as wide as its values, the commission takes the rest.
     grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
 
-    QWidget *middle = whitePanel(this);
+    QWidget *middle = whitePanel(m_content);
     auto *texts = new QVBoxLayout(middle);
     const char *names[]
         = { "HeaderLabel", "Params1Label", "Params2Label", "Params3Label", "Params4Label", "Params5Label" };
@@ -119,27 +131,35 @@ TDetailForm::TDetailForm(const WorkbenchServices &services, QWidget *parent)
     texts->addWidget(m_options);
     texts->addStretch();
 
-    QWidget *bottom = whitePanel(this);
+    QWidget *bottom = whitePanel(m_content);
     auto *noticeRow = new QHBoxLayout(bottom);
-    noticeRow->addWidget(new QLabel(tr("Bemerkungen:"), bottom));
-    m_notice = valueLabel("NoticeLabel", bottom);
+    noticeRow->addWidget(new QLabel(tr("Bemerkungen:"), bottom), 0, Qt::AlignTop);
+    m_notice = new QLabel(bottom);
+    m_notice->setObjectName(QStringLiteral("NoticeLabel"));
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_notice->setWordWrap(true);
     noticeRow->addWidget(m_notice, 1);
 
-    auto *buttons = new QWidget(this);
-    auto *closeButton = new QPushButton(tr("Abbrechen"), buttons);
+    auto *contentLayout = new QVBoxLayout(m_content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(top);
+    contentLayout->addWidget(middle, 1);
+    contentLayout->addWidget(bottom);
+    m_scroll->setWidget(m_content);
+
+    m_buttons = new QWidget(this);
+    auto *closeButton = new QPushButton(tr("Abbrechen"), m_buttons);
     closeButton->setObjectName(QStringLiteral("CloseBtn"));
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttonRow = new QHBoxLayout(buttons);
+    auto *buttonRow = new QHBoxLayout(m_buttons);
     buttonRow->addStretch();
     buttonRow->addWidget(closeButton);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(top);
-    layout->addWidget(middle, 1);
-    layout->addWidget(bottom);
-    layout->addWidget(buttons);
+    layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_buttons);
 }
 
 void TDetailForm::AddDetailValue(const QString &key, const QString &value)
@@ -167,6 +187,21 @@ void TDetailForm::fill()
     for (int i = 0; i < 6; ++i)
         m_texts[i]->setText(*all.at(i));
     m_options->setText(d.options);
+    fitToContent();
+}
+
+void TDetailForm::fitToContent()
+{
+    const QMargins margins = layout()->contentsMargins();
+    const QSize content = m_content->sizeHint();
+    const int width = content.width() + margins.left() + margins.right()
+        + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int height = content.height() + margins.top() + margins.bottom() + layout()->spacing()
+        + m_buttons->sizeHint().height();
+    // Never beyond the screen: there the lines are cut (with their tooltip) and the panels scroll.
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    resize(qBound(minimumWidth(), width, qMax(minimumWidth(), room.width() * 9 / 10)),
+        qBound(minimumHeight(), height, qMax(minimumHeight(), room.height() * 9 / 10)));
 }
 
 void TDetailForm::showEvent(QShowEvent *event)

@@ -7,7 +7,9 @@
 #include <QDialog>
 #include <QString>
 
+class ElidedLabel;
 class QLabel;
+class QScrollArea;
 
 // What the detail view shows of one stored position.
 struct PositionDetails
@@ -41,22 +43,28 @@ public:
     void AddDetailValue(const QString &key, const QString &value);
     // The lines kept so far.
     const OrderPosition &position() const { return m_position; }
-    // Fills the labels from the lines and the print templates of the database.
+    // Fills the labels from the lines and the print templates of the database and fits the
+    // dialog to them.
     void fill();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void fitToContent();
+
     WorkbenchServices m_services;
     OrderPosition m_position;
-    QLabel *m_commission;
-    QLabel *m_side;
-    QLabel *m_deliveryDate;
-    QLabel *m_fitter;
-    QLabel *m_exchange;
-    QLabel *m_status;
+    QScrollArea *m_scroll;
+    QWidget *m_content;
+    QWidget *m_buttons;
+    ElidedLabel *m_commission;
+    ElidedLabel *m_side;
+    ElidedLabel *m_deliveryDate;
+    ElidedLabel *m_fitter;
+    ElidedLabel *m_exchange;
+    ElidedLabel *m_status;
     QLabel *m_notice;
-    QLabel *m_texts[6];
-    QLabel *m_options;
+    ElidedLabel *m_texts[6];
+    ElidedLabel *m_options;
 };

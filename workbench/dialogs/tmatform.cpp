@@ -1,6 +1,7 @@
 #include "dialogs/tmatform.h"
 
 #include "data/orbadatabase.h"
+#include "dialogs/materialoverview.h"
 #include "numbers.h"
 #include "services/messageservice.h"
 #include "text.h"
@@ -26,6 +27,17 @@ namespace {
 constexpr int kAvailableRole = Qt::UserRole + 1;
 
 } // namespace
+
+int materialTyp(TMatType family)
+{
+    return family == TMatType::SOFT ? 0 : 1;
+}
+
+QString materialFamilyCaption(TMatType family)
+{
+    return family == TMatType::SOFT ? QStringLiteral("Weichlinsen-Materialien")
+                                    : QStringLiteral("Formstabile Materialien");
+}
 
 QString matCategoryWord(MatCategory category)
 {
@@ -172,8 +184,7 @@ void TMatForm::setDialogRunner(DialogRunner runner)
 void TMatForm::setMatType(TMatType type)
 {
     m_type = type;
-    m_topPanel->setText(
-        type == TMatType::SOFT ? tr("Weichlinsen-Materialien") : tr("Formstabile Materialien"));
+    m_topPanel->setText(materialFamilyCaption(type));
     ResetSelection();
     LoadCriteria(MatCategory::Supposition);
 }
@@ -242,7 +253,7 @@ void TMatForm::SelectBoxSelect(int index)
     clearResult();
     const int column = criterionColumn(m_type, m_category, index + 1);
     const MaterialStore &db = m_services.database->materials();
-    const QStringList names = db.materialsByCriterion(m_type == TMatType::SOFT ? 0 : 1, column);
+    const QStringList names = db.materialsByCriterion(materialTyp(m_type), column);
     if (names.isEmpty()) {
         m_services.messages->show(MessageService::Icon::Information, QString::fromUtf16(kNoMaterialMessage));
         return;
@@ -292,9 +303,7 @@ void TMatForm::ResultListDblClick()
 
 void TMatForm::ListBtnClick()
 {
-    const QString file
-        = m_type == TMatType::SOFT ? QStringLiteral("material_SF.pdf") : QStringLiteral("material_FS.pdf");
-    const QString path = QDir(m_services.folders.program).filePath(file);
+    const QString path = QDir(m_services.folders.program).filePath(materialOverviewFileName(m_type));
     if (!QFileInfo::exists(path)) {
         m_services.messages->show(
             MessageService::Icon::Error, Numbers::format(QString::fromUtf16(kNoOverviewMessage), { path }));

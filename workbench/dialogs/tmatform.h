@@ -33,6 +33,11 @@ enum class MatCategory
     Tearfilm = 2, // "Tränenfilmbedingungen"
 };
 
+// The family's value in the column Typ of the materials: 1 rigid, 0 soft.
+int materialTyp(TMatType family);
+// How the assistant's top panel names the family.
+QString materialFamilyCaption(TMatType family);
+
 // The category's word in the criteria table.
 QString matCategoryWord(MatCategory category);
 // The Crit column number that holds the criterion at position (from 1) of a category: the

@@ -1,10 +1,11 @@
 #include "printing/outputoptionsdialog.h"
 
 #include "text.h"
+#include "widgets/plainfiledialog.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDialogButtonBox>
-#include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -15,11 +16,33 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
+#include <QStyle>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
+
+// The folder of the last PDF file chosen in this run; empty before the first.
+QString &lastPdfFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// The file a typed PDF name stands for: in pdfFolder() unless it names a folder, and ending
+// in ".pdf" (a name like "Bestellung 13.12.2026" has no suffix of a file type).
+QString pdfFilePath(const QString &typed)
+{
+    const QString name = Text::trim(typed);
+    if (name.isEmpty())
+        return {};
+    QString path = QDir(OutputOptionsDialog::pdfFolder()).absoluteFilePath(QDir::fromNativeSeparators(name));
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QLatin1String(".pdf");
+    return QDir::cleanPath(path);
+}
 
 void preparePrinter(QPrinter &printer)
 {
@@ -116,8 +139,12 @@ OutputOptionsDialog::OutputOptionsDialog(QWidget *parent)
     , m_pdf(new QRadioButton(QStringLiteral("PDF-Datei"), this))
     , m_path(new QLineEdit(this))
 {
+    setObjectName(QStringLiteral("OutputOptions"));
     setWindowTitle(QStringLiteral("Output Options"));
     m_printer->setChecked(true);
+    m_path->setObjectName(QStringLiteral("PdfPath"));
+    // Room for a path of some length.
+    m_path->setMinimumWidth(m_path->fontMetrics().averageCharWidth() * 60);
     auto *browse = new QToolButton(this);
     browse->setText(QStringLiteral("..."));
     auto *pathRow = new QHBoxLayout;
@@ -132,6 +159,14 @@ OutputOptionsDialog::OutputOptionsDialog(QWidget *parent)
     layout->addWidget(m_pdf);
     layout->addLayout(pathRow);
     layout->addWidget(buttons);
+    // The window manager writes the title in its own, often larger font, beside the window's
+    // icon and its buttons; the title must not be cut.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    setMinimumWidth(qMax(layout->sizeHint().width(),
+        QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 5 * qMax(titleBar, 24)));
 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -148,13 +183,29 @@ OutputChoice OutputOptionsDialog::choice() const
     if (result() != QDialog::Accepted)
         return {};
     if (m_pdf->isChecked())
-        return OutputChoice::pdf(Text::trim(m_path->text()));
+        return OutputChoice::pdf(pdfFilePath(m_path->text()));
     return { m_preview->isChecked() ? Target::Preview : Target::Printer, {} };
 }
 
 void OutputOptionsDialog::setPdfPath(const QString &path)
 {
     m_path->setText(path);
+}
+
+QString OutputOptionsDialog::pdfFolder()
+{
+    if (!lastPdfFolder().isEmpty())
+        return lastPdfFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void OutputOptionsDialog::accept()
+{
+    QDialog::accept();
+    const OutputChoice chosen = choice();
+    if (chosen.target == OutputChoice::Target::PdfFile)
+        lastPdfFolder() = QFileInfo(chosen.pdfPath).absolutePath();
 }
 
 OutputChoice OutputOptionsDialog::ask(QWidget *parent)
@@ -166,8 +217,9 @@ OutputChoice OutputOptionsDialog::ask(QWidget *parent)
 
 void OutputOptionsDialog::browse()
 {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("PDF-Datei"), m_path->text(), QStringLiteral("PDF (*.pdf)"));
+    const QString typed = pdfFilePath(m_path->text());
+    const QString path = PlainFileDialog::saveFileName(this, QStringLiteral("PDF-Datei"),
+        typed.isEmpty() ? pdfFolder() : typed, QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
     if (path.isEmpty())
         return;
     m_path->setText(path);

@@ -44,12 +44,19 @@ class OutputOptionsDialog : public QDialog
 public:
     explicit OutputOptionsDialog(QWidget *parent = nullptr);
 
-    // The choice as the dialog shows it now (Cancel unless accepted).
+    // The choice as the dialog shows it now (Cancel unless accepted). A PDF file named
+    // without a folder goes to pdfFolder(); a name not ending in ".pdf" gets it.
     OutputChoice choice() const;
     void setPdfPath(const QString &path);
 
+    // Where PDF files go unless a folder is given: the folder of the last PDF file chosen
+    // while the program runs, at first the user's documents folder.
+    static QString pdfFolder();
+
     // Runs the dialog modally and answers its choice.
     static OutputChoice ask(QWidget *parent);
+
+    void accept() override;
 
 private:
     void browse();

@@ -41,7 +41,10 @@ bool PrintJob::output(const QList<PrintRow> &rows)
         return false;
     const std::unique_ptr<QTextDocument> form
         = layoutOrderForm(stored, m_store.parties(), m_services.today());
-    return outputDocument(*form, choice, m_services.parent);
+    const bool done = outputDocument(*form, choice, m_services.parent);
+    if (done && choice.target == OutputChoice::Target::PdfFile && m_services.pdfWritten)
+        m_services.pdfWritten(choice.pdfPath);
+    return done;
 }
 
 PrintJob::Outcome PrintJob::printPosition(const OrderPosition &position, PrintKind kind)

@@ -36,6 +36,8 @@ public:
         // Marks the positions as ordered by fax; false when that failed.
         std::function<bool(const QStringList &ids)> markFaxed;
         std::function<QDate()> today = [] { return QDate::currentDate(); };
+        // Told the path of every PDF file the print wrote.
+        std::function<void(const QString &path)> pdfWritten;
         QWidget *parent = nullptr;
     };
 

@@ -73,7 +73,7 @@ bool isName(const QString &name, const char16_t *key)
 
 } // namespace
 
-QString optionsText(const OrderPosition &position, PrintKind kind)
+QString optionsText(const OrderPosition &position, PrintKind kind, OptionValueCase valueCase)
 {
     if (kind == PrintKind::SoftLens)
         return Text::trim(position.value(QStringLiteral("OPTIONS")));
@@ -87,7 +87,8 @@ QString optionsText(const OrderPosition &position, PrintKind kind)
     for (const QString &line : position.lines()) {
         const auto [rawName, rawValue] = OrderPosition::split(line);
         const QString name = Text::trim(rawName);
-        const QString value = Text::upperAscii(Text::trimmed(rawValue));
+        const QString trimmed = Text::trim(rawValue);
+        const QString value = valueCase == OptionValueCase::Upper ? Text::upperAscii(trimmed) : trimmed;
         if (skipEmpty && value.isEmpty())
             continue;
         if (isName(name, u"BORDERLINE")) {

@@ -50,10 +50,19 @@ QString fillPlaceholders(QString templ, const OrderPosition &position, const Fie
 // "[AXIS] R 7.80" reads "R 7.80". A "[" without a "]" after it stays.
 QString removeLeftoverPlaceholders(QString text);
 
+// How the options text writes the option values: upper-cased on the printed form, as stored
+// in the detail view.
+enum class OptionValueCase
+{
+    Upper,
+    AsStored,
+};
+
 // The options text: one fragment per option line in line order ("MTR ", "MD ", "VEN ",
 // "SGR ", "PRS ", "V.O.Z. " + value + "   /"), then the border line "STK type name in
-// angle°" when it has a type. Values are upper-cased.
-QString optionsText(const OrderPosition &position, PrintKind kind);
+// angle°" when it has a type.
+QString optionsText(
+    const OrderPosition &position, PrintKind kind, OptionValueCase valueCase = OptionValueCase::Upper);
 
 // "o.R." (without return) for "0", "false" and "falsch" in any case, "m.R." for anything else.
 QString exchangeText(const QString &exchange);

@@ -168,6 +168,8 @@ TEST_F(WizardDialogsTest, SoftLensPrintDeliveryRangesAndMaterialAssistant)
     answerPdf(pdf);
     wizard->summaryPage()->printButton()->click();
     EXPECT_EQ(answered, 3);
+    // The status bar says where the file went.
+    EXPECT_EQ(form.printStatusPanel()->text(), TMainForm::kPdfWrittenStatus.arg(pdf));
     const QString printed = pdfText(pdf);
     for (const QString &expected :
         { QStringLiteral("AQUAMED-TO Variante: BASIS"), QStringLiteral("Material: ") + chosen,

@@ -1,12 +1,19 @@
 // The detail dialog: a stored position's values, its order status, its print templates filled
 // from its lines with the leftover placeholders removed, and its options.
 #include "../databasefixture.h"
+#include "../wizardcatalog.h"
+#include "catalogorder/catalogorderrules.h"
 #include "dialogs/tdetailform.h"
+#include "lensorder/optiondialogrules.h"
+#include "numbers.h"
+#include "order/torbadataobj.h"
 #include "pages/orderlistpage.h"
 #include "printing/printrow.h"
+#include "printing/printstore.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -21,6 +28,85 @@ PrintFormatEntry entry(const char *typ, const char *utyp, const char *variant, c
     e.texts.params[0] = QString::fromUtf8(params1);
     e.texts.params[1] = QString::fromUtf8(params2);
     return e;
+}
+
+// One position per article and delivery variation of the shipped catalog, made as the
+// catalog order page makes it (the wizards' positions carry a subset of these lines): every
+// field at the end of its range or its last list value, the first material and colour, every
+// option the article offers with its first values, and long texts around them.
+QList<std::pair<std::string, OrderPosition>> orderablePositions(const TXMLCatalog &catalog)
+{
+    QList<std::pair<std::string, OrderPosition>> positions;
+    for (const TContactLensType &article : catalog.lensTypes()) {
+        QList<ChosenOption> options;
+        for (const TOptions &option : catalog.options()) {
+            if (!article.OptionalArticles.contains(option.Id))
+                continue;
+            const QList<OptionDialogRow> rows = optionDialogRows(option, 0);
+            QStringList texts;
+            for (const OptionDialogRow &row : rows)
+                texts << (row.isList ? row.items.constFirst() : Numbers::fixed(row.maximum, row.digits));
+            options << chosenOption(option, rows, texts);
+        }
+        for (const TVariation &variation : article.Variations) {
+            CatalogOrderEntry entry;
+            entry.typeName = article.TypeName;
+            entry.variation = article.Variation;
+            if (!article.Materials.isEmpty()) {
+                entry.material = article.Materials.constFirst().Name;
+                if (!article.Materials.constFirst().Colors.isEmpty())
+                    entry.color = article.Materials.constFirst().Colors.constFirst().Name;
+            }
+            entry.variant = variation.DeliveryTypeID;
+            for (const TDataFields &field : variation.Fields) {
+                const bool isList = !field.ListItems.isEmpty();
+                TDataFields definition;
+                const int digits = catalog.GetDataField(field.Id, definition) ? definition.Digits : 2;
+                entry.params << ParamInput { field.Id,
+                    isList ? field.ListItems.constLast().Name : Numbers::fixed(field.MinValue, digits),
+                    field.Caption, !isList };
+            }
+            entry.options = options;
+            TOrbaDataObj store;
+            storeOrderDetails(store,
+                { false, true,
+                    QStringLiteral("Familie Dr. Müller-Lüdenscheidt, Praxis am Schlossgarten, Kontrolle nach "
+                                   "dem Urlaub im Juli"),
+                    QStringLiteral("Bitte grün einfärben, Rand gut polieren\nZweite Linse folgt\nEilt: "
+                                   "Kundin fliegt am Montag"),
+                    QStringLiteral("Jürgen Müller-Westerhagen") });
+            storeOrderEntry(store, entry);
+            positions.append({ (article.Name + u' ' + variation.DeliveryTypeID).toStdString(),
+                OrderPosition(store.DataTable()) });
+        }
+    }
+    return positions;
+}
+
+// The label shows its whole text: every line at full height, and as wide as the text, or cut
+// with the whole text as its tooltip.
+bool showsWhole(const QLabel &label)
+{
+    const QRect area = label.contentsRect();
+    const int flags = Qt::AlignLeft | Qt::AlignTop | (label.wordWrap() ? int(Qt::TextWordWrap) : 0);
+    const QRect needed = label.fontMetrics().boundingRect(
+        QRect(0, 0, label.wordWrap() ? area.width() : 100000, 100000), flags, label.text());
+    if (needed.height() > area.height())
+        return false;
+    return needed.width() <= area.width() || label.toolTip() == label.text();
+}
+
+// Whether one of the texts holds the placeholder of a line name.
+bool names(const PrintFormatSet &set, const QString &name)
+{
+    const QString tag = u'[' + name + u']';
+    if (set.header.contains(tag, Qt::CaseInsensitive))
+        return true;
+    for (const QString &text : set.params) {
+        if (text.contains(tag, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 TEST(PositionDetails, ValuesDefaultsAndTemplates)
@@ -46,7 +132,8 @@ TEST(PositionDetails, ValuesDefaultsAndTemplates)
     sent.status = QStringLiteral("Bestellt am 13.12.2026 via EMail");
     sent.notice = QStringLiteral("eilt");
     sent.texts.header = QStringLiteral("Fluorat 30 BASIS");
-    sent.options = QStringLiteral("MTR WEICH   /PRS 1.5   /STK B X in 30°");
+    // The values keep their case.
+    sent.options = QStringLiteral("MTR weich   /PRS 1.5   /VEN VEN peripher   /STK b x in 30°");
 
     PositionDetails prompt = defaults;
     prompt.exchange = QStringLiteral("o.R.");
@@ -60,8 +147,9 @@ TEST(PositionDetails, ValuesDefaultsAndTemplates)
         { "a sent position",
             { "TYP=Fluorat 30", "VARIANTE=BASIS", "REFERENCENAME=O´Brien", "SIDE=Links",
                 "DELIVERYDATE=20.12.2026", "FITTER=Jürgen", "EXCHANGE=falsch", "GENERATIONDATE=13.12.2026",
-                "BESTELLMEDIUM=EMail", "NOTICE=eilt", "JUNCTIONDESIGN=weich", "PRISM=1.5", "BORDERLINETYPE=b",
-                "BORDERLINE=x", "BORDERLINEANGLE=30" },
+                "BESTELLMEDIUM=EMail", "NOTICE=eilt", "JUNCTIONDESIGN=weich", "PRISM=1.5",
+                "VENTILATIONPOSITION=VEN peripher", "BORDERLINETYPE=b", "BORDERLINE=x",
+                "BORDERLINEANGLE=30" },
             formats, sent },
         { "the fitter prompt is no fitter; 0 is without return", { "FITTER=Bitte auswählen", "EXCHANGE=0" },
             formats, prompt },
@@ -149,11 +237,70 @@ TEST_F(DetailFormTest, OrderListShowsAStoredPosition)
         { "statusLabel", "Bestellt am " + sentOn + " via EMail" }, { "NoticeLabel", "-" },
         { "HeaderLabel", "Linse Fluorat 30 BT" }, { "Params1Label", "r0 7.80 Achse Sph -2.50" },
         { "Params2Label", "r0: 7.80 dg: Sph: -2.50" }, // from the default row
-        { "OptionLabel", "PRS 1.5   /MTR WEICH   /" }, // in column order
+        { "OptionLabel", "PRS 1.5   /MTR weich   /" }, // in column order, values as stored
     };
     for (auto it = expected.begin(); it != expected.end(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
         EXPECT_EQ(shown.value(it.key()).simplified(), it.value().simplified());
+    }
+}
+
+// Every article and variation the catalog order page can store, shown as the order list
+// shows it: no label of the dialog is cut without its text as tooltip or squeezed below its
+// lines' height, the dialog stays on the screen, every value the shipped templates name is
+// on the template labels and the options keep their case.
+TEST_F(DetailFormTest, EveryOrderableKindShowsItsValuesUncut)
+{
+    ShippedCatalog shipped;
+    const QList<std::pair<std::string, OrderPosition>> positions = orderablePositions(shipped.catalog);
+    ASSERT_GT(positions.size(), 40);
+    const QList<PrintFormatEntry> formats = PrintStore(db).printFormats();
+    const QStringList optionNames { QStringLiteral("JUNCTIONDESIGN"), QStringLiteral("THICKNESSREDUCTION"),
+        QStringLiteral("SPECIALGRAVE"), QStringLiteral("PRISM"), QStringLiteral("FRONTOPTICDIAMETER"),
+        QStringLiteral("BORDERLINE"), QStringLiteral("BORDERLINEANGLE"), QStringLiteral("BORDERLINETYPE"),
+        QStringLiteral("VENTILATIONPOSITION") };
+    WorkbenchServices services;
+    services.database = &db;
+    services.messages = &messages;
+    const QStringList templateLabels { QStringLiteral("HeaderLabel"), QStringLiteral("Params1Label"),
+        QStringLiteral("Params2Label"), QStringLiteral("Params3Label"), QStringLiteral("Params4Label"),
+        QStringLiteral("Params5Label") };
+    for (const auto &[name, position] : positions) {
+        SCOPED_TRACE(name);
+        const qint64 id = insertPosition(position.lines());
+        ASSERT_GE(id, 0);
+        TDetailForm form(services);
+        for (const QString &line : db.positions().orderItemLines(id)) {
+            const auto [key, value] = OrderPosition::split(line);
+            form.AddDetailValue(key, value);
+        }
+        form.show();
+        QApplication::processEvents();
+
+        EXPECT_LE(form.frameGeometry().width(), form.screen()->availableGeometry().width());
+        EXPECT_LE(form.frameGeometry().height(), form.screen()->availableGeometry().height());
+        for (const QLabel *label : form.findChildren<QLabel *>()) {
+            SCOPED_TRACE(label->objectName().toStdString() + ": " + label->text().toStdString());
+            EXPECT_TRUE(showsWhole(*label));
+        }
+
+        QString shown;
+        for (const QString &labelName : templateLabels)
+            shown += form.findChild<QLabel *>(labelName)->text() + u'\n';
+        const PrintFormatSet templates = cascadePrintFormat(formats, position.value(QStringLiteral("TYP")),
+            position.value(QStringLiteral("UTYP")), position.value(QStringLiteral("VARIANTE")));
+        const QString options = form.findChild<QLabel *>(QStringLiteral("OptionLabel"))->text();
+        for (const QString &line : form.position().lines()) {
+            const auto [key, value] = OrderPosition::split(line);
+            SCOPED_TRACE(line.toStdString());
+            if (names(templates, key)) {
+                EXPECT_TRUE(shown.contains(value));
+            }
+            if (optionNames.contains(key)) {
+                EXPECT_TRUE(options.contains(value));
+            }
+        }
+        form.close();
     }
 }
 

@@ -1,0 +1,118 @@
+// The material overview documents: the build leaves both in the program folder, each a PDF
+// that names every material of its family and none of the other, and "Übersicht" in the
+// material assistant opens the one of its family from there.
+#include "../databasefixture.h"
+#include "data/materialstore.h"
+#include "dialogs/materialoverview.h"
+#include "dialogs/tmatform.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Receives what the desktop would open.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+QString programFolder()
+{
+    return qEnvironmentVariable("ORBA_APP_DIR");
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") });
+    if (!pdftotext.waitForFinished() || pdftotext.exitStatus() != QProcess::NormalExit
+        || pdftotext.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+class MaterialOverviewTest : public DatabaseFixture
+{
+};
+
+TEST_F(MaterialOverviewTest, ProgramFolderHoldsOneDocumentPerFamily)
+{
+    ASSERT_FALSE(programFolder().isEmpty());
+    struct Case
+    {
+        TMatType family;
+        const char *file;
+        const char *caption;
+    };
+    const Case cases[] = {
+        { TMatType::HARD, "material_FS.pdf", "Formstabile Materialien" },
+        { TMatType::SOFT, "material_SF.pdf", "Weichlinsen-Materialien" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(materialOverviewFileName(c.family), QString::fromLatin1(c.file));
+        const QString path = QDir(programFolder()).filePath(QString::fromLatin1(c.file));
+        ASSERT_TRUE(QFileInfo(path).isFile());
+        // Blanks as the PDF's text comes out of it: one between words.
+        const QString text = pdfText(path).simplified();
+        ASSERT_FALSE(text.isEmpty()) << "pdftotext could not read " << path.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.caption)));
+
+        const QList<MaterialRow> own = db.materials().materials(materialTyp(c.family));
+        ASSERT_FALSE(own.isEmpty());
+        for (const MaterialRow &m : own) {
+            SCOPED_TRACE(m.name.toStdString());
+            EXPECT_TRUE(text.contains(m.name));
+            // The details as the assistant shows them.
+            EXPECT_TRUE(text.contains(QStringLiteral("DK-Wert : %1").arg(m.dk)));
+            EXPECT_TRUE(text.contains(QStringLiteral("Sonstige Farben : ") + m.colors));
+        }
+        const TMatType other = c.family == TMatType::SOFT ? TMatType::HARD : TMatType::SOFT;
+        for (const MaterialRow &m : db.materials().materials(materialTyp(other)))
+            EXPECT_FALSE(text.contains(m.name)) << m.name.toStdString();
+    }
+}
+
+TEST_F(MaterialOverviewTest, AssistantOpensTheProgramFoldersDocument)
+{
+    OpenedUrls opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    WorkbenchServices services;
+    services.database = &db;
+    services.messages = &messages;
+    services.folders.program = programFolder();
+    TMatForm form(services);
+    for (const TMatType family : { TMatType::HARD, TMatType::SOFT }) {
+        form.setMatType(family);
+        form.findChild<QPushButton *>(QStringLiteral("ListBtn"))->click();
+    }
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.texts().join(u'\n').toStdString();
+    const QDir folder(programFolder());
+    EXPECT_EQ(opened.urls,
+        (QList<QUrl> { QUrl::fromLocalFile(folder.filePath(QStringLiteral("material_FS.pdf"))),
+            QUrl::fromLocalFile(folder.filePath(QStringLiteral("material_SF.pdf"))) }));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+#include "materialoverview_gui_test.moc"

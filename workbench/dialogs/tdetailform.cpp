@@ -5,8 +5,8 @@
 #include "printing/printrow.h"
 #include "printing/printstore.h"
 #include "text.h"
+#include "widgets/whitepanel.h"
 
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,16 +59,6 @@ QLabel *valueLabel(const char *name, QWidget *parent)
     return label;
 }
 
-QWidget *whitePanel(QWidget *parent)
-{
-    auto *panel = new QFrame(parent);
-    panel->setAutoFillBackground(true);
-    QPalette white = panel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(white);
-    return panel;
-}
-
 } // namespace
 
 TDetailForm::TDetailForm(const WorkbenchServices &services, QWidget *parent)
@@ -79,7 +69,7 @@ TDetailForm::TDetailForm(const WorkbenchServices &services, QWidget *parent)
     setWindowTitle(tr("Details anzeigen"));
     setFixedSize(620, 345);
 
-    QWidget *top = whitePanel(this);
+    QWidget *top = new WhitePanel(this);
     auto *grid = new QGridLayout(top);
     m_commission = valueLabel("ComLabel", top);
     m_side = valueLabel("SideLabel", top);
@@ -100,7 +90,7 @@ TDetailForm::TDetailForm(const WorkbenchServices &services, QWidget *parent)
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    QWidget *middle = whitePanel(this);
+    QWidget *middle = new WhitePanel(this);
     auto *texts = new QVBoxLayout(middle);
     const char *names[]
         = { "HeaderLabel", "Params1Label", "Params2Label", "Params3Label", "Params4Label", "Params5Label" };
@@ -119,7 +109,7 @@ TDetailForm::TDetailForm(const WorkbenchServices &services, QWidget *parent)
     texts->addWidget(m_options);
     texts->addStretch();
 
-    QWidget *bottom = whitePanel(this);
+    QWidget *bottom = new WhitePanel(this);
     auto *noticeRow = new QHBoxLayout(bottom);
     noticeRow->addWidget(new QLabel(tr("Bemerkungen:"), bottom));
     m_notice = valueLabel("NoticeLabel", bottom);

@@ -246,6 +246,7 @@ TVelmoEdit *SoftInputPage::makeEdit(
     e->setMinValue(min);
     e->setMaxValue(max);
     e->setMaximumWidth(90);
+    useActiveLook(e);
     return e;
 }
 

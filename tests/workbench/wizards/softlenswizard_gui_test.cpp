@@ -142,6 +142,9 @@ TEST_F(SoftLensWizardTest, PagesButtonsAndNames)
 TEST_F(SoftLensWizardTest, PagesOpenWithTheFocusOnTheirFirstField)
 {
     EXPECT_EQ(QApplication::focusWidget(), edit("WLHHRflEdit"));
+    // The focused field stays readable.
+    const QPalette look = edit("WLHHRflEdit")->palette();
+    EXPECT_NE(look.color(QPalette::Text), look.color(QPalette::Base));
     enterRefraction();
     chooseType(QStringLiteral("AQUAMED-TO"));
     input->materialBox()->setCurrentIndex(0);

@@ -99,9 +99,9 @@ public:
     {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
     }
-    bool askYesNo(const QString &text, const QString &caption, DefaultAnswer) override
+    bool askYesNo(const QString &text, const QString &caption, DefaultAnswer, Icon icon) override
     {
-        show(Icon::Question, text, caption);
+        show(icon, text, caption);
         return false;
     }
 };

@@ -26,9 +26,9 @@ public:
         messages.append({ icon, text, caption });
     }
     bool askYesNo(const QString &text, const QString &caption = {},
-        DefaultAnswer defaultAnswer = DefaultAnswer::Yes) override
+        DefaultAnswer defaultAnswer = DefaultAnswer::Yes, Icon icon = Icon::Question) override
     {
-        messages.append({ Icon::Question, text, caption, defaultAnswer });
+        messages.append({ icon, text, caption, defaultAnswer });
         return answers.isEmpty() ? true : answers.takeFirst();
     }
 

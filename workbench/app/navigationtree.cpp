@@ -4,6 +4,7 @@
 #include "services/messageservice.h"
 #include "services/pageindex.h"
 #include "text.h"
+#include "widgets/cuttexttip.h"
 
 #include <QAbstractItemDelegate>
 #include <QFile>
@@ -22,9 +23,11 @@ NavigationTree::NavigationTree(QWidget *parent)
     setIndentation(19);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
-    // Long node texts scroll instead of being cut.
+    // Long node texts scroll instead of being cut; a text the bar's width cuts shows whole
+    // in a tooltip.
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
+    CutTextTip::install(this);
     QFont f(QStringLiteral("Tahoma"), 8);
     f.setBold(true);
     setFont(f);
@@ -38,7 +41,7 @@ NavigationTree::NavigationTree(QWidget *parent)
 
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { emit nodeClicked(item); });
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
-        if (!item)
+        if (!item || m_takingFocus)
             return;
         const QStringList captions = PageIndex::captions();
         for (int i = captions.size() - 1; i >= 0; --i) {
@@ -48,6 +51,15 @@ NavigationTree::NavigationTree(QWidget *parent)
             }
         }
     });
+}
+
+void NavigationTree::focusInEvent(QFocusEvent *event)
+{
+    // Reached by Tab without a current node, the tree makes its first node current: no
+    // choice of the fitter's, so no page changes.
+    m_takingFocus = true;
+    QTreeWidget::focusInEvent(event);
+    m_takingFocus = false;
 }
 
 QTreeWidgetItem *NavigationTree::addNode(

@@ -51,11 +51,16 @@ signals:
     // The selection moved to a node whose text names a page caption: that page's index.
     void pageByCaption(int index);
 
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+
 private:
     QTreeWidgetItem *addNode(
         QTreeWidgetItem *parent, const QString &text, int imageIndex, int selectedIndex, int stateIndex);
     void addCatalogTree(
         QTreeWidgetItem *node, const TNavigation &navigation, const QStringList &unvalidTypes);
+
+    bool m_takingFocus = false;
 };
 
 // What the tree's click needs of the main window beyond the master-data gate.

@@ -155,6 +155,8 @@ void TMainForm::buildLayout()
     auto *sideBar = new QScrollArea(splitter);
     sideBar->setObjectName(QStringLiteral("sbxWinXPBar"));
     sideBar->setFrameShape(QFrame::NoFrame);
+    // Only the tree inside takes the focus; the bar itself would be a Tab stop that shows nothing.
+    sideBar->setFocusPolicy(Qt::NoFocus);
     sideBar->setWidgetResizable(true);
     QPalette sidePalette = sideBar->palette();
     sidePalette.setColor(QPalette::Window, kSideBarBlue);
@@ -517,7 +519,6 @@ void TMainForm::FormActivate()
             fillWizardDatabaseLists();
         // The lists change under a wizard in progress without resetting it.
         m_softLensWizard->setLensTypes(m_softTypes);
-        m_softLensWizard->setFitters(m_fitters);
         m_softLensWizard->setInfoText(m_serviceCenterLine);
         // The wizard refills its lists and makes its run-time parameter edits
         // (once per definition); a fitting in progress is not thrown away by
@@ -531,13 +532,18 @@ void TMainForm::FormActivate()
 
 void TMainForm::RefreshFitterPickList()
 {
-    m_orderListPage->refreshFitterPickList();
+    if (!m_database.isOpen())
+        return;
+    m_fitters = m_database.masterData().fitters();
+    m_orderListPage->mergeFitters(m_fitters);
+    // A fitter added on the fitters page is offered at once, not after the next activation.
+    m_softLensWizard->setFitters(m_fitters);
+    m_rgpWizard->setFitters(m_fitters);
 }
 
 void TMainForm::fillWizardDatabaseLists()
 {
-    m_fitters = m_database.masterData().fitters();
-    m_orderListPage->mergeFitters(m_fitters);
+    RefreshFitterPickList();
     m_rgpMaterials.clear();
     for (const MaterialRow &material : m_database.materials().materials(1))
         m_rgpMaterials << material.name;
@@ -650,7 +656,9 @@ bool TMainForm::ConfirmTerms()
 DispatchPrompts TMainForm::dispatchPrompts()
 {
     return { [this] { return ConfirmTerms(); },
-        [this](const QString &message) { return passMasterDataGate(*m_navigator, message); } };
+        [this](const QString &message) {
+            return passMasterDataGate(*m_navigator, message, MessageService::Icon::Error);
+        } };
 }
 
 void TMainForm::MailOrderBtnClick()
@@ -706,8 +714,10 @@ bool TMainForm::OpenTable(const QString &table)
 PrintJob::Outcome TMainForm::PrintOrderList(bool done)
 {
     PrintJob::Services services = printServices();
-    services.masterDataComplete
-        = [this] { return passMasterDataGate(*m_navigator, QString::fromUtf16(kPrintMasterDataMessage)); };
+    services.masterDataComplete = [this] {
+        return passMasterDataGate(
+            *m_navigator, QString::fromUtf16(kPrintMasterDataMessage), MessageService::Icon::Error);
+    };
     services.markFaxed = [this](const QStringList &ids) {
         m_sentIds = ids;
         return MarkOrdersSent(QStringLiteral("Fax")) == 0;

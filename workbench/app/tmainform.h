@@ -163,7 +163,8 @@ public:
     TWLCalculate &WLCalc() { return m_softCalculation; }
     // The tree click's and the master-data gate's view of the window (passMasterDataGate).
     PageNavigator &navigator() const { return *m_navigator; }
-    // Merges the fitters of the database into the order list's "Anpasser" pick list.
+    // Merges the fitters of the database into the order list's "Anpasser" pick list and
+    // hands them to both wizards' fitter lists.
     void RefreshFitterPickList();
 
     // The rigid-lens wizard to its first page with every input cleared.

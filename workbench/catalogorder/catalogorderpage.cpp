@@ -8,6 +8,7 @@
 #include "lensorder/toptionform.h"
 #include "services/messageservice.h"
 #include "text.h"
+#include "widgets/cuttexttip.h"
 #include "widgets/tvelmoeditx.h"
 #include "widgets/tvelmospinbuttonx.h"
 
@@ -358,6 +359,7 @@ void CatalogOrderPage::addPanel(const ParamPanel &plan, QList<QWidget *> &focusC
         edit->setDoCheckRange(true);
         edit->setDoFormatValue(true);
         edit->editLabel()->setText(plan.caption);
+        CutTextTip::install(edit->editLabel());
         edit->setMidpoint(plan.midpoint);
         edit->setDbId(plan.id);
         edit->setToolTip(plan.hint);
@@ -387,6 +389,7 @@ void CatalogOrderPage::addPanel(const ParamPanel &plan, QList<QWidget *> &focusC
         m_paramControls << list;
         auto *label = new QLabel(plan.caption, panel);
         label->move(8, 3);
+        CutTextTip::install(label);
         focusChain << list;
     }
     panel->show();
@@ -414,8 +417,8 @@ void CatalogOrderPage::spinClicked(TVELMOEditX *edit, TVELMOSpinButtonX *spin, S
 
 void CatalogOrderPage::paramOutOfRange(TVELMOEditX *edit)
 {
-    m_services.messages->show(MessageService::Icon::Information,
-        QStringLiteral("Der Wert befindet sich außerhalb des Lieferbereiches!"));
+    m_services.messages->show(
+        MessageService::Icon::Plain, QStringLiteral("Der Wert befindet sich außerhalb des Lieferbereiches!"));
     edit->clear();
     edit->setFocus();
 }
@@ -498,7 +501,8 @@ void CatalogOrderPage::positionStored()
 {
     if (m_services.messages->askYesNo(
             QStringLiteral("Die Contactlinse wurde auf die Bestellliste übernommen!\r\n"
-                           "Wollen Sie eine weitere Linse eingeben?"))) {
+                           "Wollen Sie eine weitere Linse eingeben?"),
+            {}, MessageService::DefaultAnswer::Yes, MessageService::Icon::Information)) {
         emit nextLensRequested();
         ResetOrderEntry();
         RemoveParamPanels();

@@ -6,71 +6,143 @@
 #include "services/messageservice.h"
 #include "text.h"
 #include "widgets/tvelmoedit.h"
+#include "widgets/whitepanel.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
-QLabel *labelAt(QWidget *parent, const char *name, const QString &text, int left, int top)
+QLabel *namedLabel(QWidget *parent, const char *name, const QString &text)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->move(left, top);
     return label;
 }
+
+// The form's two columns: its left edge, their widths and the gap between them.
+constexpr int kLeft = 38;
+constexpr int kTop = 25;
+constexpr int kLeftColumn = 198;
+constexpr int kRightColumn = 103;
+constexpr int kColumnGap = 13;
 
 } // namespace
 
 TPreOrderForm::TPreOrderForm(const WorkbenchServices &services, TOrbaDataObj &store, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_services(services)
     , m_store(store)
 {
     setObjectName(QStringLiteral("PreOrderForm"));
     setWindowTitle(QStringLiteral("Zusätzliche Bestellangaben:"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(388, 191);
+
+    // The dialog carries its caption itself: window managers put buttons into their title
+    // bars whatever the dialog asks, and a close box here could only do nothing. The caption
+    // moves the dialog as a title bar does.
+    auto *caption = new WhitePanel(this);
+    caption->setObjectName(QStringLiteral("CaptionPanel"));
+    caption->setFrameShape(QFrame::StyledPanel);
+    m_caption = caption;
+    auto *captionText = new QLabel(windowTitle(), m_caption);
+    QFont bold = captionText->font();
+    bold.setBold(true);
+    captionText->setFont(bold);
+    auto *captionLayout = new QHBoxLayout(m_caption);
+    captionLayout->addWidget(captionText);
+    m_caption->installEventFilter(this);
 
     m_eyeRight = new QRadioButton(QStringLiteral("Rechtes Auge"), this);
     m_eyeRight->setObjectName(QStringLiteral("EyeRight"));
-    m_eyeRight->setGeometry(38, 25, 106, 17);
     m_eyeRight->setChecked(true);
     m_eyeLeft = new QRadioButton(QStringLiteral("Linkes Auge"), this);
     m_eyeLeft->setObjectName(QStringLiteral("RadioButton2"));
-    m_eyeLeft->setGeometry(130, 25, 106, 17);
 
-    labelAt(this, "Label40", QStringLiteral("Kommission/Referenz:"), 38, 56);
-    m_commission = editableCombo(this, "RGPComList", { 38, 75, 198, 22 });
+    // Placed by the grid below; the form's columns are the minimum widths.
+    m_commission = editableCombo(this, "RGPComList", {});
     // The delivery date is not asked yet; the picker stays hidden.
-    labelAt(this, "Label42", QStringLiteral("Lieferterminvorgabe:"), 251, 56)->hide();
+    QLabel *dateLabel = namedLabel(this, "Label42", QStringLiteral("Lieferterminvorgabe:"));
+    dateLabel->hide();
     m_datePicker = new QDateEdit(this);
     m_datePicker->setObjectName(QStringLiteral("RGPDatePicker"));
-    m_datePicker->setGeometry(249, 75, 103, 22);
     m_datePicker->hide();
 
-    labelAt(this, "Label41", QStringLiteral("Sonstige Hinweise:"), 38, 106);
     m_notice = new TVelmoEdit(this);
     m_notice->setObjectName(QStringLiteral("RGPBemList"));
-    m_notice->setGeometry(38, 119, 198, 21);
-    labelAt(this, "Label34", QStringLiteral("Besteller/Anpasser:"), 251, 106);
-    m_fitter = editableCombo(this, "RGPFitterList", { 249, 119, 103, 22 });
-    m_fitter->setEditText(QStringLiteral("Bitte auswählen"));
+    useActiveLook(m_notice);
+    m_fitter = editableCombo(this, "RGPFitterList", {});
+    const QString prompt = QStringLiteral("Bitte auswählen");
+    m_fitter->setMinimumContentsLength(int(prompt.size()));
+    m_fitter->setEditText(prompt);
 
     m_exchange = new QCheckBox(QStringLiteral("Linse ohne Rückgabe"), this);
     m_exchange->setObjectName(QStringLiteral("ExchangeBox"));
-    m_exchange->setGeometry(38, 159, 132, 17);
     auto *add = new QPushButton(QStringLiteral("Übernehmen"), this);
     add->setObjectName(QStringLiteral("AddBtn"));
-    add->setGeometry(249, 159, 103, 21);
     add->setAutoDefault(false);
     connect(add, &QPushButton::clicked, this, &TPreOrderForm::AddBtnClick);
+
+    // The form's arrangement in a grid: the system's fonts are wider than the form's own,
+    // so fixed places would cut and overlap the captions.
+    auto *eyes = new QHBoxLayout;
+    eyes->addWidget(m_eyeRight);
+    eyes->addWidget(m_eyeLeft);
+    eyes->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(m_caption);
+    auto *grid = new QGridLayout;
+    layout->addLayout(grid);
+    grid->setContentsMargins(kLeft, kTop, kLeft, kTop / 2);
+    grid->setHorizontalSpacing(kColumnGap);
+    grid->setColumnMinimumWidth(0, kLeftColumn);
+    grid->setColumnMinimumWidth(1, kRightColumn);
+    grid->addLayout(eyes, 0, 0, 1, 2);
+    grid->setRowMinimumHeight(1, kColumnGap);
+    grid->addWidget(namedLabel(this, "Label40", QStringLiteral("Kommission/Referenz:")), 2, 0);
+    grid->addWidget(dateLabel, 2, 1);
+    grid->addWidget(m_commission, 3, 0);
+    grid->addWidget(m_datePicker, 3, 1);
+    grid->addWidget(namedLabel(this, "Label41", QStringLiteral("Sonstige Hinweise:")), 4, 0);
+    grid->addWidget(namedLabel(this, "Label34", QStringLiteral("Besteller/Anpasser:")), 4, 1);
+    grid->addWidget(m_notice, 5, 0);
+    grid->addWidget(m_fitter, 5, 1);
+    grid->setRowMinimumHeight(6, kColumnGap);
+    grid->addWidget(m_exchange, 7, 0);
+    grid->addWidget(add, 7, 1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+bool TPreOrderForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_caption && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && windowHandle()) {
+        windowHandle()->startSystemMove();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TPreOrderForm::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    // The border the window frame would draw.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TPreOrderForm::showEvent(QShowEvent *event)

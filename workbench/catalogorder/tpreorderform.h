@@ -14,8 +14,9 @@ class TVelmoEdit;
 
 // "Zusätzliche Bestellangaben:": eye side, exchange, commission, notice and fitter of the
 // position being added, stored into the order value store. It has no cancel: it closes only
-// through "Übernehmen", so neither Escape nor the window's close button ends it. A commission
-// name not yet known is remembered in the database when it closes.
+// through "Übernehmen", so neither Escape nor a close request ends it, and it shows its
+// caption itself, without a window frame and its buttons. A commission name not yet known
+// is remembered in the database when it closes.
 class TPreOrderForm : public QDialog
 {
     Q_OBJECT
@@ -39,6 +40,8 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void LoadFitters();
@@ -50,6 +53,7 @@ private:
     QString m_newKommissionName;
     bool m_taken = false;
 
+    QWidget *m_caption = nullptr;
     QRadioButton *m_eyeRight = nullptr;
     QRadioButton *m_eyeLeft = nullptr;
     QComboBox *m_commission = nullptr;

@@ -1,6 +1,7 @@
 #include "dialogs/tbemform.h"
 
-#include <QFrame>
+#include "widgets/whitepanel.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,12 +34,8 @@ TBemForm::TBemForm(QWidget *parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowMinimizeButtonHint, true);
 
-    auto *top = new QFrame(this);
+    auto *top = new WhitePanel(this);
     top->setObjectName(QStringLiteral("TopPanel"));
-    top->setAutoFillBackground(true);
-    QPalette white = top->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    top->setPalette(white);
     auto *close
         = toolButton(top, QStringLiteral("closebtn"), tr(" Abbrechen"), QStyle::SP_DialogCancelButton);
     m_takeButton = toolButton(top, QStringLiteral("BemBtn"), tr("Übernehmen"), QStyle::SP_DialogApplyButton);
@@ -67,6 +64,8 @@ TBemForm::TBemForm(QWidget *parent)
     resize(474, 114);
 
     connect(m_edit, &QLineEdit::textChanged, this, &TBemForm::updateButtons);
+    // Enter in the text takes it, as "Übernehmen" does (a disabled button ignores the click).
+    connect(m_edit, &QLineEdit::returnPressed, m_takeButton, &QToolButton::click);
     connect(close, &QToolButton::clicked, this, [this] {
         m_overwrite = false;
         reject();

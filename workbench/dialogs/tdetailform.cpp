@@ -6,8 +6,8 @@
 #include "printing/printstore.h"
 #include "text.h"
 #include "widgets/elidedlabel.h"
+#include "widgets/whitepanel.h"
 
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,16 +61,6 @@ ElidedLabel *valueLabel(const char *name, QWidget *parent)
     return label;
 }
 
-QWidget *whitePanel(QWidget *parent)
-{
-    auto *panel = new QFrame(parent);
-    panel->setAutoFillBackground(true);
-    QPalette white = panel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(white);
-    return panel;
-}
-
 } // namespace
 
 TDetailForm::TDetailForm(const WorkbenchServices &services, QWidget *parent)
@@ -91,7 +81,7 @@ TDetailForm::TDetailForm(const WorkbenchServices &services, QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_content = new QWidget(m_scroll);
 
-    QWidget *top = whitePanel(m_content);
+    QWidget *top = new WhitePanel(m_content);
     auto *grid = new QGridLayout(top);
     m_commission = valueLabel("ComLabel", top);
     m_side = valueLabel("SideLabel", top);
@@ -112,7 +102,7 @@ TDetailForm::TDetailForm(const WorkbenchServices &services, QWidget *parent)
     // The right column as wide as its values, the commission takes the rest.
     grid->setColumnStretch(1, 1);
 
-    QWidget *middle = whitePanel(m_content);
+    QWidget *middle = new WhitePanel(m_content);
     auto *texts = new QVBoxLayout(middle);
     const char *names[]
         = { "HeaderLabel", "Params1Label", "Params2Label", "Params3Label", "Params4Label", "Params5Label" };
@@ -131,7 +121,7 @@ TDetailForm::TDetailForm(const WorkbenchServices &services, QWidget *parent)
     texts->addWidget(m_options);
     texts->addStretch();
 
-    QWidget *bottom = whitePanel(m_content);
+    QWidget *bottom = new WhitePanel(m_content);
     auto *noticeRow = new QHBoxLayout(bottom);
     noticeRow->addWidget(new QLabel(tr("Bemerkungen:"), bottom), 0, Qt::AlignTop);
     m_notice = new QLabel(bottom);

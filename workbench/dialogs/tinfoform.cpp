@@ -3,6 +3,7 @@
 #include "catalog/txmlcatalog.h"
 #include "numbers.h"
 #include "text.h"
+#include "widgets/whitepanel.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -89,12 +90,8 @@ TInfoForm::TInfoForm(const WorkbenchServices &services, QWidget *parent)
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(499, 376);
 
-    auto *infoPanel = new QWidget(this);
+    auto *infoPanel = new WhitePanel(this);
     infoPanel->setObjectName(QStringLiteral("InfoPanel"));
-    infoPanel->setAutoFillBackground(true);
-    QPalette white = infoPanel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    infoPanel->setPalette(white);
 
     m_typeLabel = new QLabel(infoPanel);
     m_typeLabel->setObjectName(QStringLiteral("ClTypeLabel"));
@@ -122,9 +119,7 @@ TInfoForm::TInfoForm(const WorkbenchServices &services, QWidget *parent)
     m_scrollBox->setFrameShape(QFrame::NoFrame);
     m_scrollBox->setFixedHeight(261);
     m_scrollBox->setWidgetResizable(false);
-    m_rangePanel = new QWidget;
-    m_rangePanel->setPalette(white);
-    m_rangePanel->setAutoFillBackground(true);
+    m_rangePanel = new WhitePanel;
     m_scrollBox->setWidget(m_rangePanel);
 
     auto *infoLayout = new QVBoxLayout(infoPanel);

@@ -7,6 +7,7 @@
 #include "pages/orderitemsmodel.h"
 #include "pages/picklistdelegate.h"
 #include "services/messageservice.h"
+#include "widgets/cuttexttip.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -92,6 +93,8 @@ OrderListPage::OrderListPage(const WorkbenchServices &services, QWidget *parent)
     m_grid->verticalHeader()->setDefaultSectionSize(19);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The columns keep their widths; a cell's cut text shows whole in a tooltip.
+    CutTextTip::install(m_grid);
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("popList"));
@@ -338,8 +341,8 @@ void OrderListPage::deletePosition()
     if (id < 0)
         return;
     // Enter answers No: a position is deleted only by a deliberate Yes.
-    if (!m_services.messages->askYesNo(
-            tr("Wollen Sie den Datensatz wirklich löschen?"), {}, MessageService::DefaultAnswer::No))
+    if (!m_services.messages->askYesNo(tr("Wollen Sie den Datensatz wirklich löschen?"), {},
+            MessageService::DefaultAnswer::No, MessageService::Icon::Information))
         return;
     if (!m_services.database->positions().deleteOrderItem(id))
         storageFailed(m_services.database->errorText());

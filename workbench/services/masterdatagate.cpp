@@ -4,7 +4,7 @@
 #include "services/pageindex.h"
 #include "services/workbenchservices.h"
 
-bool passMasterDataGate(MasterDataHost &host, const QString &message)
+bool passMasterDataGate(MasterDataHost &host, const QString &message, MessageService::Icon icon)
 {
     const int result = host.loadClientData();
     if (result == 0)
@@ -14,7 +14,7 @@ bool passMasterDataGate(MasterDataHost &host, const QString &message)
         MessageService::instance().show(MessageService::Icon::Error, kDatabaseUnavailable);
         return false;
     }
-    MessageService::instance().show(MessageService::Icon::Information, message);
+    MessageService::instance().show(icon, message);
     host.showPage(PageIndex::Settings);
     host.selectTreeNodes(QStringLiteral("EINSTELLUNGEN"));
     host.collapseTreeNodeAt(1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/messageservice.h"
+
 #include <QString>
 
 // What the master-data gate needs of the main window; tests implement it without a window.
@@ -20,9 +22,10 @@ public:
 // The one gate before anything that needs the optician's master data (tree click, online
 // order, order-list prints). True when they are complete. When they cannot be read at all
 // it says that the database is not available and answers false; otherwise it shows
-// `message`, opens the settings page, selects "EINSTELLUNGEN", collapses the node at
-// position 1 and answers false.
-bool passMasterDataGate(MasterDataHost &host, const QString &message);
+// `message` with `icon`, opens the settings page, selects "EINSTELLUNGEN", collapses the
+// node at position 1 and answers false.
+bool passMasterDataGate(MasterDataHost &host, const QString &message,
+    MessageService::Icon icon = MessageService::Icon::Information);
 
 // The tree click's message.
 inline const char *const kMasterDataMessage = "Bitte vervollständigen Sie zuerst Ihre Stammdaten!";

@@ -23,6 +23,8 @@ QMessageBox::Icon boxIcon(MessageService::Icon icon)
         return QMessageBox::Warning;
     case MessageService::Icon::Question:
         return QMessageBox::Question;
+    case MessageService::Icon::Plain:
+        return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }
@@ -46,9 +48,10 @@ void DialogMessageService::show(Icon icon, const QString &text, const QString &c
     box.exec();
 }
 
-bool DialogMessageService::askYesNo(const QString &text, const QString &caption, DefaultAnswer defaultAnswer)
+bool DialogMessageService::askYesNo(
+    const QString &text, const QString &caption, DefaultAnswer defaultAnswer, Icon icon)
 {
-    QMessageBox box(QMessageBox::Question, captionOr(caption), text, QMessageBox::Yes | QMessageBox::No,
+    QMessageBox box(boxIcon(icon), captionOr(caption), text, QMessageBox::Yes | QMessageBox::No,
         QApplication::activeWindow());
     box.setDefaultButton(defaultAnswer == DefaultAnswer::Yes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

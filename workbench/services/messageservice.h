@@ -13,7 +13,8 @@ public:
         Error,
         Information,
         Warning,
-        Question
+        Question,
+        Plain // no icon
     };
 
     // The button that Enter presses.
@@ -25,9 +26,10 @@ public:
 
     virtual ~MessageService() = default;
     virtual void show(Icon icon, const QString &text, const QString &caption = {}) = 0;
-    // True when the user answers Yes.
-    virtual bool askYesNo(
-        const QString &text, const QString &caption = {}, DefaultAnswer defaultAnswer = DefaultAnswer::Yes)
+    // True when the user answers Yes. A question that reports a result first (a position
+    // stored) carries the information icon.
+    virtual bool askYesNo(const QString &text, const QString &caption = {},
+        DefaultAnswer defaultAnswer = DefaultAnswer::Yes, Icon icon = Icon::Question)
         = 0;
 
     // The QMessageBox implementation unless a test installed another one.
@@ -42,5 +44,5 @@ class DialogMessageService : public MessageService
 public:
     void show(Icon icon, const QString &text, const QString &caption = {}) override;
     bool askYesNo(const QString &text, const QString &caption = {},
-        DefaultAnswer defaultAnswer = DefaultAnswer::Yes) override;
+        DefaultAnswer defaultAnswer = DefaultAnswer::Yes, Icon icon = Icon::Question) override;
 };

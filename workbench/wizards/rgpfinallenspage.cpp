@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <tuple>
+
 namespace {
 
 // Values the calculation supplies: never entered on this page.
@@ -115,7 +118,7 @@ void RGPFinalLensPage::createParameterFields()
         useActiveLook(edit);
         edit->setVisible(false);
         connect(edit, &TVelmoEdit::outOfRange, this,
-            [this](TVelmoEdit *e) { reportOutOfRange(m_services.messages, e); });
+            [this](TVelmoEdit *e) { reportOutOfRange(m_services.messages, e, e->toolTip()); });
         connect(edit, &TVelmoEdit::entered, this, &RGPFinalLensPage::radiusEntered);
         m_edits.insert(id, edit);
 
@@ -131,6 +134,19 @@ void RGPFinalLensPage::createParameterFields()
     }
     m_parameterArea->setMinimumSize(std::max(right + 8, m_parameterArea->minimumWidth()),
         std::max(bottom + 8, m_parameterArea->minimumHeight()));
+
+    // Tab follows the page as it is read: the choices row by row, then the parameters by
+    // their place on the page, line by line.
+    QList<TVelmoEdit *> parameters = m_edits.values();
+    std::sort(parameters.begin(), parameters.end(), [](const TVelmoEdit *a, const TVelmoEdit *b) {
+        return std::tuple(a->y(), a->x(), a->objectName()) < std::tuple(b->y(), b->x(), b->objectName());
+    });
+    QList<QWidget *> chain
+        = { m_type, m_variant, m_deliveryRanges, m_material, m_colour, m_materialAssistant };
+    for (TVelmoEdit *edit : std::as_const(parameters))
+        chain << edit;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
 void RGPFinalLensPage::hideParameterFields()

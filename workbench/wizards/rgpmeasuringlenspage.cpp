@@ -4,6 +4,7 @@
 #include "lens/tclcalculate.h"
 #include "numbers.h"
 #include "services/messageservice.h"
+#include "text.h"
 #include "widgets/tvelmoedit.h"
 #include "wizards/rgpwizardservices.h"
 
@@ -72,6 +73,10 @@ RGPMeasuringLensPage::RGPMeasuringLensPage(const RGPWizardServices &services, QW
         grid->addWidget(label, 1, column);
         grid->addWidget(edit, 2, column);
         ++column;
+        // Named as the label reads at the time: the captions change with the geometry.
+        connect(edit, &TVelmoEdit::outOfRange, this, [this, label = label](TVelmoEdit *e) {
+            reportOutOfRange(m_services.messages, e, Text::trim(label->text()));
+        });
     }
     grid->addWidget(m_materialLabel, 3, 0);
     grid->addWidget(m_material, 4, 0, 1, 2);
@@ -81,9 +86,6 @@ RGPMeasuringLensPage::RGPMeasuringLensPage(const RGPWizardServices &services, QW
     layout->addStretch();
 
     connect(m_geometry, &QComboBox::activated, this, &RGPMeasuringLensPage::chooseGeometry);
-    for (TVelmoEdit *edit : { m_r0Flat, m_r0Steep, m_fvFlat, m_fvSteep, m_axis })
-        connect(edit, &TVelmoEdit::outOfRange, this,
-            [this](TVelmoEdit *e) { reportOutOfRange(m_services.messages, e); });
     reset();
 }
 

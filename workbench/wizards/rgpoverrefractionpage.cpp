@@ -50,16 +50,21 @@ RGPOverRefractionPage::RGPOverRefractionPage(const RGPWizardServices &services, 
     m_axis0Label->setObjectName(QStringLiteral("RGPUR0AxisLabel"));
 
     auto *grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("Sph"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Cyl"), this), 0, 1);
-    grid->addWidget(m_axisLabel, 0, 2);
-    grid->addWidget(m_inclinationLabel, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("HSA"), this), 0, 4);
-    grid->addWidget(m_sphere, 1, 0);
-    grid->addWidget(m_cylinder, 1, 1);
-    grid->addWidget(m_axis, 1, 2);
-    grid->addWidget(m_inclination, 1, 3);
-    grid->addWidget(m_vertexDistance, 1, 4);
+    const std::pair<QLabel *, TVelmoEdit *> entries[]
+        = { { new QLabel(QStringLiteral("Sph"), this), m_sphere },
+              { new QLabel(QStringLiteral("Cyl"), this), m_cylinder }, { m_axisLabel, m_axis },
+              { m_inclinationLabel, m_inclination },
+              { new QLabel(QStringLiteral("HSA"), this), m_vertexDistance } };
+    int column = 0;
+    for (const auto &[label, edit] : entries) {
+        grid->addWidget(label, 0, column);
+        grid->addWidget(edit, 1, column);
+        ++column;
+        connect(edit, &TVelmoEdit::outOfRange, this, [this, label = label](TVelmoEdit *e) {
+            reportOutOfRange(m_services.messages, e, label->text());
+        });
+        connect(edit, &TVelmoEdit::exited, this, &RGPOverRefractionPage::editExited);
+    }
     grid->addWidget(new QLabel(QStringLiteral("Auf HSA0 umgerechnete Werte:"), this), 2, 0, 1, 5);
     grid->addWidget(new QLabel(QStringLiteral("Sph:"), this), 3, 0);
     grid->addWidget(new QLabel(QStringLiteral("Cyl:"), this), 3, 1);
@@ -74,11 +79,6 @@ RGPOverRefractionPage::RGPOverRefractionPage(const RGPWizardServices &services, 
     layout->addLayout(grid);
     layout->addStretch();
 
-    for (TVelmoEdit *edit : { m_sphere, m_cylinder, m_axis, m_inclination, m_vertexDistance }) {
-        connect(edit, &TVelmoEdit::outOfRange, this,
-            [this](TVelmoEdit *e) { reportOutOfRange(m_services.messages, e); });
-        connect(edit, &TVelmoEdit::exited, this, &RGPOverRefractionPage::editExited);
-    }
     reset();
 }
 

@@ -149,9 +149,7 @@ void RGPSummaryPage::reset()
     m_options.clear();
     m_selectedOptions->clear();
     m_withoutReturn->setChecked(false);
-    // A new lens starts without the previous lens's commission and remark.
-    m_reference->setCurrentText(QString());
-    m_notice->clear();
+    // Commission and remark stay: the next lens is usually the other eye of the same client.
     m_fieldsComplete = false;
     m_savedVariant.clear();
     m_position = OrderPosition {};

@@ -94,11 +94,16 @@ void RGPWizard::refreshLists()
     OrbaDatabase *database = m_services.database;
     if (!database || !database->isOpen())
         return;
-    m_summary->setFitters(database->masterData().fitters());
+    setFitters(database->masterData().fitters());
     QStringList materials;
     for (const MaterialRow &material : database->materials().materials(1))
         materials << material.name;
     m_measuring->setMaterials(materials);
+}
+
+void RGPWizard::setFitters(const QStringList &fitters)
+{
+    m_summary->setFitters(fitters);
 }
 
 void RGPWizard::reset()
@@ -127,7 +132,8 @@ void RGPWizard::positionStored()
 {
     const bool another = m_services.messages.askYesNo(
         QStringLiteral("Die Contactlinse wurde auf die Bestellliste übernommen!\r\nWollen Sie eine weitere "
-                       "Linse anpassen?"));
+                       "Linse anpassen?"),
+        {}, MessageService::DefaultAnswer::Yes, MessageService::Icon::Information);
     reset();
     if (another)
         showPage(MeasuringLensPage);

@@ -43,6 +43,8 @@ public:
 
     // Refills the type, fitter and material lists; current choices stay.
     void refreshLists();
+    // Replaces the fitters offered on the summary page; a fitter typed or chosen stays.
+    void setFitters(const QStringList &fitters);
     // Every input cleared and hidden, the first page shown.
     void reset();
     // The fitter is past the first page: the wizard holds work of theirs.

@@ -246,6 +246,7 @@ TVelmoEdit *SoftInputPage::makeEdit(
     e->setMinValue(min);
     e->setMaxValue(max);
     e->setMaximumWidth(90);
+    useActiveLook(e);
     return e;
 }
 
@@ -305,9 +306,14 @@ void SoftInputPage::clearLensData()
     m_tolerancePanel->clear();
     for (QComboBox *box : { m_materialBox, m_profileBox, m_additionBox, m_nearZoneBox })
         box->setCurrentIndex(-1);
+    hideTypeControls();
+    m_dataCleared = true;
+}
+
+void SoftInputPage::hideTypeControls()
+{
     setShown(
         { m_inputPanel, m_materialBox, m_materialAssistantButton, m_materialLabel, m_catalogButton }, false);
-    m_dataCleared = true;
 }
 
 void SoftInputPage::applyNumeric(TVelmoEdit *e, const SoftNumericInput &input)
@@ -427,7 +433,9 @@ void SoftInputPage::chooseType()
                            "Rücksprache mit Service-Center"),
             { m_calculation.dg(), minimum }));
     m_dg->setText(Numbers::fixed(minimum, 2));
+    // The discarded type's panel and materials leave with it.
     m_typeList->setCurrentIndex(-1);
+    hideTypeControls();
     m_typeList->setFocus();
 }
 
@@ -508,7 +516,7 @@ void SoftInputPage::cylinderFieldLeft()
 void SoftInputPage::reportOutOfRange(TVelmoEdit *e)
 {
     m_reportingRange = true;
-    ::reportOutOfRange(m_messages, e);
+    ::reportOutOfRange(m_messages, e, e->toolTip());
     m_reportingRange = false;
 }
 

@@ -83,6 +83,9 @@ private:
     // Hides the inputs only some types have; the base curve and the radius
     // list are set by each type choice.
     void hideOptionalInputs();
+    // Hides what belongs to a chosen type: the parameter panel, the material choice
+    // and the delivery ranges.
+    void hideTypeControls();
     // The first refraction edit that is shown and empty, or nullptr.
     TVelmoEdit *firstMissingRefraction() const;
     // Runs the calculation from the refraction edits; false (after the message) when it failed.

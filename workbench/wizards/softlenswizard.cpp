@@ -105,9 +105,10 @@ bool SoftLensWizard::order()
 
 void SoftLensWizard::positionStored()
 {
-    const bool another
-        = m_messages.askYesNo(QStringLiteral("Die Contactlinse wurde auf die Bestellliste "
-                                             "übernommen!\r\nWollen Sie eine weitere Linse anpassen?"));
+    const bool another = m_messages.askYesNo(QStringLiteral("Die Contactlinse wurde auf die Bestellliste "
+                                                            "übernommen!\r\nWollen Sie eine weitere Linse "
+                                                            "anpassen?"),
+        {}, MessageService::DefaultAnswer::Yes, MessageService::Icon::Information);
     clearLensData();
     showPage(IntroPage);
     if (!another)

@@ -66,6 +66,7 @@ SoftSummaryPage::SoftSummaryPage(QWidget *parent)
     form->addRow(QStringLiteral("Besteller/Anpasser:"), m_fitters);
     m_remark = new TVelmoEdit(orderGroup);
     m_remark->setObjectName(QStringLiteral("WLBemEdit"));
+    useActiveLook(m_remark);
     form->addRow(QStringLiteral("Sonstige Hinweise:"), m_remark);
     // Unticked: the state every clearing leaves, so a first lens is no different.
     m_withoutReturn = new QCheckBox(QStringLiteral("Linse ohne Rückgabe"), orderGroup);

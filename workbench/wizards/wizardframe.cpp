@@ -1,6 +1,7 @@
 #include "wizards/wizardframe.h"
 
-#include <QFrame>
+#include "widgets/whitepanel.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -14,12 +15,8 @@ WizardFrame::WizardFrame(QWidget *parent)
     , m_stack(new QStackedWidget(this))
     , m_info(new QLabel(this))
 {
-    auto *header = new QFrame(this);
+    auto *header = new WhitePanel(this);
     header->setObjectName(QStringLiteral("WizardHeader"));
-    header->setAutoFillBackground(true);
-    QPalette palette = header->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    header->setPalette(palette);
     header->setFrameShape(QFrame::StyledPanel);
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
@@ -46,6 +43,7 @@ WizardFrame::WizardFrame(QWidget *parent)
         auto *b = new QPushButton(text, this);
         b->setAutoDefault(true);
         m_buttons.insert(id, b);
+        m_bar << b;
         if (id == Button::Cancel)
             bar->addStretch();
         bar->addWidget(b);
@@ -92,8 +90,49 @@ void WizardFrame::showPage(int index)
     m_current = index;
     m_stack->setCurrentIndex(index);
     updateChrome();
+    orderTabs(target);
     target->enterPage(from);
+    focusFirstField(target);
     emit currentChanged(index);
+}
+
+namespace {
+
+// The widgets of page that Tab stops at, in the window's focus chain order.
+QList<QWidget *> tabStops(const QWidget *page)
+{
+    QList<QWidget *> stops;
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            stops << w;
+    }
+    return stops;
+}
+
+} // namespace
+
+void WizardFrame::orderTabs(WizardPage *page)
+{
+    QList<QWidget *> chain = tabStops(page);
+    for (QPushButton *b : m_bar)
+        chain << b;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
+}
+
+void WizardFrame::focusFirstField(WizardPage *page)
+{
+    if (!isVisible())
+        return;
+    const QWidget *focus = window()->focusWidget();
+    if (focus && page->isAncestorOf(focus) && focus->isVisible())
+        return;
+    for (QWidget *w : tabStops(page)) {
+        if (w->isVisible() && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void WizardFrame::next()

@@ -12,7 +12,8 @@ class QStackedWidget;
 // The frame both fitting wizards share: a header with the current page's title and
 // subtitle, the pages stacked below it, an information line and the button bar.
 // Next and Back move one page, Start returns to the first page; every move asks the
-// page that is left first and tells the page that is entered.
+// page that is left first and tells the page that is entered. Tab runs through the
+// page's fields before the buttons.
 class WizardFrame : public QWidget
 {
     Q_OBJECT
@@ -51,11 +52,16 @@ signals:
 
 private:
     void updateChrome();
+    // Tab runs through the page's fields in their order, then the buttons.
+    void orderTabs(WizardPage *page);
+    // The page's first field takes the focus, unless entering the page placed it there.
+    void focusFirstField(WizardPage *page);
 
     QLabel *m_title;
     QLabel *m_subtitle;
     QStackedWidget *m_stack;
     QLabel *m_info;
     QHash<Button, QPushButton *> m_buttons;
+    QList<QPushButton *> m_bar; // the buttons from left to right
     int m_current = -1;
 };

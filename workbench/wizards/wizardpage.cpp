@@ -14,13 +14,13 @@ WizardPage::WizardPage(QString title, QString subtitle, Buttons buttons, QWidget
     , m_buttons(buttons)
 { }
 
-void reportOutOfRange(MessageService &messages, TVelmoEdit *edit)
+void reportOutOfRange(MessageService &messages, TVelmoEdit *edit, const QString &name)
 {
     QApplication::beep();
     messages.show(MessageService::Icon::Error,
         Numbers::format(QStringLiteral("Eingabewert für [%s] nicht im zulässigen Bereich von [%f bis "
                                        "%f]\n\rEingabewerte bitte korrigieren!..."),
-            { edit->toolTip(), edit->minValue(), edit->maxValue() }));
+            { name, edit->minValue(), edit->maxValue() }));
     edit->clear();
     edit->setFocus(Qt::OtherFocusReason);
 }

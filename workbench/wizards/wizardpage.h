@@ -51,8 +51,9 @@ private:
 Q_DECLARE_OPERATORS_FOR_FLAGS(WizardPage::Buttons)
 
 // The range message of an entry left out of its range: a beep, the message
-// naming the entry by its hint, then the entry emptied and focused again.
-void reportOutOfRange(MessageService &messages, TVelmoEdit *edit);
+// naming the entry (by its hint or its label's caption), then the entry emptied
+// and focused again.
+void reportOutOfRange(MessageService &messages, TVelmoEdit *edit, const QString &name);
 
 // Replaces a list's items: the chosen item stays chosen when the new items hold it,
 // and an editable list keeps the text typed into it.

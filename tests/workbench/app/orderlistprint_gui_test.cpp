@@ -145,6 +145,7 @@ TEST_F(OrderListPrintTest, IncompleteMasterDataStopsBeforeTheOutput)
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(
         m_messages.texts(), QStringList { QStringLiteral("Bitte vervollständigen Sie Ihre Stammdaten!") });
+    EXPECT_EQ(m_messages.messages.first().icon, MessageService::Icon::Error);
     EXPECT_EQ(form.Right_PageControl()->currentIndex(), PageIndex::Settings);
     EXPECT_EQ(medium(form, open), QString());
     form.close();

@@ -5,6 +5,7 @@
 #include "app/pagenavigator.h"
 #include "mainformfolders.h"
 #include "pages/fitterspage.h"
+#include "pages/orderlistpage.h"
 #include "pages/settingspage.h"
 #include "widgets/tvelmoedit.h"
 #include "wizards/rgpwizard.h"
@@ -33,6 +34,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -178,6 +180,27 @@ TEST_F(MainFormTest, EnterPressesTheButtonItLeadsTo)
     form.close();
 }
 
+// A fitter added on the fitters page is offered at once by both wizards and the order list.
+TEST_F(MainFormTest, FittersAddedOnTheirPageReachBothWizards)
+{
+    TMainForm form(m_paths);
+    form.show();
+    activate(form);
+    form.showPage(PageIndex::Fitters);
+    form.fittersPage()
+        ->findChild<QLineEdit *>(QStringLiteral("FitterEdit"))
+        ->setText(QStringLiteral("Jonas Weber"));
+    form.fittersPage()->findChild<QAbstractButton *>(QStringLiteral("AddBtn"))->click();
+    for (const char *name : { "RGPFitterList", "WlFitterList" }) {
+        SCOPED_TRACE(name);
+        auto *list = form.findChild<QComboBox *>(QLatin1String(name));
+        ASSERT_NE(list, nullptr);
+        EXPECT_GE(list->findText(QStringLiteral("Jonas Weber")), 0);
+    }
+    EXPECT_TRUE(form.orderListPage()->fitterPickList().contains(QStringLiteral("Jonas Weber")));
+    form.close();
+}
+
 TEST_F(MainFormTest, RuntimeEditsOncePerIdWhateverItsCase)
 {
     useDefinitions(QStringLiteral(ORBA_FIXTURES "/core/datafields-case.xml"));
@@ -256,6 +279,70 @@ TEST_F(MainFormTest, RigidLensWizardIsWired)
     EXPECT_EQ(m_messages.texts().last(),
         "Die Contactlinse wurde auf die Bestellliste übernommen!\r\nWollen Sie eine weitere Linse anpassen?");
     EXPECT_EQ(form.Right_PageControl()->currentIndex(), int(PageIndex::Start));
+    form.close();
+}
+
+// Tab runs through a rigid-lens page's fields in reading order, then the wizard's buttons,
+// then on to the tree; no stop that shows nothing.
+TEST_F(MainFormTest, RigidLensWizardTabsThroughTheFieldsThenTheButtons)
+{
+    copyData(QStringLiteral("Catalog.XML"));
+    copyData(QStringLiteral("datafields.xml"));
+    TMainForm form(m_paths);
+    form.show();
+    form.showPage(PageIndex::RigidLensWizard);
+    activate(form);
+    RGPWizard *wizard = form.rigidLensWizard();
+    auto choose = [&form](const char *name, const QString &text) {
+        auto *box = qobject_cast<QComboBox *>(form.findComponent(QLatin1String(name)));
+        ASSERT_TRUE(box);
+        const int index = box->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    };
+    auto tabStops = [wizard](QWidget *first) {
+        QStringList names;
+        first->setFocus(Qt::OtherFocusReason);
+        settle();
+        for (QWidget *w = first; names.size() < 16; w = QApplication::focusWidget()) {
+            const auto *button = qobject_cast<QAbstractButton *>(w);
+            names << (w->objectName().isEmpty() && button ? button->text() : w->objectName());
+            if (!wizard->isAncestorOf(w))
+                break;
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(w, &tab);
+            settle();
+        }
+        return names;
+    };
+
+    wizard->next();
+    choose("RGPMLTypeList", QStringLiteral("BTX - Bitorisch schiefgekreuzt"));
+    auto widget = [&form](const QString &name) { return qobject_cast<QWidget *>(form.findComponent(name)); };
+    EXPECT_EQ(tabStops(widget(QStringLiteral("RGPMLTypeList"))),
+        (QStringList { "RGPMLTypeList", "RgpMlR0FlEdit", "RgpMlR0StEdit", "RgpMlDptflEdit", "RgpMlDptstEdit",
+            "RgpMlAxisEdit", "< &Back", "&Next >", "Main_TreeView" }));
+
+    wizard->showPage(RGPWizard::FinalLensPage);
+    choose("RGPTypeList", QStringLiteral("Kerafit"));
+    choose("RGPMatList", QStringLiteral("Fluorat 30"));
+    const QStringList stops = tabStops(widget(QStringLiteral("RGPTypeList")));
+    ASSERT_GE(stops.size(), 6);
+    EXPECT_EQ(stops.mid(0, 5),
+        (QStringList { "RGPTypeList", "RGPCatalogBtn", "RGPMatList", "RGPColList", "RGPMatAssistBtn" }));
+    EXPECT_EQ(stops.mid(stops.size() - 3), (QStringList { "< &Back", "&Next >", "Main_TreeView" }));
+    // The parameters between them, line by line as they stand on the page.
+    QList<QPoint> places;
+    for (const QString &name : stops.mid(5, stops.size() - 8)) {
+        ASSERT_TRUE(name.startsWith(u"C_")) << name.toStdString();
+        places << widget(name)->pos();
+    }
+    EXPECT_GE(places.size(), 3);
+    EXPECT_TRUE(std::is_sorted(places.cbegin(), places.cend(),
+        [](const QPoint &a, const QPoint &b) { return std::pair(a.y(), a.x()) < std::pair(b.y(), b.x()); }));
+    EXPECT_EQ(form.Right_PageControl()->currentIndex(), PageIndex::RigidLensWizard)
+        << "reaching the tree by Tab changes no page";
     form.close();
 }
 

@@ -307,6 +307,7 @@ TEST_F(CatalogOrderPageTest, EditsCheckRangeAndStepAndSpinFromTheMidpoint)
     // Outside the delivery range: the message, the edit emptied.
     enterValue(radius, QStringLiteral("8.5"));
     EXPECT_EQ(messages.texts(), QStringList { "Der Wert befindet sich außerhalb des Lieferbereiches!" });
+    EXPECT_EQ(messages.messages.last().icon, MessageService::Icon::Plain);
     EXPECT_TRUE(radius->text().isEmpty());
 
     // Spin buttons: from the midpoint on an empty edit, held at the bounds.
@@ -361,6 +362,7 @@ TEST_F(CatalogOrderPageTest, AddingStoresTheDialogLinesThenTheArticle)
     EXPECT_EQ(messages.texts().last(),
         QStringLiteral("Die Contactlinse wurde auf die Bestellliste übernommen!\r\n"
                        "Wollen Sie eine weitere Linse eingeben?"));
+    EXPECT_EQ(messages.messages.last().icon, MessageService::Icon::Information);
     // The new commission, quote and all, is known to the next dialog.
     EXPECT_EQ(db.masterData().referenceNames(), QStringList { "Frau O'Neill" });
     const QStringList stored
@@ -551,6 +553,48 @@ TEST_F(CatalogOrderPageTest, PreOrderDialogHasNoCancel)
     EXPECT_EQ(store.DataTable().mid(0, 3),
         (QStringList {
             "SIDE=Rechts", "EXCHANGE=-1", "REFERENCENAME=Müller'); DROP TABLE ReferenceName; --" }));
+}
+
+// Nothing of the pre-order dialog is cut or overlaps, the notice stays readable while it is
+// typed, and no title bar offers buttons (the dialog ends only through "Übernehmen"): the
+// dialog shows its caption itself.
+TEST_F(CatalogOrderPageTest, PreOrderDialogShowsEveryTextWhole)
+{
+    TOrbaDataObj store;
+    TPreOrderForm dialog(WorkbenchServices { .database = &db, .messages = &messages }, store);
+    dialog.show();
+    QApplication::processEvents();
+    QList<QWidget *> shown;
+    for (QWidget *w : dialog.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w->isVisible())
+            shown << w;
+    }
+    ASSERT_EQ(shown.size(), 11);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QWidget *w = shown.at(i);
+        SCOPED_TRACE(w->objectName().isEmpty() ? w->metaObject()->className() : qPrintable(w->objectName()));
+        EXPECT_GE(w->width(), w->sizeHint().width()) << "cut";
+        EXPECT_TRUE(dialog.rect().contains(w->geometry()));
+        for (qsizetype j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(w->geometry().intersects(shown.at(j)->geometry()))
+                << qPrintable(shown.at(j)->objectName());
+    }
+    const QLineEdit *prompt = dialog.fitterBox()->lineEdit();
+    EXPECT_GE(prompt->width(), prompt->fontMetrics().horizontalAdvance(QStringLiteral("Bitte auswählen")));
+
+    auto *notice = dialog.findChild<TVelmoEdit *>(QStringLiteral("RGPBemList"));
+    sendFocus(notice, QEvent::FocusIn);
+    EXPECT_NE(notice->palette().color(QPalette::Text), notice->palette().color(QPalette::Base));
+
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    auto *caption = dialog.findChild<QWidget *>(QStringLiteral("CaptionPanel"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->findChild<QLabel *>()->text(), QStringLiteral("Zusätzliche Bestellangaben:"));
+    for (Qt::WindowType button : { Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+             Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint, Qt::WindowContextHelpButtonHint })
+        EXPECT_FALSE(flags.testFlag(button)) << button;
+    dialog.AddBtnClick();
 }
 
 } // namespace

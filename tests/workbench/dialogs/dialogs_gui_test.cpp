@@ -65,29 +65,53 @@ TEST(DialogsTest, TextDialogOpensWithTheFocusInTheEdit)
     }
 }
 
-// The real message box: Enter presses the default button.
+// The real message box: Enter presses the default button; the box carries the icon asked for.
 TEST(DialogsTest, EnterAnswersTheQuestionWithItsDefault)
 {
     const struct
     {
         const char *name;
         MessageService::DefaultAnswer defaultAnswer;
+        MessageService::Icon icon;
         bool answer;
-    } cases[] = { { "default yes", MessageService::DefaultAnswer::Yes, true },
-        { "default no", MessageService::DefaultAnswer::No, false } };
+        QMessageBox::Icon shown;
+    } cases[] = {
+        { "default yes", MessageService::DefaultAnswer::Yes, MessageService::Icon::Question, true,
+            QMessageBox::Question },
+        { "default no, information", MessageService::DefaultAnswer::No, MessageService::Icon::Information,
+            false, QMessageBox::Information },
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QTimer::singleShot(0, [] {
+        QMessageBox::Icon shown = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&shown] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
+            shown = box->icon();
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
             QApplication::sendEvent(box, &enter);
         });
         DialogMessageService dialogs;
-        EXPECT_EQ(dialogs.askYesNo(
-                      QStringLiteral("Wollen Sie den Datensatz wirklich löschen?"), {}, c.defaultAnswer),
+        EXPECT_EQ(dialogs.askYesNo(QStringLiteral("Wollen Sie den Datensatz wirklich löschen?"), {},
+                      c.defaultAnswer, c.icon),
             c.answer);
+        EXPECT_EQ(shown, c.shown);
     }
+}
+
+// A plain message has no icon.
+TEST(DialogsTest, PlainMessageBoxHasNoIcon)
+{
+    QMessageBox::Icon shown = QMessageBox::Critical;
+    QTimer::singleShot(0, [&shown] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->icon();
+        box->accept();
+    });
+    DialogMessageService().show(
+        MessageService::Icon::Plain, QStringLiteral("Der Wert befindet sich außerhalb des Lieferbereiches!"));
+    EXPECT_EQ(shown, QMessageBox::NoIcon);
 }
 
 TEST(DialogsTest, DeliveryDateCalendarSpeaksGerman)
@@ -137,6 +161,31 @@ TEST(DialogsTest, TextDialogTakesClearsOrCancels)
     child<QToolButton>(form, "closebtn")->click();
     EXPECT_FALSE(form.Overwrite());
     EXPECT_EQ(form.Bemerkung(), QStringLiteral("bleibt"));
+}
+
+// Enter in the text presses "Übernehmen"; on an empty text there is nothing to take.
+TEST(DialogsTest, EnterInTheTextTakesIt)
+{
+    const struct
+    {
+        const char *typed;
+        bool taken;
+    } cases[] = { { "Frau Meier", true }, { "", false } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        TBemForm form;
+        form.setBemerkung(QStringLiteral("alt"));
+        form.show();
+        form.activateWindow();
+        QApplication::processEvents();
+        auto *edit = child<QLineEdit>(form, "BemEdit");
+        edit->setText(QString::fromUtf8(c.typed));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(edit, &enter);
+        EXPECT_EQ(form.Overwrite(), c.taken);
+        EXPECT_EQ(form.isVisible(), !c.taken);
+        EXPECT_EQ(form.Bemerkung(), c.taken ? QString::fromUtf8(c.typed) : QStringLiteral("alt"));
+    }
 }
 
 TEST(DialogsTest, DeliveryDateDialogByChoice)

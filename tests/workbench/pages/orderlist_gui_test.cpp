@@ -409,6 +409,7 @@ TEST_F(OrderListTest, DeletesDuplicatesAndAsksForDetails)
     EXPECT_EQ(listedIds(model()), (QList<qint64> { a, b, c }));
     EXPECT_EQ(messages.texts(), QStringList { "Wollen Sie den Datensatz wirklich löschen?" });
     EXPECT_EQ(messages.messages[0].defaultAnswer, MessageService::DefaultAnswer::No) << "Enter never deletes";
+    EXPECT_EQ(messages.messages[0].icon, MessageService::Icon::Information);
     // The Delete key asks too.
     messages.answers = { true };
     page.grid()->setFocus();

@@ -296,14 +296,44 @@ TEST_F(RGPWizardTest, MeasuringLensChecks)
     }
 }
 
+// The entries of pages 1 and 2 are named by their label's caption as it stands.
 TEST_F(RGPWizardTest, OutOfRangeEntryIsEmptiedWithTheRangeMessage)
 {
-    enterMeasuringLens({ 4, "13" });
-    EXPECT_EQ(edit("RgpMlR0FlEdit")->text(), "");
-    EXPECT_EQ(messages.texts(),
-        QStringList {
-            "Eingabewert für [] nicht im zulässigen Bereich von [5.00 bis 12.00]\n\rEingabewerte bitte "
-            "korrigieren!..." });
+    struct Case
+    {
+        const char *entry;
+        int geometry; // -1: an entry of the over-refraction page
+        const char *value;
+        const char *name;
+        const char *range;
+    };
+    const Case cases[] = {
+        { "RgpMlR0FlEdit", 4, "13", "Ro", "5.00 bis 12.00" },
+        { "RgpMlR0StEdit", 0, "4", "R0 st.", "5.00 bis 12.00" },
+        { "RgpMlDptflEdit", 3, "30", "sph", "-25.00 bis 25.00" },
+        { "RgpMlDptstEdit", 1, "-31", "F´v st.", "-30.00 bis 30.00" },
+        { "RgpMlAxisEdit", 2, "200", "A. ges.", "-100.00 bis 180.00" },
+        { "RGPURSphEdit", -1, "26", "Sph", "-25.00 bis 25.00" },
+        { "RGPURHsaEdit", -1, "30", "HSA", "6.00 bis 20.00" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        wizard->reset();
+        messages.messages.clear();
+        if (c.geometry >= 0) {
+            enterMeasuringLens({ c.geometry, "" });
+        } else {
+            enterMeasuringLens(kRtMeasuring);
+            wizard->next();
+            ASSERT_EQ(wizard->currentIndex(), RGPWizard::OverRefractionPage);
+        }
+        enterValue(edit(c.entry), QString::fromUtf8(c.value));
+        EXPECT_EQ(edit(c.entry)->text(), "");
+        EXPECT_EQ(messages.texts(),
+            QStringList { QStringLiteral("Eingabewert für [%1] nicht im zulässigen Bereich von [%2]\n\r"
+                                         "Eingabewerte bitte korrigieren!...")
+                              .arg(QString::fromUtf8(c.name), QString::fromUtf8(c.range)) });
+    }
 }
 
 TEST_F(RGPWizardTest, OverRefractionShownAtVertexDistanceZero)
@@ -416,6 +446,7 @@ TEST_F(RGPWizardTest, BestellenHandsOutThePositionLinesInOrder)
     child<QComboBox>("RGPFitterList")->setCurrentText("Anna Anpasser");
     optionScript = [](TOptionForm &form) { form.save(); };
     choose(child<QComboBox>("RGPOptionList"), "Übergangsgestaltung");
+    wizard->button(WizardPage::Button::Finish)->setFocus(); // as the click moves it
     wizard->finish();
     ASSERT_EQ(positions.size(), 1);
     EXPECT_EQ(positions.first().lines(),
@@ -425,13 +456,18 @@ TEST_F(RGPWizardTest, BestellenHandsOutThePositionLinesInOrder)
             "FITTER=Anna Anpasser", "JunctionDesign=weich verblendet" }));
     EXPECT_EQ(child<QComboBox>("RGPComList")->findText("FRAU MEIER"), 0);
 
-    // The receiver stored it: another lens starts at the measuring lens, all empty.
+    // The receiver stored it: another lens starts at the measuring lens, all empty but for
+    // commission and remark (usually the other eye of the same client).
     wizard->positionStored();
     EXPECT_EQ(messages.messages.last().text,
         "Die Contactlinse wurde auf die Bestellliste übernommen!\r\nWollen Sie eine weitere Linse anpassen?");
+    EXPECT_EQ(messages.messages.last().icon, MessageService::Icon::Information);
     EXPECT_EQ(wizard->currentIndex(), 1);
     EXPECT_EQ(child<QComboBox>("RGPMLTypeList")->currentIndex(), -1);
     EXPECT_EQ(edit("C_DIAMETER")->text(), "");
+    EXPECT_FALSE(child<QCheckBox>("RGPRgaBtn")->isChecked());
+    EXPECT_EQ(child<QComboBox>("RGPComList")->currentText(), "Frau Meier");
+    EXPECT_EQ(edit("RGPBemList")->text(), "eilig");
 }
 
 TEST_F(RGPWizardTest, NoFurtherLensAsksForTheStartPage)

@@ -138,6 +138,23 @@ TEST_F(SoftLensWizardTest, PagesButtonsAndNames)
     EXPECT_TRUE(summary->rightEyeButton()->isChecked());
 }
 
+// Each page opens with the focus on its first field.
+TEST_F(SoftLensWizardTest, PagesOpenWithTheFocusOnTheirFirstField)
+{
+    EXPECT_EQ(QApplication::focusWidget(), edit("WLHHRflEdit"));
+    // The focused field stays readable.
+    const QPalette look = edit("WLHHRflEdit")->palette();
+    EXPECT_NE(look.color(QPalette::Text), look.color(QPalette::Base));
+    enterRefraction();
+    chooseType(QStringLiteral("AQUAMED-TO"));
+    input->materialBox()->setCurrentIndex(0);
+    wizard->next();
+    ASSERT_EQ(wizard->currentIndex(), SoftLensWizard::SummaryPage);
+    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>("WlRACheck"));
+    wizard->back();
+    EXPECT_EQ(QApplication::focusWidget(), edit("WLHHRflEdit"));
+}
+
 TEST_F(SoftLensWizardTest, TypeChoiceShowsTheInputsOfTheCatalogSetOrTheDesignWords)
 {
     struct Case
@@ -173,10 +190,19 @@ TEST_F(SoftLensWizardTest, TypeChoiceShowsTheInputsOfTheCatalogSetOrTheDesignWor
         chooseType(QString::fromLatin1(c.type));
         EXPECT_EQ(messages.texts().size(), c.belowMinimum ? 1 : 0)
             << messages.texts().join(u'|').toStdString();
+        // A type refused for its diameter takes its panel with it; the panel stays set up
+        // for the next choice.
+        EXPECT_EQ(shown("WLInputPanel"), !c.belowMinimum);
+        const auto configured = [this, &c](const QString &name) {
+            const QWidget *w = child<QWidget>(name.toLatin1().constData());
+            return c.belowMinimum && w->parentWidget()->objectName() == u"WLInputPanel"
+                ? !w->isHidden()
+                : shown(name.toLatin1().constData());
+        };
         for (const QString &name : c.shownNames)
-            EXPECT_TRUE(shown(name.toLatin1().constData())) << name.toStdString();
+            EXPECT_TRUE(configured(name)) << name.toStdString();
         for (const QString &name : c.hiddenNames)
-            EXPECT_FALSE(shown(name.toLatin1().constData())) << name.toStdString();
+            EXPECT_FALSE(configured(name)) << name.toStdString();
         QStringList materials;
         for (int i = 0; i < input->materialBox()->count(); ++i)
             materials << input->materialBox()->itemText(i);
@@ -243,6 +269,9 @@ TEST_F(SoftLensWizardTest, CalculatedDiameterBelowTheLastSetsMinimumEmptiesTheTy
     EXPECT_EQ(input->typeList()->currentIndex(), -1);
     EXPECT_TRUE(input->typeText().isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), input->typeList());
+    // What is shown belongs to the type shown: none.
+    for (const char *name : { "WLInputPanel", "WlMatBox", "WLCLMatLabel", "WLMatAssistBtn", "KatalogBtn" })
+        EXPECT_FALSE(shown(name)) << name;
 
     // Aquamed's last set (SONDER) starts at 13.0: the 13.6 stands.
     messages.messages.clear();
@@ -363,6 +392,7 @@ TEST_F(SoftLensWizardTest, BestellenChecksTheParameterSetsAndHandsOutThePosition
         QStringList {
             "Die Contactlinse wurde auf die Bestellliste übernommen!\r\nWollen Sie eine weitere Linse "
             "anpassen?" });
+    EXPECT_EQ(messages.messages.last().icon, MessageService::Icon::Information);
     EXPECT_TRUE(startScreen);
     EXPECT_EQ(wizard->currentIndex(), SoftLensWizard::IntroPage);
     EXPECT_TRUE(input->dataCleared());

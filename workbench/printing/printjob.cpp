@@ -40,7 +40,7 @@ bool PrintJob::output(const QList<PrintRow> &rows)
     if (choice.target == OutputChoice::Target::Cancel)
         return false;
     const std::unique_ptr<QTextDocument> form
-        = layoutOrderForm(stored, m_store.parties(), m_services.today());
+        = layoutOrderForm(stored, m_store.parties(m_services.maker), m_services.today());
     return outputDocument(*form, choice, m_services.parent);
 }
 

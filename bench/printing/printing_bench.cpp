@@ -119,7 +119,7 @@ int main(int argc, char **argv)
     QList<PrintRow> rows;
     for (const PrintStore::Position &p : store.positions(false))
         rows.append(*makePrintRow(p.lines, PrintKind::OrderList, formats, kDigits));
-    const auto form = layoutOrderForm(rows, store.parties(), QDate::currentDate());
+    const auto form = layoutOrderForm(rows, store.parties({}), QDate::currentDate());
     setup.finishedHtml = form->toHtml();
     setup.finishedText = form->toPlainText();
 

@@ -84,6 +84,55 @@ const QList<MaterialSeed> &materialSeeds()
     return seeds;
 }
 
+// The template columns of PrintFormat and the key of its default row.
+const QStringList kPrintTexts { QStringLiteral("Header"), QStringLiteral("Params1"),
+    QStringLiteral("Params2"), QStringLiteral("Params3"), QStringLiteral("Params4"),
+    QStringLiteral("Params5") };
+const QString kDefaultKey = QStringLiteral("DEF*");
+const QStringList kSupplierColumns { QStringLiteral("ServiceTelefon"), QStringLiteral("Telefon"),
+    QStringLiteral("Telefax"), QStringLiteral("email") };
+
+// The default templates of the first schema; a later step replaces them where unchanged.
+QVariantList firstDefaultTexts()
+{
+    return { QStringLiteral("[TYP] [UTYP]  Variante: [VARIANTE]"),
+        QStringLiteral("Material: [MAT]  Farbe: [COLOR]"),
+        QStringLiteral("r0: [RADIUSBASECURVE]  dg: [DIAMETER]  Sph: [SPHERE]"),
+        QStringLiteral("Zyl: [CYLINDER]  Achse: [AXISCYLINDER]  Prisma: [PRISM]"),
+        QStringLiteral("Auge: [SIDE]"), QString() };
+}
+
+// The service numbers the first schema seeded; they named another address than the catalog.
+QVariantList firstSupplier()
+{
+    return { QStringLiteral("+49 (0)7231 4470-20"), QStringLiteral("+49 (0)7231 4470-0"),
+        QStringLiteral("+49 (0)7231 4470-99"), QStringLiteral("service@velmo-linsen.de") };
+}
+
+// The maker's numbers as the shipped catalog's main address gives them, with the service line.
+QVariantList makerSupplier()
+{
+    return { QStringLiteral("+49 551 30790-20"), QStringLiteral("+49 551 30790-0"),
+        QStringLiteral("+49 551 30790-99"), QStringLiteral("service@velmo-dodavuvorivad.de") };
+}
+
+// "a = ? AND b = ? ..." over columns that may hold NULL for an empty text.
+QString unchangedCondition(const QStringList &columns)
+{
+    QStringList parts;
+    for (const QString &c : columns)
+        parts << QLatin1String("COALESCE(") + c + QLatin1String(", '') = ?");
+    return parts.join(QLatin1String(" AND "));
+}
+
+QVariantList emptyForNull(QVariantList values)
+{
+    for (QVariant &v : values)
+        if (v.toString().isNull())
+            v = QString(QLatin1String(""));
+    return values;
+}
+
 QStringList critColumns()
 {
     QStringList columns;
@@ -176,18 +225,13 @@ OrbaSchema::Step version1()
     add(QStringLiteral(
         "CREATE VIEW rave AS SELECT * FROM OrderItems WHERE orderItemStatus = 0 AND Aktiv = 1"));
 
-    // Seed: what the program needs from the first start.
-    add(QStringLiteral("INSERT INTO PrintFormat (cltyp, clutyp, variante, Header, Params1, Params2, Params3, "
-                       "Params4, Params5) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        { QStringLiteral("DEF*"), QStringLiteral("DEF*"), QStringLiteral("DEF*"),
-            QStringLiteral("[TYP] [UTYP]  Variante: [VARIANTE]"),
-            QStringLiteral("Material: [MAT]  Farbe: [COLOR]"),
-            QStringLiteral("r0: [RADIUSBASECURVE]  dg: [DIAMETER]  Sph: [SPHERE]"),
-            QStringLiteral("Zyl: [CYLINDER]  Achse: [AXISCYLINDER]  Prisma: [PRISM]"),
-            QStringLiteral("Auge: [SIDE]"), QString() });
-    add(QStringLiteral("INSERT INTO Supplier (ServiceTelefon, Telefon, Telefax, email) VALUES (?, ?, ?, ?)"),
-        { QStringLiteral("+49 (0)7231 4470-20"), QStringLiteral("+49 (0)7231 4470-0"),
-            QStringLiteral("+49 (0)7231 4470-99"), QStringLiteral("service@velmo-linsen.de") });
+    // Seed: what the program needs from the first start (later steps bring it up to date).
+    add(QLatin1String("INSERT INTO PrintFormat (cltyp, clutyp, variante, ") + kPrintTexts.join(u", ")
+            + QLatin1String(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        QVariantList { kDefaultKey, kDefaultKey, kDefaultKey } + firstDefaultTexts());
+    add(QLatin1String("INSERT INTO Supplier (") + kSupplierColumns.join(u", ")
+            + QLatin1String(") VALUES (?, ?, ?, ?)"),
+        firstSupplier());
     for (const CriteriaGroup &g : criteriaGroups())
         for (const QString &text : g.texts)
             add(QStringLiteral(
@@ -215,7 +259,79 @@ OrbaSchema::Step version1()
     return step;
 }
 
+// The print templates of the maker's order form and one maker everywhere. Rows and values a
+// user added or changed stay as they are.
+OrbaSchema::Step version2()
+{
+    OrbaSchema::Step step;
+    const QVariantList defaultKeys { kDefaultKey, kDefaultKey, kDefaultKey };
+    for (const OrbaSchema::PrintFormatRow &row : OrbaSchema::shippedPrintFormats()) {
+        QVariantList texts;
+        for (const QString &t : row.texts)
+            texts << t;
+        const QVariantList keys { row.cltyp, row.clutyp, row.variante };
+        if (keys == defaultKeys) {
+            step.append({ QLatin1String("UPDATE PrintFormat SET ") + kPrintTexts.join(QLatin1String(" = ?, "))
+                    + QLatin1String(" = ? WHERE cltyp = ? AND clutyp = ? AND variante = ? AND ")
+                    + unchangedCondition(kPrintTexts),
+                texts + keys + emptyForNull(firstDefaultTexts()) });
+            continue;
+        }
+        step.append(
+            { QLatin1String("INSERT INTO PrintFormat (cltyp, clutyp, variante, ") + kPrintTexts.join(u", ")
+                    + QLatin1String(
+                        ") SELECT ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM PrintFormat "
+                        "WHERE cltyp = ? AND clutyp = ? AND variante = ?)"),
+                keys + texts + keys });
+    }
+    step.append({ QLatin1String("UPDATE Supplier SET ") + kSupplierColumns.join(QLatin1String(" = ?, "))
+            + QLatin1String(" = ? WHERE rowid = (SELECT MIN(rowid) FROM Supplier) AND ")
+            + unchangedCondition(kSupplierColumns),
+        makerSupplier() + firstSupplier() });
+    return step;
+}
+
 } // namespace
+
+QList<OrbaSchema::PrintFormatRow> OrbaSchema::shippedPrintFormats()
+{
+    // One line per group of the maker's form, the group's caption first; fields separated by
+    // tabs stand in columns, and a field or line whose values all print empty is left off.
+    // Captions and units follow the field definitions; every parameter column has its place,
+    // so every value a position carries is printed.
+    const QString header = QStringLiteral("[TYP] [UTYP]  Variante: [VARIANTE]");
+    const QString lens = QStringLiteral("Linse\tMaterial: [MAT]\tFarbe: [COLOR]");
+    const QString backSurface = QStringLiteral(
+        "Rückfläche\tr0: [RADIUSBASECURVE] mm\tr01: [RADIUSBASECURVE2] mm\tAchse: [AXISCOMPLETE]°\t"
+        "Exz.: [EXCENTRICITY]\n"
+        "\tdg: [DIAMETER] mm\tRadienkl.: [BASECURVETYPE]\tOptikzone: [OVALOPTICZONE]\t"
+        "Profil: [CORNEOSKLERALPROFILS]\n"
+        "\tExz. 90°: [EXCENTRICITY90]\tExz. 180°: [EXCENTRICITY180]\tExz. 270°: [EXCENTRICITY270]");
+    const QString prismAndNear = QStringLiteral(
+        "\tPrisma: [PRISM] cm/m\tPrismenlage: [_PRSL]\tNahzone: [NAHWIRKUNGSZONE]\tNahprofil: [NEARPROFILE]");
+    const QString power
+        = QStringLiteral("Wirkung\tSph: [SPHERE] dpt\tZyl: [CYLINDER] dpt\tZyl.-Achse: [AXISCYLINDER]°\t"
+                         "F'v st.: [DIOPTRESTEAP] dpt\n")
+        + prismAndNear;
+    // A back-surface toric lens is ordered by the powers of its two principal meridians.
+    const QString bitoricPower
+        = QStringLiteral("Wirkung\tF'v fl.: [SPHERE] dpt\tF'v st.: [DIOPTRESTEAP] dpt\n") + prismAndNear;
+    const QString zones = QStringLiteral(
+        "Zonen\tD0: [BACKOPTICDIAMETER] mm\tD1: [BACKOPTICDIAMETER1] mm\tD2: [BACKOPTICDIAMETER2] mm\t"
+        "D3: [BACKOPTICDIAMETER3] mm\n"
+        "\tR1 fl.: [RADIUS1FLAT] mm\tR2 fl.: [RADIUS2FLAT] mm\tR3 fl.: [RADIUS3FLAT] mm\n"
+        "\tR1 st.: [RADIUS1STEAP] mm\tR2 st.: [RADIUS2STEAP] mm\tR3 st.: [RADIUS3STEAP] mm\n"
+        "\t1.R 180°: [1. RADIUS 180°] mm\t1.R 270°: [1. RADIUS 270°] mm\t2.R 90°: [2. RADIUS 90°] mm\n"
+        "\t2.R 180°: [2. RADIUS 180°] mm\t2.R 270°: [2. RADIUS 270°] mm\t3.R 180°: [3. RADIUS 180°] mm\t"
+        "3.R 270°: [3. RADIUS 270°] mm");
+    const QString rest = QStringLiteral("Weitere\tAusführung: [PROTYPE]\tlob: [LOB]\taflm: [AFLM]");
+    const QString anyKey = QStringLiteral("*");
+    return {
+        { kDefaultKey, kDefaultKey, kDefaultKey, { header, lens, backSurface, power, zones, rest } },
+        { anyKey, QStringLiteral("BT"), anyKey, { {}, {}, {}, bitoricPower, {}, {} } },
+        { anyKey, QStringLiteral("BTC"), anyKey, { {}, {}, {}, bitoricPower, {}, {} } },
+    };
+}
 
 QStringList OrbaSchema::orderItemParameterColumns()
 {
@@ -282,7 +398,7 @@ QString OrbaSchema::quoted(const QString &identifier)
 
 QList<OrbaSchema::Step> OrbaSchema::steps()
 {
-    return { version1() };
+    return { version1(), version2() };
 }
 
 bool OrbaSchema::migrate(QSqlDatabase db, QString &error)

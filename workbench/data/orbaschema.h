@@ -11,7 +11,7 @@
 class OrbaSchema
 {
 public:
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
 
     struct Statement
     {
@@ -21,6 +21,18 @@ public:
     using Step = QList<Statement>;
 
     static QList<Step> steps();
+
+    // A row of the print templates: its keys and its texts (Header, Params1 to Params5).
+    struct PrintFormatRow
+    {
+        QString cltyp;
+        QString clutyp;
+        QString variante;
+        QStringList texts;
+    };
+    // The rows the program ships: the default row ("DEF*" in all keys) names every parameter
+    // column, grouped as the maker's form reads; rows by sub-type give a kind its own captions.
+    static QList<PrintFormatRow> shippedPrintFormats();
 
     // Brings the file on `db` to kVersion: every pending step and the new user_version in
     // one transaction, so a failure leaves the file at its old version. A file of a newer

@@ -256,11 +256,12 @@ QStringList PositionStore::orderItemLines(qint64 id) const
     return lines;
 }
 
-QList<QSqlRecord> PositionStore::orderItemsToSend() const
+QList<QSqlRecord> PositionStore::activeOrderItems(bool done) const
 {
     QList<QSqlRecord> rows;
     QSqlQuery query(m_db.connection());
-    if (!query.exec(QStringLiteral("SELECT * FROM OrderItems WHERE Aktiv = 1 AND ") + statusCondition(false)
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT * FROM OrderItems WHERE Aktiv = 1 AND ") + statusCondition(done)
             + QStringLiteral(" ORDER BY ID")))
         return rows;
     while (query.next())

@@ -63,9 +63,10 @@ public:
     QString orderItemText(qint64 id, const QString &column) const;
     // Every column of one position as name=value lines (empty values left out).
     QStringList orderItemLines(qint64 id) const;
-    // The open, active positions with every column in table order, by ID: what the next
-    // online order sends.
-    QList<QSqlRecord> orderItemsToSend() const;
+    // The active positions, open (done false) or done (done true), with every column in table
+    // order, by ID: the open ones are what the next online order sends and the fax print puts
+    // on the form; nothing when the read fails.
+    QList<QSqlRecord> activeOrderItems(bool done) const;
 
     // Forgets the cached columns; the connection calls it when it closes.
     void forgetColumns() { m_columns.clear(); }

@@ -112,7 +112,7 @@ QFuture<DispatchOutcome> OrderDispatch::start()
     m_order.SetOrder(head);
     m_order.SetAddress(address);
 
-    const QList<QSqlRecord> rows = m_services.database->positions().orderItemsToSend();
+    const QList<QSqlRecord> rows = m_services.database->positions().activeOrderItems(false);
     if (rows.isEmpty())
         return ready(stop(DispatchOutcome::NothingOpen, {}, kNothingOpenMessage));
     if (!m_prompts.masterDataComplete(kDispatchMasterDataMessage))

@@ -2,9 +2,11 @@
 
 #include "catalog/catalogconfig.h"
 #include "catalog/txmlcatalog.h"
+#include "data/orbadatabase.h"
 #include "services/fileversion.h"
 #include "services/programtitle.h"
 #include "services/systeminfo.h"
+#include "text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,23 +16,16 @@
 
 namespace {
 
-// The maker's contact data as the contact button lists them.
-struct MakerContact
-{
-    QString street = QStringLiteral("Brunnenstraße 12");
-    QString town = QStringLiteral("75175 Pforzheim");
-    QString phone = QStringLiteral("+49 (0)7231 4470-0");
-    QString fax = QStringLiteral("+49 (0)7231 4470-99");
-    QString mail = QStringLiteral("info@velmo-linsen.de");
-    QString contacts = QStringLiteral("Frau Kerstin Albrecht, Herr Jonas Reuter");
-    QString supportPhone = QStringLiteral("+49 (0)7231 4470-20");
-};
+// Whom the fitter asks about the program; the maker's address and numbers are those of the
+// catalog and the service line's, so that every place names one maker.
+const QString kContacts = QStringLiteral("Frau Kerstin Albrecht, Herr Jonas Reuter");
 
 } // namespace
 
 InfoPage::InfoPage(const WorkbenchServices &services, QWidget *parent)
     : QWidget(parent)
     , m_catalog(services.catalog)
+    , m_database(services.database)
 {
     setObjectName(QStringLiteral("INFO"));
 
@@ -136,14 +131,16 @@ void InfoPage::showCatalogInfo()
 
 void InfoPage::showContactInfo()
 {
-    const MakerContact c;
-    setLines({ CatalogConfig::makerName(), QStringLiteral("Team QUENDAL"), c.street, c.town,
-        QStringLiteral("GERMANY"), QString(), QStringLiteral("Telefon ") + c.phone,
-        QStringLiteral("Telefax ") + c.fax, c.mail, QString(), QString(),
+    const TAddress maker = m_catalog ? m_catalog->address() : TAddress {};
+    const QString supportPhone
+        = m_database && m_database->isOpen() ? m_database->masterData().supplier().serviceTelefon : QString();
+    setLines({ CatalogConfig::makerName(), QStringLiteral("Team QUENDAL"), maker.Street,
+        Text::trim(QString(maker.Zip + u' ' + maker.City)), QStringLiteral("GERMANY"), QString(),
+        QStringLiteral("Telefon ") + maker.Phone, QStringLiteral("Telefax ") + maker.Fax, maker.Email,
+        QString(), QString(),
         QStringLiteral("Bei Anwendungsproblemen mit ORBA-direct können Sie sich an unser Team QUENDAL "
                        "wenden:"),
-        QString(), QStringLiteral("Kontakte :  ") + c.contacts,
-        QStringLiteral("Telefon : ") + c.supportPhone });
+        QString(), QStringLiteral("Kontakte :  ") + kContacts, QStringLiteral("Telefon : ") + supportPhone });
 }
 
 void InfoPage::showSystemInfo()

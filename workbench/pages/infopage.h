@@ -6,6 +6,7 @@
 
 class QLabel;
 class QPushButton;
+class OrbaDatabase;
 class QTextEdit;
 class TXMLCatalog;
 
@@ -31,6 +32,7 @@ private:
     void setLines(const QStringList &lines);
 
     const TXMLCatalog *m_catalog;
+    OrbaDatabase *m_database;
     QLabel *m_versionLabel;
     QLabel *m_buildLabel;
     QLabel *m_noticeLabel;

@@ -40,7 +40,7 @@ bool PrintJob::output(const QList<PrintRow> &rows)
     if (choice.target == OutputChoice::Target::Cancel)
         return false;
     const std::unique_ptr<QTextDocument> form
-        = layoutOrderForm(stored, m_store.parties(), m_services.today());
+        = layoutOrderForm(stored, m_store.parties(m_services.maker), m_services.today());
     const bool done = outputDocument(*form, choice, m_services.parent);
     if (done && choice.target == OutputChoice::Target::PdfFile && m_services.pdfWritten)
         m_services.pdfWritten(choice.pdfPath);

@@ -29,6 +29,7 @@ public:
     {
         OrbaDatabase *database = nullptr; // must be set
         FieldDigits digits;
+        TAddress maker; // the recipient: the catalog's main address
         OutputChooser chooseOutput;
         std::function<void(const QString &message)> showError;
         // The master-data gate of the order-list prints (shows its own message); true to go on.

@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextFrameFormat>
+#include <QTextOption>
 #include <QTextTable>
 
 #include <cmath>
@@ -18,6 +19,13 @@
 namespace {
 
 constexpr int kBodyPoints = 10;
+
+// The layout's unit: the screen's logical dots per inch, as the document measures text.
+qreal dotsPerMm()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return (screen ? qRound(screen->logicalDotsPerInchY()) : 96) / 25.4;
+}
 
 QTextCharFormat charFormat(int points, bool bold, const QColor &color = Qt::black)
 {
@@ -106,6 +114,9 @@ void insertHead(QTextCursor &cursor, const PrintParties &parties, const QDate &d
     maker.setBlockFormat(spaced);
     maker.insertText(QStringLiteral("Empfänger"), labelFormat());
     maker.insertBlock(QTextBlockFormat());
+    insertLines(maker,
+        { { parties.makerName, strong }, { parties.makerStreet, plain }, { parties.makerZipCity, plain } });
+    maker.insertBlock();
     insertPairs(maker, { { QStringLiteral("Fax"), parties.makerFax } });
     maker.insertBlock();
     insertPairs(maker, { { QStringLiteral("Tel."), parties.makerPhone } });
@@ -135,16 +146,30 @@ void insertPosition(QTextCursor &cursor, const PrintRow &row, int number)
     QTextBlockFormat body;
     body.setTopMargin(1);
     cursor.insertBlock(body);
-    cursor.insertText(row.texts.header, charFormat(kBodyPoints + 3, true));
+    // Blanks around an empty sub-type are no part of the lens's name.
+    cursor.insertText(row.texts.header.simplified(), charFormat(kBodyPoints + 3, true));
 
-    QTextCharFormat fixed = charFormat(kBodyPoints + 1, false);
+    // Nine points set a field of 19 characters ("F'v st.: -10.25 dpt") within its column.
+    QTextCharFormat fixed = charFormat(kBodyPoints - 1, false);
     fixed.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    fixed.setFontPointSize(kBodyPoints + 1);
-    for (const QString &line : row.texts.params) {
-        if (Text::trimmed(line).isEmpty())
-            continue;
-        cursor.insertBlock(body);
-        cursor.insertText(line, fixed);
+    fixed.setFontPointSize(kBodyPoints - 1);
+    // The fields of a template line (between tabs) stand in columns: the group's caption as
+    // a label, then four values.
+    QTextBlockFormat fields = body;
+    QList<QTextOption::Tab> stops;
+    for (const qreal mm : { 22.0, 60.0, 98.0, 136.0 })
+        stops.append(QTextOption::Tab(mm * dotsPerMm(), QTextOption::LeftTab));
+    fields.setTabPositions(stops);
+    for (const QString &text : row.texts.params) {
+        for (const QString &line : text.split(u'\n')) {
+            if (Text::trimmed(line).isEmpty())
+                continue;
+            cursor.insertBlock(fields);
+            const qsizetype tab = line.indexOf(u'\t');
+            if (tab > 0)
+                cursor.insertText(line.left(tab), labelFormat());
+            cursor.insertText(tab > 0 ? line.mid(tab) : line, fixed);
+        }
     }
     if (!row.options.isEmpty()) {
         cursor.insertBlock(body);
@@ -169,8 +194,7 @@ void insertPosition(QTextCursor &cursor, const PrintRow &row, int number)
 // paginated here and printed page for page as laid out.
 void setA4Pages(QTextDocument &doc)
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const qreal perMm = (screen ? qRound(screen->logicalDotsPerInchY()) : 96) / 25.4;
+    const qreal perMm = dotsPerMm();
     doc.setPageSize(QSizeF(210 * perMm, 297 * perMm));
     QTextFrameFormat page = doc.rootFrame()->frameFormat();
     page.setLeftMargin(18 * perMm);

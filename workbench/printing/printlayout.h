@@ -19,6 +19,9 @@ struct PrintParties
     QString zipCity;
     QString phone;
     QString fax;
+    QString makerName;
+    QString makerStreet;
+    QString makerZipCity;
     QString makerFax;
     QString makerPhone;
 };

@@ -5,6 +5,7 @@
 #include "text.h"
 
 #include <array>
+#include <utility>
 
 FieldDigits catalogFieldDigits(const TXMLCatalog &catalog)
 {
@@ -17,7 +18,13 @@ FieldDigits catalogFieldDigits(const TXMLCatalog &catalog)
     };
 }
 
-QString fillPlaceholders(QString templ, const OrderPosition &position, const FieldDigits &digits)
+namespace {
+
+// Marks around a filled value, so that the form can tell a field that printed nothing.
+constexpr char16_t kValueStart = u'\uE000';
+constexpr char16_t kValueEnd = u'\uE001';
+
+QString fill(QString templ, const OrderPosition &position, const FieldDigits &digits, bool marked)
 {
     for (const QString &line : position.lines()) {
         const auto [rawName, rawValue] = OrderPosition::split(Text::trim(line));
@@ -31,9 +38,72 @@ QString fillPlaceholders(QString templ, const OrderPosition &position, const Fie
             if (const std::optional<double> number = Numbers::parse(value, u'.'))
                 value = Numbers::fixed(*number, *places);
         }
-        templ.replace(at, tag.size(), value);
+        templ.replace(at, tag.size(), marked ? kValueStart + value + kValueEnd : value);
     }
     return templ;
+}
+
+// Whether a marked text holds filled values, and whether any of them printed something.
+struct FilledValues
+{
+    bool any = false;
+    bool printed = false;
+};
+
+FilledValues filledValues(const QString &text)
+{
+    FilledValues found;
+    for (qsizetype start = text.indexOf(kValueStart); start >= 0;
+         start = text.indexOf(kValueStart, start + 1)) {
+        found.any = true;
+        const qsizetype end = text.indexOf(kValueEnd, start);
+        found.printed = found.printed || end > start + 1;
+    }
+    return found;
+}
+
+QString unmarked(QString text)
+{
+    return text.remove(kValueStart).remove(kValueEnd);
+}
+
+} // namespace
+
+QString fillPlaceholders(QString templ, const OrderPosition &position, const FieldDigits &digits)
+{
+    return fill(std::move(templ), position, digits, false);
+}
+
+QString fillFormTemplate(const QString &templ, const OrderPosition &position, const FieldDigits &digits)
+{
+    QStringList lines;
+    QString caption; // the group caption of a line left out, for the group's next line
+    for (const QString &line : fill(templ, position, digits, true).split(u'\n')) {
+        if (!line.contains(u'\t')) {
+            lines << unmarked(line);
+            caption.clear();
+            continue;
+        }
+        QStringList fields;
+        FilledValues lineValues;
+        for (const QString &field : line.split(u'\t')) {
+            const FilledValues values = filledValues(field);
+            lineValues.any = lineValues.any || values.any;
+            lineValues.printed = lineValues.printed || values.printed;
+            if (!values.any || values.printed)
+                fields << unmarked(field);
+        }
+        if (lineValues.any && !lineValues.printed) {
+            if (!fields.first().isEmpty())
+                caption = fields.first();
+            continue;
+        }
+        if (fields.first().isEmpty())
+            fields.first() = caption;
+        caption.clear();
+        lines << fields.join(u'\t');
+    }
+    return lines.join(u'\n');
 }
 
 QString removeLeftoverPlaceholders(QString text)
@@ -136,7 +206,7 @@ std::optional<PrintRow> makePrintRow(const OrderPosition &position, PrintKind ki
     PrintRow row;
     row.texts = *set;
     for (QString *text : row.texts.texts())
-        *text = fillPlaceholders(*text, filling, digits);
+        *text = fillFormTemplate(*text, filling, digits);
     row.options = optionsText(position, kind);
     row.fitter = value("FITTER");
     row.referenceName = value("REFERENCENAME");

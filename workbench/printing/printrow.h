@@ -46,6 +46,14 @@ struct PrintRow
 // empty or non-numeric value prints as it stands.
 QString fillPlaceholders(QString templ, const OrderPosition &position, const FieldDigits &digits);
 
+// The pass of the printed form: fillPlaceholders, and in a line laid out in fields (parts
+// between tabs, the first the group's caption or empty on a group's further lines) a field
+// whose values all printed empty is left out, and so is the whole line when none of its values
+// printed anything, its group caption then going to the group's next line; so an empty value
+// leaves neither its caption nor its unit behind. Lines without a tab, further tags and tags
+// without a line stay as fillPlaceholders leaves them.
+QString fillFormTemplate(const QString &templ, const OrderPosition &position, const FieldDigits &digits);
+
 // Removes what no line filled: every "[...]" pair together with the blank after it, so
 // "[AXIS] R 7.80" reads "R 7.80". A "[" without a "]" after it stays.
 QString removeLeftoverPlaceholders(QString text);

@@ -112,27 +112,17 @@ QList<PrintRow> PrintStore::printRows() const
 QList<PrintStore::Position> PrintStore::positions(bool done) const
 {
     QList<Position> list;
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    query.prepare(QLatin1String("SELECT * FROM OrderItems WHERE Aktiv = 1 AND ")
-        + PositionStore::statusCondition(done) + QLatin1String(" ORDER BY ID"));
-    if (!query.exec()) {
-        fail(query.lastError().text());
-        return list;
-    }
-    const QSqlRecord record = query.record();
-    const int idColumn = record.indexOf(QStringLiteral("ID"));
-    while (query.next()) {
+    for (const QSqlRecord &record : m_database.positions().activeOrderItems(done)) {
         QStringList lines;
         lines.reserve(record.count());
         for (int c = 0; c < record.count(); ++c)
-            lines.append(record.fieldName(c) + u'=' + query.value(c).toString());
-        list.append({ query.value(idColumn).toLongLong(), OrderPosition(lines) });
+            lines.append(record.fieldName(c) + u'=' + record.value(c).toString());
+        list.append({ record.value(QStringLiteral("ID")).toLongLong(), OrderPosition(lines) });
     }
     return list;
 }
 
-PrintParties PrintStore::parties() const
+PrintParties PrintStore::parties(const TAddress &maker) const
 {
     PrintParties p;
     const MasterDataStore &master = m_database.masterData();
@@ -144,9 +134,11 @@ PrintParties PrintStore::parties() const
         p.phone = client->phone;
         p.fax = client->fax;
     }
-    const SupplierData supplier = master.supplier();
-    p.makerFax = supplier.telefax;
-    p.makerPhone = supplier.telefon;
+    p.makerName = maker.Name;
+    p.makerStreet = maker.Street;
+    p.makerZipCity = Text::trim(QString(maker.Zip + u' ' + maker.City));
+    p.makerFax = maker.Fax;
+    p.makerPhone = maker.Phone;
     return p;
 }
 

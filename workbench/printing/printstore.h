@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/catalogrecords.h"
 #include "order/orderposition.h"
 #include "printing/printformat.h"
 #include "printing/printlayout.h"
@@ -7,9 +8,9 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QString>
 
 class OrbaDatabase;
-#include <QString>
 
 // The print side of the workbench database: the template table, the scratch table that
 // holds the rows of the print being made (read back through QryParamPrint), the positions
@@ -38,8 +39,9 @@ public:
     // The columns of a stored position, in table order.
     QStringList positionColumns() const;
 
-    // The optician (first row of client) and the maker (first row of Supplier).
-    PrintParties parties() const;
+    // The optician (first row of client) and the maker as the catalog's main address names
+    // it, the address the online order goes to.
+    PrintParties parties(const TAddress &maker) const;
 
     QString errorText() const { return m_error; }
 

@@ -1,5 +1,7 @@
+#include "../wizardcatalog.h"
 #include "data/orbadatabase.h"
 #include "data/orbaschema.h"
+#include "dispatch/dispatchsettings.h"
 #include "logfile.h"
 #include "order/orderposition.h"
 #include "printing/printformat.h"
@@ -7,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -261,6 +264,113 @@ TEST_F(OrbaDatabaseTest, EditsPositionColumnsByName)
     EXPECT_TRUE(db.positions().orderItemLines(id).contains(QStringLiteral("deliveryDate=24.12.2026")));
     EXPECT_TRUE(db.positions().deleteOrderItem(id));
     EXPECT_TRUE(db.positions().orderItemLines(id).isEmpty());
+}
+
+// A file of the first schema, as a user may have changed it, gets the shipped templates and
+// the maker's numbers; whatever the user added or changed stays.
+TEST_F(OrbaDatabaseTest, MigrationBringsTemplatesAndMakerWithoutTouchingUserRows)
+{
+    const QList<OrbaSchema::PrintFormatRow> shippedRows = OrbaSchema::shippedPrintFormats();
+    auto texts = [](const PrintFormatEntry &e) {
+        QStringList all { e.texts.header };
+        for (const QString &p : e.texts.params)
+            all << p;
+        return all;
+    };
+    struct Case
+    {
+        const char *name;
+        QStringList userEdits;
+        bool defaultShipped; // the default row carries the shipped templates
+        bool supplierShipped; // the supplier row carries the catalog maker's numbers
+    };
+    const QList<Case> cases {
+        { "untouched file", {}, true, true },
+        { "user's own templates and numbers",
+            { "UPDATE PrintFormat SET Params5 = 'Eigene Zeile' WHERE cltyp = 'DEF*'",
+                "INSERT INTO PrintFormat (cltyp, clutyp, variante, Header) VALUES ('*', 'BT', '*', 'Mein "
+                "BT')",
+                "INSERT INTO PrintFormat (cltyp, clutyp, variante, Header) VALUES ('Kerafit', 'RT', 'BASIS', "
+                "'Meine RT')",
+                "UPDATE Supplier SET Telefon = '+49 1 2'" },
+            false, false },
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QStringLiteral("v1-%1.db").arg(++n));
+        {
+            QSqlDatabase v1 = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
+            v1.setDatabaseName(file);
+            ASSERT_TRUE(v1.open() && v1.transaction());
+            QSqlQuery q(v1);
+            const QList<OrbaSchema::Step> steps = OrbaSchema::steps();
+            for (const OrbaSchema::Statement &s : steps.at(0)) {
+                ASSERT_TRUE(q.prepare(s.sql)) << q.lastError().text().toStdString();
+                for (const QVariant &v : s.values)
+                    q.addBindValue(v);
+                ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+            }
+            for (const QString &sql : c.userEdits)
+                ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+            ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version = 1")));
+            q.finish();
+            ASSERT_TRUE(v1.commit());
+            v1.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+
+        OrbaDatabase migrated;
+        ASSERT_TRUE(migrated.open(file)) << migrated.errorText().toStdString();
+        const QList<PrintFormatEntry> rows = PrintStore(migrated).printFormats();
+        auto rowsKeyed = [&rows](const QString &typ, const QString &utyp, const QString &variant) {
+            QList<PrintFormatEntry> found;
+            for (const PrintFormatEntry &r : rows)
+                if (r.cltyp == typ && r.clutyp == utyp && r.variante == variant)
+                    found << r;
+            return found;
+        };
+        for (const OrbaSchema::PrintFormatRow &shipped : shippedRows) {
+            const QList<PrintFormatEntry> found = rowsKeyed(shipped.cltyp, shipped.clutyp, shipped.variante);
+            ASSERT_EQ(found.size(), 1) << shipped.clutyp.toStdString();
+            const bool userRow = !c.userEdits.isEmpty() && shipped.clutyp == u"BT";
+            const bool shippedTexts = shipped.cltyp == u"DEF*" ? c.defaultShipped : !userRow;
+            EXPECT_EQ(texts(found.first()) == shipped.texts, shippedTexts) << shipped.clutyp.toStdString();
+        }
+        if (!c.userEdits.isEmpty()) {
+            EXPECT_EQ(rowsKeyed(QStringLiteral("*"), QStringLiteral("BT"), QStringLiteral("*"))
+                          .value(0)
+                          .texts.header,
+                QStringLiteral("Mein BT"));
+            EXPECT_EQ(rowsKeyed(QStringLiteral("DEF*"), QStringLiteral("DEF*"), QStringLiteral("DEF*"))
+                          .value(0)
+                          .texts.params[4],
+                QStringLiteral("Eigene Zeile"));
+            EXPECT_EQ(
+                rowsKeyed(QStringLiteral("Kerafit"), QStringLiteral("RT"), QStringLiteral("BASIS")).size(),
+                1);
+        }
+        const SupplierData supplier = migrated.masterData().supplier();
+        EXPECT_EQ(supplier.telefon == db.masterData().supplier().telefon, c.supplierShipped);
+        EXPECT_EQ(supplier.telefax == db.masterData().supplier().telefax, c.supplierShipped);
+    }
+}
+
+// The service line, the print's recipient and the online order name one maker: the catalog's.
+TEST_F(OrbaDatabaseTest, SupplierRowDescribesTheCatalogsMaker)
+{
+    ShippedCatalog shipped;
+    const TAddress maker = shipped.catalog.address();
+    ASSERT_FALSE(maker.Phone.isEmpty());
+    const SupplierData supplier = db.masterData().supplier();
+    EXPECT_EQ(supplier.telefon, maker.Phone);
+    EXPECT_EQ(supplier.telefax, maker.Fax);
+    auto domain = [](const QString &mail) { return mail.section(u'@', 1); };
+    EXPECT_EQ(domain(supplier.email), domain(maker.Email));
+    EXPECT_EQ(domain(DispatchSettings().orderMailbox), domain(maker.Email));
+    // The service number is one of the maker's own lines.
+    EXPECT_TRUE(supplier.serviceTelefon.startsWith(maker.Phone.section(u'-', 0, 0)))
+        << supplier.serviceTelefon.toStdString();
 }
 
 } // namespace

@@ -198,6 +198,11 @@ class DetailFormTest : public DatabaseFixture
 TEST_F(DetailFormTest, OrderListShowsAStoredPosition)
 {
     QSqlQuery q(db.connection());
+    // The dialog's mechanism on a plain default row, not on the shipped form.
+    ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM PrintFormat WHERE cltyp <> 'DEF*'")));
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE PrintFormat SET Header = '', Params1 = '', "
+                                      "Params2 = 'r0: [RADIUSBASECURVE]  dg: [DIAMETER]  Sph: [SPHERE]', "
+                                      "Params3 = '', Params4 = '', Params5 = ''")));
     ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO PrintFormat (cltyp, clutyp, variante, Header, Params1) "
                                       "VALUES ('Fluorat 30', 'BT', 'Standard', 'Linse [TYP] [UTYP]', "
                                       "'r0 [RADIUSBASECURVE] Achse [AXISCYLINDER] Sph [SPHERE]')")));

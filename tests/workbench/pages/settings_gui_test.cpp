@@ -195,6 +195,11 @@ TEST_F(SettingsTest, InfoPageWritesCatalogContactAndSystemLines)
     EXPECT_EQ(contact.size(), 15);
     EXPECT_EQ(contact.value(1), QStringLiteral("Team QUENDAL"));
     EXPECT_EQ(contact.value(4), QStringLiteral("GERMANY"));
+    // The maker's address and numbers are the catalog's, the one the online order goes to.
+    EXPECT_EQ(contact.value(2), catalog.address().Street);
+    EXPECT_EQ(contact.value(3), catalog.address().Zip + u' ' + catalog.address().City);
+    EXPECT_EQ(contact.value(6), QStringLiteral("Telefon ") + catalog.address().Phone);
+    EXPECT_EQ(contact.value(7), QStringLiteral("Telefax ") + catalog.address().Fax);
 
     page.showSystemInfo();
     const QStringList system = page.infoText().split(QLatin1Char('\n'));

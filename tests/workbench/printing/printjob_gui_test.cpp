@@ -76,6 +76,13 @@ protected:
         client.city = QStringLiteral("Pforzheim");
         ASSERT_TRUE(db.masterData().saveClient(client));
         pdfPath = dir.filePath(QStringLiteral("print.pdf"));
+        // The print's mechanism on plain templates of its own; the shipped form has its own test.
+        ASSERT_TRUE(exec(QStringLiteral("DELETE FROM PrintFormat")));
+        ASSERT_TRUE(exec(QStringLiteral(
+            "INSERT INTO PrintFormat (cltyp, clutyp, variante, Header, Params1, Params2, Params3, Params4) "
+            "VALUES ('DEF*', 'DEF*', 'DEF*', '[TYP] [UTYP]  Variante: [VARIANTE]', "
+            "'Material: [MAT]  Farbe: [COLOR]', 'r0: [RADIUSBASECURVE]  dg: [DIAMETER]  Sph: [SPHERE]', "
+            "'Zyl: [CYLINDER]  Achse: [AXISCYLINDER]  Prisma: [PRISM]', 'Auge: [SIDE]')")));
     }
 
     PrintJob job()

@@ -109,6 +109,39 @@ TEST(PrintPlaceholders, FillsFirstTagOfEachLine)
     }
 }
 
+// The printed form leaves out the fields (between tabs) and lines that printed nothing.
+TEST(PrintPlaceholders, FormFieldsWithoutValueAreLeftOut)
+{
+    struct Case
+    {
+        const char *name;
+        const char *templ;
+        QStringList lines;
+        const char *expected;
+    };
+    const QList<Case> cases {
+        { "an empty field goes with its caption and unit", "Rückfläche\tr0: [SPHERE] dpt\tr01: [DIAMETER] mm",
+            { "Sphere=-2.5", "Diameter=" }, "Rückfläche\tr0: -2.50 dpt" },
+        { "a line whose values are all empty goes with its group caption",
+            "Linse\t[MAT]\nZonen\tD0: [DIAMETER] mm\tD1: [CYLINDER] mm\nRest", { "MAT=x", "Diameter=" },
+            "Linse\tx\nRest" },
+        { "the caption of a line left out goes to its group's next line",
+            "Zonen\tD0: [DIAMETER] mm\n\tR: [MAT] mm\n\tX: [COLOR]\nWirkung\t[SIDE]",
+            { "Diameter=", "MAT=1", "COLOR=", "SIDE=L" }, "Zonen\tR: 1 mm\nWirkung\tL" },
+        { "a line without fields keeps its caption", "Farbe: [COLOR]\nA\t[MAT]", { "COLOR=", "MAT=x" },
+            "Farbe: \nA\tx" },
+        { "a field with one value of two stays whole", "A\t[MAT] / [COLOR]", { "MAT=x", "COLOR=" },
+            "A\tx / " },
+        { "tags without a line stay", "A\t[COLOR]\t[MAT]", { "MAT=x" }, "A\t[COLOR]\tx" },
+        { "the first tag only, as before", "A\t[SIDE]\t[SIDE]", { "SIDE=Links" }, "A\tLinks\t[SIDE]" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fillFormTemplate(QString::fromUtf8(c.templ), OrderPosition(c.lines), kDigits).toStdString(),
+            c.expected);
+    }
+}
+
 TEST(PrintPlaceholders, DecimalsComeFromTheShippedFieldDefinitions)
 {
     TXMLCatalog catalog;

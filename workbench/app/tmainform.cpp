@@ -40,7 +40,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSignalBlocker>
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -664,13 +663,8 @@ void TMainForm::MailOrderBtnClick()
         setDispatching(true);
     outcome.then(this, [this](const DispatchOutcome &result) {
         setDispatching(false);
-        if (result.result == DispatchOutcome::Sent) {
-            const QSignalBlocker quiet(m_orderListPage->statusBox());
-            m_orderListPage->statusBox()->setCurrentIndex(1);
-            m_orderListPage->showPositions(true);
-        } else {
-            m_orderListPage->showOpenPositions();
-        }
+        // The status box follows the list.
+        m_orderListPage->showPositions(result.result == DispatchOutcome::Sent);
         emit dispatchEnded(result);
     });
 }

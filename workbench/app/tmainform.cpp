@@ -443,10 +443,11 @@ void TMainForm::setUpLog()
 void TMainForm::loadMenuTree(const QString &fileName)
 {
     // A broken menu file (garbage, cut short, a bad index) gives way to the built-in nodes,
-    // as a missing one does, so settings and order list stay reachable; creation goes on.
+    // so settings and order list stay reachable and, with the catalog's part below
+    // "BESTELLUNG", every article can still be ordered; creation goes on.
     QString error;
     if (!m_tree->loadMenuFile(fileName, &m_catalog.navigation(), m_unvalidTypes, &error)) {
-        m_tree->buildDefault();
+        m_tree->buildDefault(&m_catalog.navigation(), m_unvalidTypes);
         log(kError, QStringLiteral("menu file not loaded, built-in menu used: ") + error);
         MessageService::instance().show(MessageService::Icon::Error,
             QStringLiteral("Die Menüdatei konnte nicht gelesen werden. Es wird das Standardmenü verwendet."));

@@ -73,10 +73,12 @@ QTreeWidgetItem *NavigationTree::addNode(
     return item;
 }
 
-void NavigationTree::buildDefault()
+void NavigationTree::buildDefault(const TNavigation *navigation, const QStringList &unvalidTypes)
 {
     clear();
-    addNode(nullptr, QStringLiteral("BESTELLUNG"), 0, 0, PageIndex::CatalogOrder);
+    QTreeWidgetItem *order = addNode(nullptr, QStringLiteral("BESTELLUNG"), 0, 0, PageIndex::CatalogOrder);
+    if (navigation)
+        addCatalogTree(order, *navigation, unvalidTypes);
     addNode(nullptr, QStringLiteral("FORMSTABILE CL BERECHNEN"), 0, 0, PageIndex::RigidLensWizard);
     addNode(nullptr, QStringLiteral("WEICHE CL BERECHNEN"), 0, 0, PageIndex::SoftLensWizard);
     QTreeWidgetItem *settings = addNode(nullptr, QStringLiteral("EINSTELLUNGEN"), 0, 2, PageIndex::Settings);

@@ -24,8 +24,9 @@ public:
 
     explicit NavigationTree(QWidget *parent = nullptr);
 
-    // The nodes the tree shows when there is no menu file.
-    void buildDefault();
+    // The built-in nodes, shown when there is no menu file. Given the catalog's navigation
+    // (in place of a menu file that could not be read), "BESTELLUNG" gets the catalog part.
+    void buildDefault(const TNavigation *navigation = nullptr, const QStringList &unvalidTypes = {});
     // Replaces the nodes by the menu file's. A document without nodes shows "nil" and
     // leaves the tree empty; a file that cannot be parsed or an element without a numeric
     // index attribute stops the load (nodes added so far stay) with `error` set.

@@ -1,6 +1,10 @@
 #include "app/pagenavigator.h"
 
 #include "pages/settingspage.h"
+#include "services/messageservice.h"
+#include "services/workbenchservices.h"
+
+#include <utility>
 
 PageNavigator::PageNavigator(NavigationTree &tree, SettingsPage &settings, QObject *parent)
     : QObject(parent)
@@ -26,6 +30,12 @@ void PageNavigator::selectTreeNodes(const QString &text)
 void PageNavigator::collapseTreeNodeAt(int position)
 {
     m_tree.collapseNodeAt(position);
+}
+
+void PageNavigator::reportDatabaseUnavailable()
+{
+    if (!std::exchange(m_databaseUnavailableTold, true))
+        MessageService::instance().show(MessageService::Icon::Error, kDatabaseUnavailable);
 }
 
 void PageNavigator::removeParamPanels()

@@ -20,6 +20,8 @@ public:
     void showPage(int index) override;
     void selectTreeNodes(const QString &text) override;
     void collapseTreeNodeAt(int position) override;
+    // Said once per start; the pages that need the database keep their red line.
+    void reportDatabaseUnavailable() override;
     void removeParamPanels() override;
     void resetOrderEntry() override;
     void chooseArticle(const QString &name) override;
@@ -37,4 +39,5 @@ signals:
 private:
     NavigationTree &m_tree;
     SettingsPage &m_settings;
+    bool m_databaseUnavailableTold = false;
 };

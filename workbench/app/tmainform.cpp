@@ -42,7 +42,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSignalBlocker>
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -448,10 +447,11 @@ void TMainForm::setUpLog()
 void TMainForm::loadMenuTree(const QString &fileName)
 {
     // A broken menu file (garbage, cut short, a bad index) gives way to the built-in nodes,
-    // as a missing one does, so settings and order list stay reachable; creation goes on.
+    // so settings and order list stay reachable and, with the catalog's part below
+    // "BESTELLUNG", every article can still be ordered; creation goes on.
     QString error;
     if (!m_tree->loadMenuFile(fileName, &m_catalog.navigation(), m_unvalidTypes, &error)) {
-        m_tree->buildDefault();
+        m_tree->buildDefault(&m_catalog.navigation(), m_unvalidTypes);
         log(kError, QStringLiteral("menu file not loaded, built-in menu used: ") + error);
         MessageService::instance().show(MessageService::Icon::Error,
             QStringLiteral("Die Menüdatei konnte nicht gelesen werden. Es wird das Standardmenü verwendet."));
@@ -674,13 +674,8 @@ void TMainForm::MailOrderBtnClick()
         setDispatching(true);
     outcome.then(this, [this](const DispatchOutcome &result) {
         setDispatching(false);
-        if (result.result == DispatchOutcome::Sent) {
-            const QSignalBlocker quiet(m_orderListPage->statusBox());
-            m_orderListPage->statusBox()->setCurrentIndex(1);
-            m_orderListPage->showPositions(true);
-        } else {
-            m_orderListPage->showOpenPositions();
-        }
+        // The status box follows the list.
+        m_orderListPage->showPositions(result.result == DispatchOutcome::Sent);
         emit dispatchEnded(result);
     });
 }

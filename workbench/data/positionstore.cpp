@@ -174,33 +174,6 @@ bool PositionStore::markOrdersSent(const QStringList &ids, const QString &medium
     return true;
 }
 
-bool PositionStore::duplicateOrderItem(qint64 id, const QString &user, qint64 *newId)
-{
-    // Everything that describes the lens is copied; creator, time and order state start afresh.
-    static const QStringList fresh { QStringLiteral("ID"), QStringLiteral("ImUser"), QStringLiteral("ImDate"),
-        QStringLiteral("Aktiv"), QStringLiteral("orderItemStatus"), QStringLiteral("Bestellmedium"),
-        QStringLiteral("generationDate") };
-    QStringList copied;
-    for (const QString &c : orderItemColumns())
-        if (Text::indexOfIgnoreCase(fresh, c) < 0)
-            copied << OrbaSchema::quoted(c);
-    const QString list = copied.join(QLatin1String(", "));
-    QSqlQuery query(m_db.connection());
-    query.prepare(QLatin1String("INSERT INTO OrderItems (") + list
-        + QLatin1String(", ImUser, ImDate) SELECT ") + list
-        + QLatin1String(", ?, ? FROM OrderItems WHERE ID = ?"));
-    query.addBindValue(user);
-    query.addBindValue(OrbaDatabase::dateTimeText(m_clock()));
-    query.addBindValue(id);
-    if (!query.exec())
-        return m_db.fail(QStringLiteral("duplicate"), query.lastError().text());
-    if (query.numRowsAffected() != 1)
-        return m_db.fail(QStringLiteral("duplicate"), positionMissing(id));
-    if (newId)
-        *newId = query.lastInsertId().toLongLong();
-    return true;
-}
-
 bool PositionStore::setOrderItemActive(qint64 id, bool active)
 {
     return m_db.execOnRow(QStringLiteral("UPDATE OrderItems SET Aktiv = ? WHERE ID = ?"),

@@ -37,8 +37,6 @@ public:
     // Marks the positions done through `medium` ("EMail", "Fax") in one transaction:
     // true when all were marked, false when one failed (then none is marked).
     bool markOrdersSent(const QStringList &ids, const QString &medium);
-    // Copies a position into a new open, active one created by `user` now; its new ID.
-    bool duplicateOrderItem(qint64 id, const QString &user, qint64 *newId = nullptr);
 
     // The columns of OrderItems in table order.
     QStringList orderItemColumns() const;

@@ -75,7 +75,7 @@ MissingValueInput missingValueInput(const TDataFields &field)
     return input;
 }
 
-bool canSaveMissingValue(const MissingValueInput &input, std::optional<double> value)
+bool canSaveMissingValue(const MissingValueInput &input, double value)
 {
-    return value && *value >= input.minimum - 1e-9 && *value <= input.maximum + 1e-9;
+    return value >= input.minimum - 1e-9 && value <= input.maximum + 1e-9;
 }

@@ -7,8 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 // The values the fitter typed for parameters the final-lens page hides. They
 // belong to one type and variant: choosing another forgets them.
 class MissingValueAnswers
@@ -49,5 +47,5 @@ struct MissingValueInput
 };
 MissingValueInput missingValueInput(const TDataFields &field);
 
-// Whether "Speichern" may be pressed: a value was read and lies in the range.
-bool canSaveMissingValue(const MissingValueInput &input, std::optional<double> value);
+// Whether "Speichern" may be pressed: the value the field was left with lies in the range.
+bool canSaveMissingValue(const MissingValueInput &input, double value);

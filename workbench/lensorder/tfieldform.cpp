@@ -1,6 +1,7 @@
 #include "lensorder/tfieldform.h"
 
 #include "services/messageservice.h"
+#include "widgets/enterastab.h"
 #include "widgets/tvelmoedit.h"
 
 #include <QApplication>
@@ -48,10 +49,11 @@ TFieldForm::TFieldForm(MessageService &messages, QWidget *parent)
         m_messages.show(MessageService::Icon::Error, QStringLiteral("Out of range"));
         edit->clear();
     });
+    // "Speichern" follows the value the field was left with, not the typing.
     connect(m_input, &TVelmoEdit::exited, this, &TFieldForm::inputExited);
-    connect(m_input, &QLineEdit::textEdited, this, &TFieldForm::inputExited);
     connect(m_save, &QPushButton::clicked, this, &TFieldForm::save);
     connect(close, &QPushButton::clicked, this, &TFieldForm::cancel);
+    new EnterAsTab(this);
     setupInputField({});
 }
 
@@ -76,9 +78,8 @@ QString TFieldForm::value() const
 
 void TFieldForm::inputExited()
 {
-    const QString text = m_input->text();
-    m_save->setEnabled(
-        canSaveMissingValue(m_setup, text.isEmpty() ? std::nullopt : std::optional(m_input->toFloat())));
+    // An empty or unreadable input counts as the input's default, -1.
+    m_save->setEnabled(canSaveMissingValue(m_setup, m_input->toFloat()));
 }
 
 void TFieldForm::save()

@@ -1,5 +1,6 @@
 #include "lensorder/toptionform.h"
 
+#include "widgets/enterastab.h"
 #include "widgets/tvelmoedit.h"
 
 #include <QComboBox>
@@ -77,6 +78,7 @@ TOptionForm::TOptionForm(QWidget *parent)
 
     connect(m_save, &QPushButton::clicked, this, &TOptionForm::save);
     connect(m_close, &QPushButton::clicked, this, &TOptionForm::cancel);
+    new EnterAsTab(this);
     setOption({}, 0);
 }
 
@@ -137,7 +139,8 @@ QStringList TOptionForm::rowTexts() const
 
 void TOptionForm::updateSaveButton()
 {
-    m_save->setEnabled(!m_rows.isEmpty() && optionInputsComplete(m_rows, rowTexts()));
+    // An option without inputs is complete as it stands.
+    m_save->setEnabled(optionInputsComplete(m_rows, rowTexts()));
 }
 
 ChosenOption TOptionForm::chosenOption() const

@@ -15,6 +15,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QShowEvent>
 #include <QSqlError>
 #include <QStyle>
 #include <QTableView>
@@ -105,7 +107,10 @@ OrderListPage::OrderListPage(const WorkbenchServices &services, QWidget *parent)
     };
     addItem("Kommissioneinfgen1", tr("Kommission einfügen"), &OrderListPage::editCommission);
     addItem("Bemerkungeditieren1", tr("Bemerkung editieren"), &OrderListPage::editRemark);
-    addItem("Bestellungduplizieren1", tr("Bestellung duplizieren"), &OrderListPage::duplicatePosition);
+    // The item has no action: a copy would be one more open, active position to send.
+    QAction *duplicate = m_menu->addAction(tr("Bestellung duplizieren"));
+    duplicate->setObjectName(QStringLiteral("Bestellungduplizieren1"));
+    duplicate->setEnabled(false);
     addItem("Datensatzlschen1", tr("Bestellung löschen"), &OrderListPage::deletePosition);
     m_menu->addSeparator()->setObjectName(QStringLiteral("N1"));
     addItem("Popup_LTV", tr("Liefertermin ändern"), &OrderListPage::changeDeliveryDate);
@@ -223,10 +228,18 @@ void OrderListPage::fitColumns()
 
 bool OrderListPage::eventFilter(QObject *watched, QEvent *event)
 {
-    // The Delete key deletes the current position after the question (an open cell editor
-    // receives its keys itself).
     if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
         fitColumns();
+    // A click on a check box edits it in the press, before the view would make the cell
+    // current: the row becomes current first, so that the keyboard goes on from there.
+    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonPress && m_model) {
+        const QModelIndex at = m_grid->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (at.isValid() && at.column() == m_model->columnOf(QStringLiteral("Aktiv")))
+            m_grid->selectionModel()->setCurrentIndex(
+                at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    // The Delete key deletes the current position after the question (an open cell editor
+    // receives its keys itself).
     if (watched == m_grid && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
         deletePosition();
@@ -238,6 +251,9 @@ bool OrderListPage::eventFilter(QObject *watched, QEvent *event)
 void OrderListPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The window coming back from minimised shows the page again: no visit of the page.
+    if (event->spontaneous())
+        return;
     showOpenPositions();
     m_grid->setFocus();
 }
@@ -249,6 +265,11 @@ void OrderListPage::showOpenPositions()
 
 void OrderListPage::showPositions(bool done)
 {
+    // The box names what the grid lists (its first text, which reads as open, may stay).
+    if (done)
+        m_statusBox->setCurrentIndex(1);
+    else if (m_statusBox->currentIndex() == 1)
+        m_statusBox->setCurrentIndex(0);
     if (!m_model)
         return;
     if (!m_model->showPositions(done))
@@ -319,20 +340,6 @@ void OrderListPage::editRemark()
     editText(QStringLiteral("NOTICE"),
         tr("Geben Sie hier bitte Ihren gewünschten Bemerkungstext (z.B. Liefertermin) zur Bestellposition "
            "ein:"));
-}
-
-void OrderListPage::duplicatePosition()
-{
-    const qint64 id = currentId();
-    if (id < 0)
-        return;
-    qint64 copy = -1;
-    if (!m_services.database->positions().duplicateOrderItem(id, currentUserName(), &copy)) {
-        storageFailed(m_services.database->errorText());
-        return;
-    }
-    // The copy is open; it shows up in the open list.
-    reselect(m_model->showsDone() ? id : copy);
 }
 
 void OrderListPage::deletePosition()

@@ -19,9 +19,10 @@ class TBemForm;
 
 // Page "Bestellliste": the open or the done order positions in a grid. The commission,
 // side, sub-type, fitter and remark cells and the active check box are edited in place;
-// the context menu edits commission, remark and delivery date through dialogs, duplicates
-// and deletes positions and asks for a position's details. The top tool buttons hand the
-// fax print, the online order and the report to the main window.
+// the context menu edits commission, remark and delivery date through dialogs, deletes
+// positions and asks for a position's details ("Bestellung duplizieren" is shown, disabled).
+// The status box always names what the grid lists. The top tool buttons hand the fax
+// print, the online order and the report to the main window.
 class OrderListPage : public QWidget
 {
     Q_OBJECT
@@ -40,9 +41,9 @@ public:
     void setDialogRunner(DialogRunner runner);
     void setToday(TLTVForm::Today today) { m_today = std::move(today); }
 
-    // The page's shown event: the open positions, whatever the status box says.
+    // The page's shown event: the open positions, the status box no longer on the done ones.
     void showOpenPositions();
-    // The status box's choice: 0 open, 1 done.
+    // The open or the done positions; a box on the other entry follows.
     void showPositions(bool done);
     // After a print: the status box on entry 0 with the open or 1 with the done positions.
     void showPrintedPositions(bool done);
@@ -63,7 +64,6 @@ public:
 public slots:
     void editCommission();
     void editRemark();
-    void duplicatePosition();
     void deletePosition();
     void changeDeliveryDate();
     void showDetails();

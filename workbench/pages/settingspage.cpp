@@ -1,5 +1,6 @@
 #include "pages/settingspage.h"
 
+#include "dispatch/responsemail.h"
 #include "pages/databasenotice.h"
 #include "services/messageservice.h"
 
@@ -162,6 +163,14 @@ QString SettingsPage::responseMail() const
 
 void SettingsPage::save()
 {
+    // An address the online order would refuse is not stored: its confirmation would never
+    // come. No address at all stays allowed.
+    const QString mail = m_responseMail->text();
+    if (!mail.isEmpty() && validResponseMail(mail).isEmpty()) {
+        m_services.messages->show(MessageService::Icon::Error, kInvalidResponseMail);
+        m_responseMail->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (m_services.database && m_services.database->isOpen()
         && m_services.database->masterData().saveClient(clientData()))
         m_services.messages->show(MessageService::Icon::Information, tr("Die Daten wurden übernommen!"));

@@ -31,8 +31,15 @@ public:
     QString clientId() const;
     QString responseMail() const;
 
+    // Why "Speichern" refused the reply address.
+    static inline const QString kInvalidResponseMail = QStringLiteral(
+        "Die Daten konnten nicht übernommen werden!\n\rDie E-Mailadresse ist ungültig: Bitte geben Sie genau "
+        "eine Adresse wie name@praxis.de ein (ohne Leerzeichen, Umlaute, Klammern oder Kommas) oder lassen "
+        "Sie das Feld leer.");
+
 public slots:
-    // "Speichern": stores the nine texts unchanged and says whether that worked.
+    // "Speichern": stores the nine texts unchanged and says whether that worked; a reply
+    // address that the online order would refuse is not stored.
     void save();
 
 private:

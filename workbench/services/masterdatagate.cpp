@@ -2,7 +2,6 @@
 
 #include "services/messageservice.h"
 #include "services/pageindex.h"
-#include "services/workbenchservices.h"
 
 bool passMasterDataGate(MasterDataHost &host, const QString &message, MessageService::Icon icon)
 {
@@ -11,7 +10,7 @@ bool passMasterDataGate(MasterDataHost &host, const QString &message, MessageSer
         return true;
     if (result < 0) {
         // Nothing the fitter could complete: the master data cannot be read at all.
-        MessageService::instance().show(MessageService::Icon::Error, kDatabaseUnavailable);
+        host.reportDatabaseUnavailable();
         return false;
     }
     MessageService::instance().show(icon, message);

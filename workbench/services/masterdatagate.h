@@ -17,13 +17,15 @@ public:
     virtual void selectTreeNodes(const QString &text) = 0;
     // Collapses the node at this absolute position (display order from 0) with its descendants.
     virtual void collapseTreeNodeAt(int position) = 0;
+    // Tells the fitter that the database is not available (the window: once per start).
+    virtual void reportDatabaseUnavailable() = 0;
 };
 
 // The one gate before anything that needs the optician's master data (tree click, online
 // order, order-list prints). True when they are complete. When they cannot be read at all
-// it says that the database is not available and answers false; otherwise it shows
-// `message` with `icon`, opens the settings page, selects "EINSTELLUNGEN", collapses the
-// node at position 1 and answers false.
+// it has the host report the database as not available and answers false; otherwise it
+// shows `message` with `icon`, opens the settings page, selects "EINSTELLUNGEN", collapses
+// the node at position 1 and answers false.
 bool passMasterDataGate(MasterDataHost &host, const QString &message,
     MessageService::Icon icon = MessageService::Icon::Information);
 

@@ -50,7 +50,27 @@ bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
     }
     if (takesEnter(widget))
         return false;
+    const QPointer<QWidget> left = widget;
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(widget, &tab);
+    if (left)
+        stopAtButtonEnabledOnTheWay(left);
     return true;
+}
+
+void EnterAsTab::stopAtButtonEnabledOnTheWay(QWidget *left) const
+{
+    // The next stop is chosen before the field's exit runs; a button that exit enabled
+    // ("Speichern" once the value is in range) was passed over while still disabled.
+    QWidget *landed = QApplication::focusWidget();
+    if (!landed || landed == left)
+        return;
+    for (QWidget *w = left->nextInFocusChain(); w && w != landed && w != left; w = w->nextInFocusChain()) {
+        auto *button = qobject_cast<QAbstractButton *>(w);
+        if (button && button->window() == m_window && button->isEnabled() && button->isVisibleTo(m_window)
+            && (button->focusPolicy() & Qt::TabFocus)) {
+            button->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }

@@ -8,7 +8,8 @@ class QWidget;
 // Makes Enter move the focus to the next control of one window, as Tab does.
 // Enter presses a focused push or tool button; controls that take Enter themselves keep
 // it (multi-line text, grids and trees with their cell editors, or any widget with the
-// property "takesEnter" set).
+// property "takesEnter" set). Leaving a field can enable the button after it; Enter
+// then stops there rather than passing it.
 class EnterAsTab : public QObject
 {
     Q_OBJECT
@@ -21,5 +22,6 @@ protected:
 
 private:
     static bool takesEnter(const QWidget *widget);
+    void stopAtButtonEnabledOnTheWay(QWidget *left) const;
     QPointer<QWidget> m_window;
 };

@@ -1,6 +1,6 @@
 // The pages inside the main window: the tree from the shipped menu and catalog, its click
 // through the master-data gate, the settings page feeding new positions, the fitter pick
-// list, and a menu file that cannot be read.
+// list, and a menu file that cannot be read (the built-in nodes with the catalog's part).
 #include "app/navigationtree.h"
 #include "app/pagenavigator.h"
 #include "mainformfolders.h"
@@ -107,13 +107,22 @@ TEST_F(MasterDataTest, FittersReachThePickListAndBrokenMenusFallBackToTheBuiltIn
         EXPECT_EQ(m_messages.messages[0].icon, MessageService::Icon::Error);
         EXPECT_EQ(m_messages.texts().first(),
             QStringLiteral("Die Menüdatei konnte nicht gelesen werden. Es wird das Standardmenü verwendet."));
-        QStringList nodes;
-        for (QTreeWidgetItem *item : form.Main_TreeView()->allNodes())
-            nodes << item->text(0);
-        EXPECT_EQ(nodes,
+        NavigationTree &tree = *form.Main_TreeView();
+        QStringList topLevel;
+        for (int i = 0; i < tree.topLevelItemCount(); ++i)
+            topLevel << tree.topLevelItem(i)->text(0);
+        EXPECT_EQ(topLevel,
             (QStringList { "BESTELLUNG", "FORMSTABILE CL BERECHNEN", "WEICHE CL BERECHNEN", "EINSTELLUNGEN",
-                "ANPASSER", "BESTELLLISTE", "INFO" }))
+                "BESTELLLISTE", "INFO" }))
             << "the built-in nodes, as without a menu file";
+        EXPECT_EQ(tree.topLevelItem(3)->child(0)->text(0), QStringLiteral("ANPASSER"));
+        // The catalog's own part below "BESTELLUNG": every article can still be ordered.
+        QTreeWidgetItem *order = tree.topLevelItem(0);
+        ASSERT_EQ(order->childCount(), 1);
+        EXPECT_EQ(order->child(0)->text(0), form.XCatalog().navigation().Label);
+        QTreeWidgetItem *article = firstArticle(tree);
+        EXPECT_NE(article, order->child(0));
+        EXPECT_GE(form.XCatalog().IndexOfArticle(article->text(0)), 0) << article->text(0).toStdString();
         QFile log(QDir(m_working.path()).filePath(QStringLiteral("ORBA.TXT")));
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));
         const QString logText = QString::fromUtf8(log.readAll());

@@ -2,6 +2,7 @@
 // finds or misses, the log it writes, the database it creates, and the splash
 // that reveals it.
 #include "app/navigationtree.h"
+#include "app/pagenavigator.h"
 #include "app/tsplashform.h"
 #include "mainformfolders.h"
 #include "pages/databasenotice.h"
@@ -9,6 +10,7 @@
 #include "pages/orderlistpage.h"
 #include "pages/settingspage.h"
 #include "services/fileversion.h"
+#include "services/masterdatagate.h"
 
 #include <QApplication>
 #include <QDir>
@@ -132,12 +134,18 @@ TEST_F(Startup, UnusableDatabaseStillRunsTheCatalogSteps)
         EXPECT_FALSE(notice->isHidden());
         EXPECT_EQ(notice->text(), QStringLiteral("Die Datenbank ist nicht verfügbar."));
     }
-    // A leaf of the tree asks for the database, not for master data.
+    // A leaf of the tree asks for the database, not for master data; once per start, the
+    // next clicks keep quiet and the pages keep their line.
     m_messages.messages.clear();
-    for (QTreeWidgetItem *item : form.Main_TreeView()->allNodes())
-        if (item->text(0) == QLatin1String("BESTELLLISTE"))
-            emit form.Main_TreeView()->nodeClicked(item);
+    for (const char *leaf : { "BESTELLLISTE", "ANPASSER", "BESTELLLISTE", "INFO" })
+        for (QTreeWidgetItem *item : form.Main_TreeView()->allNodes())
+            if (item->text(0) == QLatin1String(leaf))
+                emit form.Main_TreeView()->nodeClicked(item);
     EXPECT_EQ(m_messages.texts(), QStringList { "Die Datenbank ist nicht verfügbar." });
+    EXPECT_FALSE(form.orderListPage()->findChild<DatabaseNotice *>()->isHidden());
+    // The order and the prints pass the same gate.
+    EXPECT_FALSE(passMasterDataGate(form.navigator(), QStringLiteral("Stammdaten fehlen")));
+    EXPECT_EQ(m_messages.messages.size(), 1);
     // Saving says why it failed.
     m_messages.messages.clear();
     form.settingsPage()->findChild<QPushButton *>(QStringLiteral("SaveBtn"))->click();

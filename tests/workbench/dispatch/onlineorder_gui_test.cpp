@@ -96,6 +96,56 @@ TEST_F(OnlineOrderTest, TheButtonStartsOneOrderAndTheWindowShowsItIsSending)
     form.close();
 }
 
+// An order that stops short leaves the grid on the open positions, and the status box says
+// so, whatever it read before.
+TEST_F(OnlineOrderTest, AnOrderThatStopsListsTheOpenPositionsAndTheBoxSaysSo)
+{
+    TMainForm form(m_paths);
+    DispatchSettings settings;
+    settings.relayProgram = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    form.setDispatchSettings(settings);
+    form.setDialogRunner([](QDialog &dialog) {
+        if (auto *terms = qobject_cast<TConFirmForm *>(&dialog))
+            terms->ConfirmCheckbox()->setChecked(true);
+        return 0;
+    });
+    ClientData client;
+    client.clientName = QStringLiteral("Augenoptik Sonnenschein");
+    client.clientId = QStringLiteral("K-4711");
+    ASSERT_TRUE(form.database().masterData().saveClient(client));
+    qint64 sent = -1;
+    ASSERT_TRUE(form.database().positions().insertOrderItem(
+        OrderPosition({ QStringLiteral("Typ=Fluorat") }), QStringLiteral("tester"), client.clientId, &sent));
+    ASSERT_TRUE(
+        form.database().positions().markOrdersSent({ QString::number(sent) }, QStringLiteral("EMail")));
+    form.show();
+    form.showPage(PageIndex::OrderList);
+    OrderListPage *page = form.orderListPage();
+    page->statusBox()->setCurrentIndex(1);
+    emit page->statusBox()->activated(1);
+    ASSERT_EQ(page->model()->rowCount(), 1);
+
+    DispatchOutcome ended;
+    int endings = 0;
+    QEventLoop loop;
+    QObject::connect(&form, &TMainForm::dispatchEnded, [&](const DispatchOutcome &outcome) {
+        ended = outcome;
+        ++endings;
+        loop.quit();
+    });
+    page->mailOrderButton()->click();
+    if (endings == 0) {
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    ASSERT_EQ(endings, 1);
+    EXPECT_EQ(ended.result, DispatchOutcome::NothingOpen) << ended.reason.toStdString();
+    EXPECT_EQ(m_messages.texts(), QStringList { "Es wurden keine gültigen Bestellungen ausgewählt." });
+    EXPECT_EQ(page->model()->rowCount(), 0);
+    EXPECT_EQ(page->statusBox()->currentText(), QStringLiteral("unerledigte Bestellungen"));
+    form.close();
+}
+
 } // namespace
 
 int main(int argc, char **argv)

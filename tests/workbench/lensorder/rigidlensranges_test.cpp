@@ -252,8 +252,9 @@ TEST(MissingValues, InputSetUpFollowsTheStep)
     EXPECT_EQ(input.hint, QStringLiteral("Max.  9.00   Min. -2.00  Schrittweite 0.05..."));
     EXPECT_TRUE(canSaveMissingValue(input, 9.0));
     EXPECT_FALSE(canSaveMissingValue(input, 10.0));
-    // An empty input is no value, even where the range holds the input's default.
-    EXPECT_FALSE(canSaveMissingValue(input, std::nullopt));
+    // An empty input reaches the rule as the input's default, -1: inside this range.
+    EXPECT_TRUE(canSaveMissingValue(input, -1.0));
+    EXPECT_FALSE(canSaveMissingValue(input, -2.05));
 }
 
 } // namespace

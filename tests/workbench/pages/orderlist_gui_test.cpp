@@ -14,10 +14,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 
@@ -119,11 +123,80 @@ TEST_F(OrderListTest, ListsOpenOrDonePositionsInTheGridColumns)
     emit page.statusBox()->activated(0);
     EXPECT_EQ(listedIds(model()), (QList<qint64> { a, c }));
 
-    // Showing the page again lists the open positions whatever the box says.
+    // Showing the page again lists the open positions, and the box says so.
     emit page.statusBox()->activated(1);
     page.hide();
     page.show();
     EXPECT_EQ(listedIds(model()), (QList<qint64> { a, c }));
+    EXPECT_EQ(page.statusBox()->currentText(), QStringLiteral("unerledigte Bestellungen"));
+}
+
+// The status box names what the grid lists, whoever switches the list; its first text,
+// which reads as open, stays until a choice is made.
+TEST_F(OrderListTest, StatusBoxAndGridAgree)
+{
+    ASSERT_TRUE(db.positions().markOrdersSent({ QString::number(b) }, QStringLiteral("EMail")));
+    page.showOpenPositions();
+    EXPECT_EQ(page.statusBox()->currentText(), QStringLiteral("unerledigte  Bestellungen "));
+    page.showPositions(true);
+    EXPECT_EQ(listedIds(model()), QList<qint64> { b });
+    EXPECT_EQ(page.statusBox()->currentText(), QStringLiteral("erledigte Bestellungen"));
+    page.showOpenPositions();
+    EXPECT_EQ(listedIds(model()), (QList<qint64> { a, c }));
+    EXPECT_EQ(page.statusBox()->currentText(), QStringLiteral("unerledigte Bestellungen"));
+}
+
+// The window coming back from minimised is no visit of the page: the done positions stay.
+TEST_F(OrderListTest, RestoringTheWindowKeepsTheList)
+{
+    ASSERT_TRUE(db.positions().markOrdersSent({ QString::number(b) }, QStringLiteral("EMail")));
+    page.statusBox()->setCurrentIndex(1);
+    emit page.statusBox()->activated(1);
+    ASSERT_EQ(listedIds(model()), QList<qint64> { b });
+    page.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    page.setWindowState(Qt::WindowNoState);
+    QApplication::processEvents();
+    EXPECT_EQ(listedIds(model()), QList<qint64> { b });
+    EXPECT_EQ(page.statusBox()->currentText(), QStringLiteral("erledigte Bestellungen"));
+}
+
+// A click on a position's "Aktiv" box makes that position current, so the keyboard goes
+// on from there: Space then ticks the same box again, not the first position's.
+TEST_F(OrderListTest, ACheckBoxClickMakesItsRowCurrent)
+{
+    const qint64 d = insertPosition({ "TYP=Kappa", "SIDE=Rechts" });
+    page.showOpenPositions();
+    QApplication::processEvents();
+    QTableView *grid = page.grid();
+    ASSERT_EQ(page.currentId(), a);
+    const QModelIndex box = model().index(model().rowOfId(d), model().columnOf("Aktiv"));
+
+    // Where the grid's delegate draws the check box of that cell.
+    struct CheckBoxDelegate : QStyledItemDelegate
+    {
+        QRect checkBox(QTableView *view, const QModelIndex &index) const
+        {
+            QStyleOptionViewItem option;
+            option.initFrom(view);
+            option.rect = view->visualRect(index);
+            initStyleOption(&option, index);
+            return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+        }
+    };
+    const QPoint at = CheckBoxDelegate().checkBox(grid, box).center();
+    for (const QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+        QMouseEvent click(type, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &click);
+    }
+    EXPECT_EQ(text(d, "Aktiv"), QStringLiteral("0"));
+    EXPECT_EQ(page.currentId(), d);
+
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(grid, &space);
+    EXPECT_EQ(text(d, "Aktiv"), QStringLiteral("1"));
+    EXPECT_EQ(text(a, "Aktiv"), QStringLiteral("1"));
 }
 
 // The columns fit the pane the main window gives the page at its default size, and keep
@@ -401,7 +474,7 @@ TEST_F(OrderListTest, DeliveryDateIsStoredAndReported)
     EXPECT_FALSE(messages.texts()[0].contains(QLatin1String("geändert!...")));
 }
 
-TEST_F(OrderListTest, DeletesDuplicatesAndAsksForDetails)
+TEST_F(OrderListTest, DeletesAndAsksForDetails)
 {
     ASSERT_TRUE(page.selectId(b));
     messages.answers = { false };
@@ -418,29 +491,35 @@ TEST_F(OrderListTest, DeletesDuplicatesAndAsksForDetails)
     EXPECT_EQ(messages.texts().size(), 2);
     EXPECT_EQ(listedIds(model()), (QList<qint64> { a, c }));
 
+    // The details show the current position's own values.
     ASSERT_TRUE(page.selectId(c));
-    page.duplicatePosition();
-    const QList<qint64> ids = listedIds(model());
-    ASSERT_EQ(ids.size(), 3);
-    const qint64 copy = ids.last();
-    EXPECT_EQ(page.currentId(), copy);
-    EXPECT_EQ(text(copy, "Typ"), QStringLiteral("Aquamed"));
-    EXPECT_EQ(text(copy, "FITTER"), QStringLiteral("Müller"));
-    EXPECT_EQ(text(copy, "orderItemStatus"), QStringLiteral("0"));
-
-    // The details show the current position: the copy's own values.
     QString fitter;
     QString title;
     script = [&](QDialog &d) {
         title = d.windowTitle();
         fitter = child<QLabel>(d, "FitterLabel")->text();
         const QStringList lines = static_cast<TDetailForm &>(d).position().lines();
-        EXPECT_TRUE(lines.contains(QStringLiteral("ID=") + QString::number(copy)))
+        EXPECT_TRUE(lines.contains(QStringLiteral("ID=") + QString::number(c)))
             << lines.join(u' ').toStdString();
     };
     page.showDetails();
     EXPECT_EQ(title, QStringLiteral("Details anzeigen"));
     EXPECT_EQ(fitter, QStringLiteral("Müller"));
+}
+
+// "Bestellung duplizieren" is listed but has no action: a copy would be one more open,
+// active position that the next order sends.
+TEST_F(OrderListTest, DuplicatingIsShownDisabledAndCopiesNothing)
+{
+    QAction *duplicate = page.contextMenu()->findChild<QAction *>(QStringLiteral("Bestellungduplizieren1"));
+    ASSERT_NE(duplicate, nullptr);
+    EXPECT_EQ(duplicate->text(), QStringLiteral("Bestellung duplizieren"));
+    EXPECT_TRUE(page.contextMenu()->actions().contains(duplicate));
+    EXPECT_FALSE(duplicate->isEnabled());
+    ASSERT_TRUE(page.selectId(c));
+    duplicate->trigger();
+    ASSERT_TRUE(model().select());
+    EXPECT_EQ(listedIds(model()), (QList<qint64> { a, b, c }));
 }
 
 } // namespace

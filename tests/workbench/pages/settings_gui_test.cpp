@@ -94,6 +94,47 @@ TEST_F(SettingsTest, TestsTheMasterData)
         << "the message says why";
 }
 
+// "Speichern" refuses a reply address that the online order would refuse, so the
+// confirmation mail cannot silently stay away; no address at all is fine.
+TEST_F(SettingsTest, ARefusedReplyAddressIsNotSaved)
+{
+    SettingsPage page { WorkbenchServices { .database = &db } };
+    const struct
+    {
+        const char *name;
+        QString address;
+        bool saved;
+    } cases[] = {
+        { "plain", QStringLiteral("bestellung@klarblick.de"), true },
+        { "none", QString(), true },
+        { "blank inside", QStringLiteral("bestellung @klarblick.de"), false },
+        { "trailing blank", QStringLiteral("bestellung@klarblick.de "), false },
+        { "umlaut", QStringLiteral("böhm@klarblick.de"), false },
+        { "two addresses", QStringLiteral("a@klarblick.de, b@klarblick.de"), false },
+        { "no at", QStringLiteral("klarblick.de"), false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientData stored = sample();
+        stored.responseMail = QStringLiteral("vorher@klarblick.de");
+        ASSERT_TRUE(db.masterData().saveClient(stored));
+        ASSERT_EQ(page.loadClientData(), 0);
+        messages.messages.clear();
+        page.findChild<QLineEdit *>(QStringLiteral("responseMail"))->setText(c.address);
+        page.findChild<QPushButton *>(QStringLiteral("SaveBtn"))->click();
+        ASSERT_EQ(messages.messages.size(), 1);
+        if (c.saved) {
+            EXPECT_EQ(messages.texts()[0], QStringLiteral("Die Daten wurden übernommen!"));
+            EXPECT_EQ(db.masterData().client()->responseMail, c.address);
+        } else {
+            EXPECT_EQ(messages.messages[0].icon, MessageService::Icon::Error);
+            EXPECT_EQ(messages.texts()[0], SettingsPage::kInvalidResponseMail);
+            EXPECT_TRUE(messages.texts()[0].contains(QLatin1String("E-Mailadresse"))) << "names the field";
+            EXPECT_EQ(db.masterData().client()->responseMail, QStringLiteral("vorher@klarblick.de"));
+        }
+    }
+}
+
 TEST_F(SettingsTest, FittersAreAddedDeletedAndMergedIntoThePickList)
 {
     LogFile log(dir.filePath(QStringLiteral("ORBA.TXT")));

@@ -16,6 +16,7 @@
 #include "recordingmessageservice.h"
 #include "services/masterdatagate.h"
 #include "services/pageindex.h"
+#include "services/workbenchservices.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -45,6 +46,10 @@ public:
     void showPage(int index) override { page = index; }
     void selectTreeNodes(const QString &text) override { selected = text; }
     void collapseTreeNodeAt(int) override { }
+    void reportDatabaseUnavailable() override
+    {
+        MessageService::instance().show(MessageService::Icon::Error, kDatabaseUnavailable);
+    }
 
     int page = -1;
     QString selected;

@@ -17,7 +17,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-PositionDetails positionDetails(const OrderPosition &position, const QList<PrintFormatEntry> &formats)
+PositionDetails positionDetails(
+    const OrderPosition &position, const QList<PrintFormatEntry> &formats, const QStringList &blankNames)
 {
     PositionDetails d;
     QString medium;
@@ -45,10 +46,13 @@ PositionDetails positionDetails(const OrderPosition &position, const QList<Print
         d.status = Numbers::format(QStringLiteral("Bestellt am %s via %s"), { generationDate, medium });
     // The options as the order-list form prints them, the values in their own case.
     d.options = optionsText(position, PrintKind::OrderList, OptionValueCase::AsStored);
-    d.texts = cascadePrintFormat(formats, position.value(QStringLiteral("TYP")),
-        position.value(QStringLiteral("UTYP")), position.value(QStringLiteral("VARIANTE")));
+    // The values as stored: no digits.
+    d.texts = fillFormTemplates(
+        cascadePrintFormat(formats, position.value(QStringLiteral("TYP")),
+            position.value(QStringLiteral("UTYP")), position.value(QStringLiteral("VARIANTE"))),
+        position, {}, blankNames);
     for (QString *text : d.texts.texts())
-        *text = removeLeftoverPlaceholders(fillPlaceholders(*text, position, {}));
+        *text = removeLeftoverPlaceholders(*text);
     return d;
 }
 
@@ -118,6 +122,8 @@ TDetailForm::TDetailForm(const WorkbenchServices &services, QWidget *parent)
     bold.setBold(true);
     m_texts[0]->setFont(bold);
     m_options = valueLabel("OptionLabel", middle);
+    // The options apart from the last group of values.
+    texts->addSpacing(m_options->fontMetrics().height() / 2);
     texts->addWidget(m_options);
     texts->addStretch();
 
@@ -162,9 +168,14 @@ void TDetailForm::AddDetailValue(const QString &key, const QString &value)
 void TDetailForm::fill()
 {
     QList<PrintFormatEntry> formats;
-    if (m_services.database && m_services.database->isOpen())
-        formats = PrintStore(*m_services.database).printFormats();
-    const PositionDetails d = positionDetails(m_position, formats);
+    QStringList columns;
+    if (m_services.database && m_services.database->isOpen()) {
+        const PrintStore store(*m_services.database);
+        formats = store.printFormats();
+        // The columns left empty are no lines here; the form prints them empty.
+        columns = store.positionColumns();
+    }
+    const PositionDetails d = positionDetails(m_position, formats, columns);
     m_commission->setText(d.commission);
     m_side->setText(d.side);
     m_deliveryDate->setText(d.deliveryDate);
@@ -174,9 +185,22 @@ void TDetailForm::fill()
     m_notice->setText(d.notice);
     PrintFormatSet texts = d.texts;
     const QList<QString *> all = texts.texts();
-    for (int i = 0; i < 6; ++i)
+    QStringList params;
+    for (int i = 0; i < 6; ++i) {
         m_texts[i]->setText(*all.at(i));
+        // An empty text leaves no gap between the others.
+        m_texts[i]->setVisible(!all.at(i)->isEmpty());
+        if (i > 0)
+            params << *all.at(i);
+    }
+    // The fields of all parameter lines in common columns, as on the printed form.
+    const QFont font = m_texts[1]->font();
+    const QList<int> stops
+        = ElidedLabel::columnStops(params, font, QFontMetrics(font).horizontalAdvance(QStringLiteral("   ")));
+    for (int i = 1; i < 6; ++i)
+        m_texts[i]->setTabStops(stops);
     m_options->setText(d.options);
+    m_options->setVisible(!d.options.isEmpty());
     fitToContent();
 }
 

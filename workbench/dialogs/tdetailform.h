@@ -21,15 +21,19 @@ struct PositionDetails
     QString exchange = QStringLiteral("m.R.");
     QString status = QStringLiteral("-");
     QString notice = QStringLiteral("-");
-    PrintFormatSet texts; // the print templates, filled and without leftover placeholders
+    PrintFormatSet texts; // the print templates, filled and without leftover placeholders; lines
+                          // of fields between tabs
     QString options;
 
     bool operator==(const PositionDetails &) const = default;
 };
 
 // The details of a position given as lines KEY=value (empty values left out), with the
-// print templates of its type, sub-type and variant (whatever rows exist).
-PositionDetails positionDetails(const OrderPosition &position, const QList<PrintFormatEntry> &formats);
+// print templates of its type, sub-type and variant (whatever rows exist) filled as the
+// printed form fills them, values as stored: the placeholders of blankNames (the position's
+// columns) that have no line count as empty, so their fields are left out.
+PositionDetails positionDetails(const OrderPosition &position, const QList<PrintFormatEntry> &formats,
+    const QStringList &blankNames = {});
 
 // "Details anzeigen": everything about one stored order position, read only.
 class TDetailForm : public QDialog

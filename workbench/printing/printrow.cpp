@@ -106,13 +106,26 @@ QString fillFormTemplate(const QString &templ, const OrderPosition &position, co
     return lines.join(u'\n');
 }
 
+PrintFormatSet fillFormTemplates(PrintFormatSet texts, const OrderPosition &position,
+    const FieldDigits &digits, const QStringList &blankNames)
+{
+    OrderPosition filling = position;
+    for (const QString &name : blankNames) {
+        if (!position.contains(name))
+            filling.append(name, QString());
+    }
+    for (QString *text : texts.texts())
+        *text = fillFormTemplate(*text, filling, digits);
+    return texts;
+}
+
 QString removeLeftoverPlaceholders(QString text)
 {
     for (qsizetype open = text.indexOf(u'['); open >= 0; open = text.indexOf(u'[', open)) {
         const qsizetype close = text.indexOf(u']', open);
         if (close < 0)
             break;
-        const bool blankAfter = close + 1 < text.size() && text.at(close + 1).isSpace();
+        const bool blankAfter = close + 1 < text.size() && text.at(close + 1) == u' ';
         text.remove(open, close - open + (blankAfter ? 2 : 1));
     }
     return text;
@@ -198,15 +211,8 @@ std::optional<PrintRow> makePrintRow(const OrderPosition &position, PrintKind ki
         = resolvePrintFormat(formats, value("TYP"), value("UTYP"), value("VARIANTE"));
     if (!set)
         return std::nullopt;
-    OrderPosition filling = position;
-    for (const QString &name : blankNames) {
-        if (!position.contains(name))
-            filling.append(name, QString());
-    }
     PrintRow row;
-    row.texts = *set;
-    for (QString *text : row.texts.texts())
-        *text = fillFormTemplate(*text, filling, digits);
+    row.texts = fillFormTemplates(*set, position, digits, blankNames);
     row.options = optionsText(position, kind);
     row.fitter = value("FITTER");
     row.referenceName = value("REFERENCENAME");

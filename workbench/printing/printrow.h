@@ -54,8 +54,15 @@ QString fillPlaceholders(QString templ, const OrderPosition &position, const Fie
 // without a line stay as fillPlaceholders leaves them.
 QString fillFormTemplate(const QString &templ, const OrderPosition &position, const FieldDigits &digits);
 
+// fillFormTemplate over all six templates. The placeholders of blankNames that the position
+// has no line of count as empty values, as they do for a stored position whose column is
+// empty, so their fields are left out too.
+PrintFormatSet fillFormTemplates(PrintFormatSet texts, const OrderPosition &position,
+    const FieldDigits &digits, const QStringList &blankNames);
+
 // Removes what no line filled: every "[...]" pair together with the blank after it, so
-// "[AXIS] R 7.80" reads "R 7.80". A "[" without a "]" after it stays.
+// "[AXIS] R 7.80" reads "R 7.80"; tabs and line breaks stay, so fields and lines keep their
+// places. A "[" without a "]" after it stays.
 QString removeLeftoverPlaceholders(QString text);
 
 // How the options text writes the option values: upper-cased on the printed form, as stored
@@ -75,8 +82,7 @@ QString optionsText(
 // "o.R." (without return) for "0", "false" and "falsch" in any case, "m.R." for anything else.
 QString exchangeText(const QString &exchange);
 
-// The row of one position, or nothing when the template table has no default row. The
-// placeholders of blankNames that the position has no line of print empty, as they do for a
-// stored position whose column is empty.
+// The row of one position, or nothing when the template table has no default row; the
+// templates filled by fillFormTemplates.
 std::optional<PrintRow> makePrintRow(const OrderPosition &position, PrintKind kind,
     const QList<PrintFormatEntry> &formats, const FieldDigits &digits, const QStringList &blankNames = {});

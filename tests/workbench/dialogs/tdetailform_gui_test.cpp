@@ -1,5 +1,6 @@
 // The detail dialog: a stored position's values, its order status, its print templates filled
-// from its lines with the leftover placeholders removed, and its options.
+// from its lines as the printed form fills them (values as stored) with the leftover
+// placeholders removed, in columns, and its options.
 #include "../databasefixture.h"
 #include "../wizardcatalog.h"
 #include "catalogorder/catalogorderrules.h"
@@ -10,9 +11,11 @@
 #include "pages/orderlistpage.h"
 #include "printing/printrow.h"
 #include "printing/printstore.h"
+#include "widgets/elidedlabel.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSqlQuery>
 
@@ -83,17 +86,69 @@ QList<std::pair<std::string, OrderPosition>> orderablePositions(const TXMLCatalo
     return positions;
 }
 
-// The label shows its whole text: every line at full height, and as wide as the text, or cut
-// with the whole text as its tooltip.
+// The label shows its whole text: every line at full height, and as wide as the text (its
+// fields at the label's tab stops), or cut with the whole text as its tooltip.
 bool showsWhole(const QLabel &label)
 {
     const QRect area = label.contentsRect();
-    const int flags = Qt::AlignLeft | Qt::AlignTop | (label.wordWrap() ? int(Qt::TextWordWrap) : 0);
-    const QRect needed = label.fontMetrics().boundingRect(
-        QRect(0, 0, label.wordWrap() ? area.width() : 100000, 100000), flags, label.text());
+    const int flags
+        = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | (label.wordWrap() ? int(Qt::TextWordWrap) : 0);
+    QList<int> stops; // zero-terminated
+    if (const auto *elided = qobject_cast<const ElidedLabel *>(&label))
+        stops = elided->tabStops();
+    stops.append(0);
+    const QRect needed
+        = label.fontMetrics().boundingRect(QRect(0, 0, label.wordWrap() ? area.width() : 100000, 100000),
+            flags, label.text(), 0, stops.size() > 1 ? stops.data() : nullptr);
     if (needed.height() > area.height())
         return false;
     return needed.width() <= area.width() || label.toolTip() == label.text();
+}
+
+// The parameter labels of a dialog, Params1Label to Params5Label.
+QList<const ElidedLabel *> parameterLabels(const QWidget &form)
+{
+    QList<const ElidedLabel *> labels;
+    for (int i = 1; i <= 5; ++i)
+        labels << form.findChild<const ElidedLabel *>(QStringLiteral("Params%1Label").arg(i));
+    return labels;
+}
+
+// The fields of the labels' lines stand in common columns: all labels have the same tab stops,
+// and every field ends before the stop of the field after it, so that field starts there.
+void expectColumns(const QList<const ElidedLabel *> &labels)
+{
+    const QList<int> stops = labels.first()->tabStops();
+    for (const ElidedLabel *label : labels) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_EQ(label->tabStops(), stops);
+        for (const QString &line : label->text().split(u'\n')) {
+            const QStringList fields = line.split(u'\t');
+            ASSERT_LE(fields.size() - 1, stops.size()) << line.toStdString();
+            for (qsizetype k = 0; k + 1 < fields.size(); ++k) {
+                const int start = k == 0 ? 0 : stops.at(k - 1);
+                EXPECT_LT(start + label->fontMetrics().horizontalAdvance(fields.at(k)), stops.at(k))
+                    << fields.at(k).toStdString();
+            }
+        }
+    }
+}
+
+// The shipped templates' fields with their placeholders emptied, such as "r01: mm": what a
+// field shows when it stands without its values.
+QStringList emptyFields(const PrintFormatSet &set)
+{
+    static const QRegularExpression tag(QStringLiteral("\\[[^\\]]*\\]"));
+    QStringList fields;
+    for (const QString &text : set.params) {
+        for (const QString &line : text.split(u'\n')) {
+            for (const QString &field : line.split(u'\t')) {
+                if (field.contains(tag))
+                    fields << QString(field).remove(tag).simplified();
+            }
+        }
+    }
+    return fields;
 }
 
 // Whether one of the texts holds the placeholder of a line name.
@@ -118,6 +173,7 @@ TEST(PositionDetails, ValuesDefaultsAndTemplates)
         QStringList lines;
         QList<PrintFormatEntry> formats;
         PositionDetails expected;
+        QStringList blankNames = {};
     };
     PositionDetails defaults;
     defaults.texts.header = QStringLiteral(""); // no TYP or VARIANTE line
@@ -142,6 +198,10 @@ TEST(PositionDetails, ValuesDefaultsAndTemplates)
     exact.texts.header = QStringLiteral("R 7.80");
     exact.texts.params[0] = QStringLiteral("Achse ");
 
+    PositionDetails fields = defaults;
+    fields.texts.header = QStringLiteral("A ");
+    fields.texts.params[0] = QStringLiteral("Rückfläche\tr0: 7.80 mm\nWirkung\tSph: -2.5 dpt\tBasis cm");
+
     const QList<Case> cases {
         { "nothing stored but the defaults", {}, formats, defaults },
         { "a sent position",
@@ -156,10 +216,17 @@ TEST(PositionDetails, ValuesDefaultsAndTemplates)
         { "leftover placeholders go with the character after them, no default row needed",
             { "TYP=A", "UTYP=B", "VARIANTE=C", "RADIUSBASECURVE=7.80" },
             { entry("A", "B", "C", "[AXIS] R [RADIUSBASECURVE]", "Achse [AXIS]") }, exact },
+        { "as on the form, without digits: an empty column's field goes with caption and unit, a "
+          "line of them with its caption; other placeholders go as before",
+            { "TYP=A", "RADIUSBASECURVE=7.80", "SPHERE=-2.5" },
+            { entry("DEF*", "DEF*", "DEF*", "[TYP] [UTYP]",
+                "Rückfläche\tr0: [RADIUSBASECURVE] mm\tr01: [RADIUSBASECURVE2] mm\n\tAchse: [AXISCOMPLETE]°\n"
+                "Wirkung\tSph: [SPHERE] dpt\tPrisma: [PRISM]\tBasis [BASE] cm") },
+            fields, { "UTYP", "RadiusBaseCurve2", "AxisComplete", "Prism" } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const PositionDetails d = positionDetails(OrderPosition(c.lines), c.formats);
+        const PositionDetails d = positionDetails(OrderPosition(c.lines), c.formats, c.blankNames);
         EXPECT_EQ(d.commission, c.expected.commission);
         EXPECT_EQ(d.side, c.expected.side);
         EXPECT_EQ(d.deliveryDate, c.expected.deliveryDate);
@@ -182,6 +249,7 @@ TEST(LeftoverPlaceholders, RemovalEnds)
         { "Achse:[AXIS]mm", "Achse:mm" },
         { "offen [ohne Ende", "offen [ohne Ende" },
         { "zu] [X] ok", "zu] ok" },
+        { "A\t[X]\tB\n[Y]\nC", "A\t\tB\n\nC" }, // fields and lines keep their places
         { "", "" },
     };
     for (const auto &[text, expected] : cases) {
@@ -250,6 +318,55 @@ TEST_F(DetailFormTest, OrderListShowsAStoredPosition)
     }
 }
 
+// The shipped templates as the form prints them: a field whose values are empty shows neither
+// caption nor unit, a line without values hands its group caption on, values stay as stored,
+// and the fields stand in columns rather than behind raw tabs.
+TEST_F(DetailFormTest, ShippedTemplatesShowFieldsWithValuesInColumns)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList lines;
+        QStringList params; // Params1 to Params5 as shown
+    };
+    const QList<Case> cases {
+        { "a spherical lens: no r01, no axis, no cylinder, no zones",
+            { "TYP=Fluorat 30", "VARIANTE=Standard", "MAT=Fluorat 30", "RadiusBasecurve=7.80",
+                "Diameter=9.60", "Sphere=-2.5" },
+            { "Linse\tMaterial: Fluorat 30", "Rückfläche\tr0: 7.80 mm\n\tdg: 9.60 mm",
+                "Wirkung\tSph: -2.5 dpt", "", "" } },
+        { "a back-surface toric lens with its sub-type's power captions",
+            { "TYP=Kerafit-BT INDIV", "UTYP=BT", "VARIANTE=Standard", "RadiusBasecurve=7.80",
+                "RadiusBaseCurve2=7.40", "AxisComplete=180", "Diameter=9.60", "Sphere=-2.00",
+                "DioptreSteap=-4.25", "Prism=1.5" },
+            { "", "Rückfläche\tr0: 7.80 mm\tr01: 7.40 mm\tAchse: 180°\n\tdg: 9.60 mm",
+                "Wirkung\tF'v fl.: -2.00 dpt\tF'v st.: -4.25 dpt\n\tPrisma: 1.5 cm/m", "", "" } },
+        { "a group's first line without values hands its caption on",
+            { "TYP=Kappa", "Diameter=9.60", "Radius1Flat=8.1", "PROTYPE=Standard" },
+            { "", "Rückfläche\tdg: 9.60 mm", "", "Zonen\tR1 fl.: 8.1 mm", "Weitere\tAusführung: Standard" } },
+    };
+    WorkbenchServices services;
+    services.database = &db;
+    services.messages = &messages;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 id = insertPosition(c.lines);
+        ASSERT_GE(id, 0);
+        TDetailForm form(services);
+        for (const QString &line : db.positions().orderItemLines(id)) {
+            const auto [key, value] = OrderPosition::split(line);
+            form.AddDetailValue(key, value);
+        }
+        form.show();
+        QApplication::processEvents();
+        const QList<const ElidedLabel *> labels = parameterLabels(form);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(labels.at(i)->text().toStdString(), c.params.at(i).toStdString());
+        expectColumns(labels);
+        form.close();
+    }
+}
+
 // Every article and variation the catalog order page can store, shown as the order list
 // shows it: no label of the dialog is cut without its text as tooltip or squeezed below its
 // lines' height, the dialog stays on the screen, every value the shipped templates name is
@@ -294,6 +411,14 @@ TEST_F(DetailFormTest, EveryOrderableKindShowsItsValuesUncut)
             shown += form.findChild<QLabel *>(labelName)->text() + u'\n';
         const PrintFormatSet templates = cascadePrintFormat(formats, position.value(QStringLiteral("TYP")),
             position.value(QStringLiteral("UTYP")), position.value(QStringLiteral("VARIANTE")));
+        // No caption or unit without its value, and the fields in columns.
+        const QStringList empty = emptyFields(templates);
+        for (const QString &line : shown.split(u'\n')) {
+            for (const QString &field : line.split(u'\t')) {
+                EXPECT_FALSE(empty.contains(field.simplified())) << field.toStdString();
+            }
+        }
+        expectColumns(parameterLabels(form));
         const QString options = form.findChild<QLabel *>(QStringLiteral("OptionLabel"))->text();
         for (const QString &line : form.position().lines()) {
             const auto [key, value] = OrderPosition::split(line);

@@ -2,15 +2,18 @@
 // mail for 1.5 s: a 10 ms timer on the GUI thread keeps its longest gap between ticks. A
 // thread that sleeps 10 ms at a time runs beside it and keeps its own longest gap, which
 // is the machine's noise: a busy machine stretches both alike, a blocked loop only the
-// first.
+// first. Beside it, how far past its deadline the wait for a started relay's greeting
+// ends when no relay answers.
 
 #include "dispatch/mailsubmitter.h"
+#include "dispatch/relaylauncher.h"
 #include "loopbacksmtpserver.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QTcpServer>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -112,8 +115,31 @@ void BM_EventLoopWhileTheRelayHoldsItsAnswer(benchmark::State &state)
     state.counters["sleep_loop_gap_ms"] = double(sleepLoopGap);
 }
 
+// The wait for the greeting of a relay that is not there, with a 300 ms deadline: the
+// counter is how long past the deadline it ended, at the most.
+void BM_WaitForARelayThatIsNotThere(benchmark::State &state)
+{
+    constexpr int kDeadlineMs = 300;
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost)) {
+        state.SkipWithError("no free loopback port");
+        return;
+    }
+    const quint16 port = probe.serverPort();
+    probe.close();
+    qint64 overshoot = 0;
+    for (auto _ : state) {
+        QElapsedTimer took;
+        took.start();
+        benchmark::DoNotOptimize(waitUntilGreeting(QStringLiteral("127.0.0.1"), port, kDeadlineMs));
+        overshoot = std::max(overshoot, took.elapsed() - kDeadlineMs);
+    }
+    state.counters["past_deadline_ms"] = double(overshoot);
+}
+
 } // namespace
 
+BENCHMARK(BM_WaitForARelayThatIsNotThere)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_EventLoopWhileTheRelayHoldsItsAnswer)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(4)

@@ -5,7 +5,6 @@
 #include "text.h"
 
 #include <array>
-#include <utility>
 
 FieldDigits catalogFieldDigits(const TXMLCatalog &catalog)
 {
@@ -24,7 +23,8 @@ namespace {
 constexpr char16_t kValueStart = u'\uE000';
 constexpr char16_t kValueEnd = u'\uE001';
 
-QString fill(QString templ, const OrderPosition &position, const FieldDigits &digits, bool marked)
+// Fills the first tag of each line, each value between the marks.
+QString fillMarked(QString templ, const OrderPosition &position, const FieldDigits &digits)
 {
     for (const QString &line : position.lines()) {
         const auto [rawName, rawValue] = OrderPosition::split(Text::trim(line));
@@ -38,7 +38,7 @@ QString fill(QString templ, const OrderPosition &position, const FieldDigits &di
             if (const std::optional<double> number = Numbers::parse(value, u'.'))
                 value = Numbers::fixed(*number, *places);
         }
-        templ.replace(at, tag.size(), marked ? kValueStart + value + kValueEnd : value);
+        templ.replace(at, tag.size(), kValueStart + value + kValueEnd);
     }
     return templ;
 }
@@ -69,16 +69,11 @@ QString unmarked(QString text)
 
 } // namespace
 
-QString fillPlaceholders(QString templ, const OrderPosition &position, const FieldDigits &digits)
-{
-    return fill(std::move(templ), position, digits, false);
-}
-
 QString fillFormTemplate(const QString &templ, const OrderPosition &position, const FieldDigits &digits)
 {
     QStringList lines;
     QString caption; // the group caption of a line left out, for the group's next line
-    for (const QString &line : fill(templ, position, digits, true).split(u'\n')) {
+    for (const QString &line : fillMarked(templ, position, digits).split(u'\n')) {
         if (!line.contains(u'\t')) {
             lines << unmarked(line);
             caption.clear();

@@ -43,15 +43,11 @@ struct PrintRow
 // Fills the "[NAME]" placeholders of a template from the lines: for each line in order
 // the first placeholder of its name (any case) gets its value; further ones and those
 // without a line stay. A numeric field's value is printed with the field's decimals; an
-// empty or non-numeric value prints as it stands.
-QString fillPlaceholders(QString templ, const OrderPosition &position, const FieldDigits &digits);
-
-// The pass of the printed form: fillPlaceholders, and in a line laid out in fields (parts
+// empty or non-numeric value prints as it stands. In a line laid out in fields (parts
 // between tabs, the first the group's caption or empty on a group's further lines) a field
 // whose values all printed empty is left out, and so is the whole line when none of its values
 // printed anything, its group caption then going to the group's next line; so an empty value
-// leaves neither its caption nor its unit behind. Lines without a tab, further tags and tags
-// without a line stay as fillPlaceholders leaves them.
+// leaves neither its caption nor its unit behind. Lines without a tab keep what they hold.
 QString fillFormTemplate(const QString &templ, const OrderPosition &position, const FieldDigits &digits);
 
 // fillFormTemplate over all six templates. The placeholders of blankNames that the position

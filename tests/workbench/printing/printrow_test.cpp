@@ -78,7 +78,9 @@ TEST(PrintFormatCascade, MostSpecificNonEmptyTextWins)
     }
 }
 
-TEST(PrintPlaceholders, FillsFirstTagOfEachLine)
+// The first tag of each line is filled; fields (between tabs) and lines that printed
+// nothing are left out.
+TEST(PrintPlaceholders, FillsFirstTagOfEachLineAndLeavesOutEmptyFields)
 {
     struct Case
     {
@@ -101,25 +103,7 @@ TEST(PrintPlaceholders, FillsFirstTagOfEachLine)
             "a=b ´grün´" },
         { "names with degree sign and blanks", "[1. RADIUS 180°]", { "1. Radius 180°=8.1" }, "8.1" },
         { "a second line of a name fills the next tag", "[TYP] [TYP]", { "TYP=A", "TYP=B" }, "A B" },
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(fillPlaceholders(QString::fromUtf8(c.templ), OrderPosition(c.lines), kDigits).toStdString(),
-            c.expected);
-    }
-}
-
-// The printed form leaves out the fields (between tabs) and lines that printed nothing.
-TEST(PrintPlaceholders, FormFieldsWithoutValueAreLeftOut)
-{
-    struct Case
-    {
-        const char *name;
-        const char *templ;
-        QStringList lines;
-        const char *expected;
-    };
-    const QList<Case> cases {
+        // The printed form's fields (between tabs) and lines.
         { "an empty field goes with its caption and unit", "Rückfläche\tr0: [SPHERE] dpt\tr01: [DIAMETER] mm",
             { "Sphere=-2.5", "Diameter=" }, "Rückfläche\tr0: -2.50 dpt" },
         { "a line whose values are all empty goes with its group caption",
@@ -150,7 +134,7 @@ TEST(PrintPlaceholders, DecimalsComeFromTheShippedFieldDefinitions)
     EXPECT_EQ(digits(QStringLiteral("SPHERE")), 2);
     EXPECT_EQ(digits(QStringLiteral("OvalOpticZone")), std::nullopt); // a list
     EXPECT_EQ(digits(QStringLiteral("NoSuchField")), std::nullopt);
-    EXPECT_EQ(fillPlaceholders(QStringLiteral("[sphere] dpt / [OVALOPTICZONE]"),
+    EXPECT_EQ(fillFormTemplate(QStringLiteral("[sphere] dpt / [OVALOPTICZONE]"),
                   OrderPosition({ "Sphere=-2.5", "OvalOpticZone=2.5" }), digits),
         QStringLiteral("-2.50 dpt / 2.5"));
 }

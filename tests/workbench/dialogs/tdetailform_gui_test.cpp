@@ -260,6 +260,17 @@ TEST(LeftoverPlaceholders, RemovalEnds)
 
 class DetailFormTest : public DatabaseFixture
 {
+protected:
+    // Hands the stored row to the dialog as the order list does, column by column, and shows it.
+    void showStored(TDetailForm &form, qint64 id)
+    {
+        for (const QString &line : db.positions().orderItemLines(id)) {
+            const auto [key, value] = OrderPosition::split(line);
+            form.AddDetailValue(key, value);
+        }
+        form.show();
+        QApplication::processEvents();
+    }
 };
 
 // The order list's "Details anzeigen" shows the current position as stored.
@@ -353,12 +364,7 @@ TEST_F(DetailFormTest, ShippedTemplatesShowFieldsWithValuesInColumns)
         const qint64 id = insertPosition(c.lines);
         ASSERT_GE(id, 0);
         TDetailForm form(services);
-        for (const QString &line : db.positions().orderItemLines(id)) {
-            const auto [key, value] = OrderPosition::split(line);
-            form.AddDetailValue(key, value);
-        }
-        form.show();
-        QApplication::processEvents();
+        showStored(form, id);
         const QList<const ElidedLabel *> labels = parameterLabels(form);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(labels.at(i)->text().toStdString(), c.params.at(i).toStdString());
@@ -392,12 +398,7 @@ TEST_F(DetailFormTest, EveryOrderableKindShowsItsValuesUncut)
         const qint64 id = insertPosition(position.lines());
         ASSERT_GE(id, 0);
         TDetailForm form(services);
-        for (const QString &line : db.positions().orderItemLines(id)) {
-            const auto [key, value] = OrderPosition::split(line);
-            form.AddDetailValue(key, value);
-        }
-        form.show();
-        QApplication::processEvents();
+        showStored(form, id);
 
         EXPECT_LE(form.frameGeometry().width(), form.screen()->availableGeometry().width());
         EXPECT_LE(form.frameGeometry().height(), form.screen()->availableGeometry().height());

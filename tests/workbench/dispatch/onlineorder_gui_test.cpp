@@ -24,6 +24,34 @@ class OnlineOrderTest : public MainFormFolders
 {
 };
 
+// The outcomes the window announces, and a wait of up to 30 s for the first.
+class DispatchEndings
+{
+public:
+    explicit DispatchEndings(TMainForm &form)
+    {
+        QObject::connect(&form, &TMainForm::dispatchEnded, &m_loop, [this](const DispatchOutcome &outcome) {
+            last = outcome;
+            ++count;
+            m_loop.quit();
+        });
+    }
+
+    void wait()
+    {
+        if (count > 0)
+            return;
+        QTimer::singleShot(30000, &m_loop, &QEventLoop::quit);
+        m_loop.exec();
+    }
+
+    DispatchOutcome last;
+    int count = 0;
+
+private:
+    QEventLoop m_loop;
+};
+
 TEST_F(OnlineOrderTest, TheButtonStartsOneOrderAndTheWindowShowsItIsSending)
 {
     copyData(QStringLiteral("Catalog.XML"));
@@ -59,14 +87,7 @@ TEST_F(OnlineOrderTest, TheButtonStartsOneOrderAndTheWindowShowsItIsSending)
     page->showOpenPositions();
     ASSERT_EQ(page->model()->rowCount(), 2);
 
-    DispatchOutcome ended;
-    int endings = 0;
-    QEventLoop loop;
-    QObject::connect(&form, &TMainForm::dispatchEnded, [&](const DispatchOutcome &outcome) {
-        ended = outcome;
-        ++endings;
-        loop.quit();
-    });
+    DispatchEndings endings(form);
     page->mailOrderButton()->click();
     ASSERT_TRUE(form.isDispatching());
     EXPECT_FALSE(page->mailOrderButton()->isEnabled());
@@ -80,10 +101,9 @@ TEST_F(OnlineOrderTest, TheButtonStartsOneOrderAndTheWindowShowsItIsSending)
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.isVisible());
 
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    loop.exec();
-    ASSERT_EQ(endings, 1);
-    EXPECT_EQ(ended.result, DispatchOutcome::Sent) << ended.reason.toStdString();
+    endings.wait();
+    ASSERT_EQ(endings.count, 1);
+    EXPECT_EQ(endings.last.result, DispatchOutcome::Sent) << endings.last.reason.toStdString();
     EXPECT_FALSE(form.isDispatching());
     EXPECT_TRUE(page->mailOrderButton()->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -125,21 +145,11 @@ TEST_F(OnlineOrderTest, AnOrderThatStopsListsTheOpenPositionsAndTheBoxSaysSo)
     emit page->statusBox()->activated(1);
     ASSERT_EQ(page->model()->rowCount(), 1);
 
-    DispatchOutcome ended;
-    int endings = 0;
-    QEventLoop loop;
-    QObject::connect(&form, &TMainForm::dispatchEnded, [&](const DispatchOutcome &outcome) {
-        ended = outcome;
-        ++endings;
-        loop.quit();
-    });
+    DispatchEndings endings(form);
     page->mailOrderButton()->click();
-    if (endings == 0) {
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    ASSERT_EQ(endings, 1);
-    EXPECT_EQ(ended.result, DispatchOutcome::NothingOpen) << ended.reason.toStdString();
+    endings.wait();
+    ASSERT_EQ(endings.count, 1);
+    EXPECT_EQ(endings.last.result, DispatchOutcome::NothingOpen) << endings.last.reason.toStdString();
     EXPECT_EQ(m_messages.texts(), QStringList { "Es wurden keine gültigen Bestellungen ausgewählt." });
     EXPECT_EQ(page->model()->rowCount(), 0);
     EXPECT_EQ(page->statusBox()->currentText(), QStringLiteral("unerledigte Bestellungen"));

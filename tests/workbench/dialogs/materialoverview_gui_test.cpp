@@ -2,6 +2,7 @@
 // that names every material of its family and none of the other, and "Übersicht" in the
 // material assistant opens the one of its family from there.
 #include "../databasefixture.h"
+#include "../pdftext.h"
 #include "data/materialstore.h"
 #include "dialogs/materialoverview.h"
 #include "dialogs/tmatform.h"
@@ -10,7 +11,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
 
@@ -31,16 +31,6 @@ public slots:
 QString programFolder()
 {
     return qEnvironmentVariable("ORBA_APP_DIR");
-}
-
-QString pdfText(const QString &path)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") });
-    if (!pdftotext.waitForFinished() || pdftotext.exitStatus() != QProcess::NormalExit
-        || pdftotext.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
 class MaterialOverviewTest : public DatabaseFixture
@@ -65,8 +55,7 @@ TEST_F(MaterialOverviewTest, ProgramFolderHoldsOneDocumentPerFamily)
         EXPECT_EQ(materialOverviewFileName(c.family), QString::fromLatin1(c.file));
         const QString path = QDir(programFolder()).filePath(QString::fromLatin1(c.file));
         ASSERT_TRUE(QFileInfo(path).isFile());
-        // Blanks as the PDF's text comes out of it: one between words.
-        const QString text = pdfText(path).simplified();
+        const QString text = pdfText(path);
         ASSERT_FALSE(text.isEmpty()) << "pdftotext could not read " << path.toStdString();
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.caption)));
 

@@ -1,4 +1,5 @@
 #include "../databasefixture.h"
+#include "../pdftext.h"
 #include "../wizardcatalog.h"
 #include "catalogorder/catalogorderrules.h"
 #include "data/orbaschema.h"
@@ -11,7 +12,6 @@
 #include "wizards/softlenspanel.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -188,15 +188,6 @@ QList<FormCase> catalogPageCases(const TXMLCatalog &catalog)
 QString squeezed(QString text)
 {
     return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")).trimmed();
-}
-
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") });
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("<pdftotext failed>");
-    return squeezed(QString::fromUtf8(p.readAllStandardOutput()));
 }
 
 // The field of the position's templates that holds the tag of name, filled with value.

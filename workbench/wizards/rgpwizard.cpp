@@ -74,6 +74,9 @@ RGPWizard::RGPWizard(const WorkbenchServices &services, TCLCalculate &calculatio
     connect(m_finalLens, &RGPFinalLensPage::choiceChanged, this, [this] { m_missingValues.forget(); });
     connect(this, &WizardFrame::finished, this, [this] { emit positionReady(m_summary->position()); });
     refreshLists();
+    // Later the window hands over the fitters whenever their list changes.
+    if (m_services.database && m_services.database->isOpen())
+        setFitters(m_services.database->masterData().fitters());
     reset();
 }
 
@@ -94,7 +97,6 @@ void RGPWizard::refreshLists()
     OrbaDatabase *database = m_services.database;
     if (!database || !database->isOpen())
         return;
-    setFitters(database->masterData().fitters());
     QStringList materials;
     for (const MaterialRow &material : database->materials().materials(1))
         materials << material.name;

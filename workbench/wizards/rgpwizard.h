@@ -41,7 +41,8 @@ public:
     // How the option and missing-value dialogs run; exec() unless replaced.
     void setDialogRunner(std::function<void(QDialog &)> run);
 
-    // Refills the type, fitter and material lists; current choices stay.
+    // Refills the type and material lists; current choices stay. The fitters come with the
+    // wizard and then from setFitters().
     void refreshLists();
     // Replaces the fitters offered on the summary page; a fitter typed or chosen stays.
     void setFitters(const QStringList &fitters);

@@ -1,6 +1,7 @@
 #include "dialogs/materialoverview.h"
 
 #include "data/materialstore.h"
+#include "services/programtitle.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -62,7 +63,7 @@ bool writeMaterialOverview(const QString &path, TMatType family, const QList<Mat
         QPdfWriter writer(path);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setTitle(materialFamilyCaption(family));
-        writer.setCreator(QStringLiteral("ORBA-direct"));
+        writer.setCreator(ProgramTitle::name());
         doc->print(&writer);
     }
     const QFileInfo written(path);

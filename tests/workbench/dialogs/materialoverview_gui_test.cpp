@@ -1,32 +1,18 @@
 // The material overview documents: the build leaves both in the program folder, each a PDF
-// that names every material of its family and none of the other, and "Übersicht" in the
-// material assistant opens the one of its family from there.
+// that names every material of its family and none of the other. That "Übersicht" opens
+// them is the assistant's test.
 #include "../databasefixture.h"
 #include "../pdftext.h"
 #include "data/materialstore.h"
 #include "dialogs/materialoverview.h"
-#include "dialogs/tmatform.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QPushButton>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Receives what the desktop would open.
-class OpenedUrls : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
 
 QString programFolder()
 {
@@ -74,27 +60,6 @@ TEST_F(MaterialOverviewTest, ProgramFolderHoldsOneDocumentPerFamily)
     }
 }
 
-TEST_F(MaterialOverviewTest, AssistantOpensTheProgramFoldersDocument)
-{
-    OpenedUrls opened;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
-    WorkbenchServices services;
-    services.database = &db;
-    services.messages = &messages;
-    services.folders.program = programFolder();
-    TMatForm form(services);
-    for (const TMatType family : { TMatType::HARD, TMatType::SOFT }) {
-        form.setMatType(family);
-        form.findChild<QPushButton *>(QStringLiteral("ListBtn"))->click();
-    }
-    EXPECT_TRUE(messages.messages.isEmpty()) << messages.texts().join(u'\n').toStdString();
-    const QDir folder(programFolder());
-    EXPECT_EQ(opened.urls,
-        (QList<QUrl> { QUrl::fromLocalFile(folder.filePath(QStringLiteral("material_FS.pdf"))),
-            QUrl::fromLocalFile(folder.filePath(QStringLiteral("material_SF.pdf"))) }));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -103,5 +68,3 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
-
-#include "materialoverview_gui_test.moc"

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -225,6 +226,25 @@ TEST_F(MatFormTest, OverviewDocumentOpensOnTheDesktop)
     click("ListBtn");
     EXPECT_EQ(opened.urls, (QList<QUrl> { QUrl::fromLocalFile(soft), QUrl::fromLocalFile(hard) }));
     EXPECT_EQ(messages.messages.size(), 1);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+// The documents the build puts into the program folder are the ones opened.
+TEST_F(MatFormTest, OverviewDocumentsOfTheProgramFolderOpen)
+{
+    OpenedUrls opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    const QDir folder(qEnvironmentVariable("ORBA_APP_DIR"));
+    services.folders.program = folder.path();
+    TMatForm programForm(services);
+    for (const TMatType family : { TMatType::HARD, TMatType::SOFT }) {
+        programForm.setMatType(family);
+        programForm.findChild<QPushButton *>(QStringLiteral("ListBtn"))->click();
+    }
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(opened.urls,
+        (QList<QUrl> { QUrl::fromLocalFile(folder.filePath(QStringLiteral("material_FS.pdf"))),
+            QUrl::fromLocalFile(folder.filePath(QStringLiteral("material_SF.pdf"))) }));
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 

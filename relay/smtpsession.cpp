@@ -31,6 +31,13 @@ QByteArray keywordOf(const QByteArray &parameter)
     return (equals < 0 ? parameter : parameter.left(equals)).toUpper();
 }
 
+// What follows the "=" of a parameter; empty without one.
+QByteArray valueOf(const QByteArray &parameter)
+{
+    const qsizetype equals = parameter.indexOf('=');
+    return equals < 0 ? QByteArray() : parameter.mid(equals + 1);
+}
+
 // Only what EHLO offers: SIZE (RFC 1870) and BODY=7BIT or 8BITMIME (RFC 6152).
 bool offeredMailParameters(const QList<QByteArray> &parameters)
 {
@@ -38,7 +45,7 @@ bool offeredMailParameters(const QList<QByteArray> &parameters)
         const QByteArray keyword = keywordOf(parameter);
         if (keyword == "SIZE")
             return true;
-        const QByteArray body = parameter.mid(5).toUpper();
+        const QByteArray body = valueOf(parameter).toUpper();
         return keyword == "BODY" && (body == "7BIT" || body == "8BITMIME");
     });
 }
@@ -50,7 +57,7 @@ std::optional<quint64> declaredSize(const QList<QByteArray> &parameters)
     for (const QByteArray &parameter : parameters) {
         if (keywordOf(parameter) != "SIZE")
             continue;
-        const QByteArray value = parameter.mid(5);
+        const QByteArray value = valueOf(parameter);
         if (value.isEmpty() || value.size() > 20
             || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return std::nullopt;

@@ -6,6 +6,7 @@
 #include "order/orderposition.h"
 #include "printing/printformat.h"
 #include "printing/printstore.h"
+#include "secondworkbench.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -163,26 +164,27 @@ TEST_F(OrbaDatabaseTest, InsertsPositionFromLines)
     EXPECT_LT(second, third);
 }
 
+// A second workbench, in its own process, on the same file.
 TEST_F(OrbaDatabaseTest, TwoWorkbenchesShareOneFile)
 {
-    OrbaDatabase other;
-    ASSERT_TRUE(other.open(path)) << other.errorText().toStdString();
-    qint64 mine = -1, theirs = -1;
-    ASSERT_TRUE(db.positions().insertOrderItem(
-        OrderPosition({ QStringLiteral("TYP=A") }), QStringLiteral("anna"), QString(), &mine));
-    ASSERT_TRUE(other.positions().insertOrderItem(
-        OrderPosition({ QStringLiteral("TYP=B") }), QStringLiteral("anna"), QString(), &theirs));
+    SecondWorkbench other;
+    ASSERT_TRUE(other.ready());
+    ASSERT_EQ(other.ask({ QStringLiteral("open"), path }), "ok");
+    const qint64 mine = insert({ QStringLiteral("TYP=A") });
+    const std::string inserted
+        = other.ask({ QStringLiteral("insert"), QStringLiteral("anna"), QStringLiteral("TYP=B") });
+    const qint64 theirs = SecondWorkbench::value(inserted).toLongLong();
+    ASSERT_GT(theirs, 0) << inserted;
     EXPECT_NE(mine, theirs);
     EXPECT_EQ(db.positions().orderItemText(mine, QStringLiteral("Typ")), QStringLiteral("A"));
     EXPECT_EQ(db.positions().orderItemText(theirs, QStringLiteral("Typ")), QStringLiteral("B"));
 
     // A reader in the middle of its list does not block the other's marking.
-    QSqlQuery reading(other.connection());
-    ASSERT_TRUE(reading.exec(PositionStore::filterStatement(false)) && reading.next());
+    ASSERT_EQ(other.ask({ QStringLiteral("hold"), PositionStore::filterStatement(false) }), "ok");
     EXPECT_TRUE(db.positions().markOrdersSent({ QString::number(mine) }, QStringLiteral("EMail")));
-    reading.finish();
-    EXPECT_EQ(
-        other.positions().orderItemText(mine, QStringLiteral("Bestellmedium")), QStringLiteral("EMail"));
+    ASSERT_EQ(other.ask({ QStringLiteral("release") }), "ok");
+    EXPECT_EQ(other.ask({ QStringLiteral("text"), QString::number(mine), QStringLiteral("Bestellmedium") }),
+        "ok\tEMail");
 }
 
 TEST_F(OrbaDatabaseTest, MarksPositionsSentInOneTransaction)

@@ -9,6 +9,8 @@
 #include "secondworkbench.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -355,6 +357,27 @@ TEST_F(OrbaDatabaseTest, MigrationBringsTemplatesAndMakerWithoutTouchingUserRows
         const SupplierData supplier = migrated.masterData().supplier();
         EXPECT_EQ(supplier.telefon == db.masterData().supplier().telefon, c.supplierShipped);
         EXPECT_EQ(supplier.telefax == db.masterData().supplier().telefax, c.supplierShipped);
+    }
+}
+
+// A step that shipped is never changed, so a file migrated later gets what one migrated then
+// got; a change is a new step. What each step runs, with its data, as it shipped:
+TEST(OrbaSchemaSteps, ShippedStepsStayAsTheyShipped)
+{
+    const QList<QByteArray> shipped {
+        "babbf07b9a85f0800e2febd6bf9de3df1550233a150056159416717452e01607", // the first schema
+        "6d22b27ce59cdd101242e0e1b8ff37b5fcb53fc757af82a6d4660562f033792e", // order form, maker
+    };
+    const QList<OrbaSchema::Step> steps = OrbaSchema::steps();
+    ASSERT_EQ(steps.size(), OrbaSchema::kVersion);
+    for (int i = 0; i < shipped.size(); ++i) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_4);
+        for (const OrbaSchema::Statement &s : steps.at(i))
+            out << s.sql << s.values;
+        EXPECT_EQ(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(), shipped.at(i))
+            << "step " << i + 1;
     }
 }
 

@@ -11,6 +11,8 @@
 // fields separated by tabs, answering each with "ok", "ok<TAB>value" or "failed<TAB>reason":
 //   open <file> | close | insert <user> <line>... (answers the new ID) | delete <ID> |
 //   text <ID> <column> | exec <statement> | hold <query> (keeps it on its first row) | release
+// Its arguments: --log <file> (the database's log), --locks refused|vfs-refuses|vfs-ignores
+// (what stands in the way of open file description locks, see second_workbench.cpp).
 class SecondWorkbench
 {
 public:

@@ -420,47 +420,44 @@ QList<OrbaSchema::Step> OrbaSchema::steps()
 
 bool OrbaSchema::migrate(QSqlDatabase db, QString &error)
 {
+    // The write lock comes first and the version is read under it: of two workbenches starting
+    // on a new file at once, one migrates and the other waits, then finds the version it needs.
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+    auto failed = [&query, &error](const QString &what) {
+        error = what + query.lastError().text();
+        query.finish();
+        query.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    };
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         error = query.lastError().text();
         return false;
     }
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return failed(QString());
     const int version = query.value(0).toInt();
     query.finish();
     if (version > kVersion) {
         error = QStringLiteral("database version %1 is newer than this program (%2)")
                     .arg(version)
                     .arg(kVersion);
+        query.exec(QStringLiteral("ROLLBACK"));
         return false;
     }
-    if (version == kVersion)
-        return true;
-
-    const QList<Step> pending = steps();
-    if (!db.transaction()) {
-        error = db.lastError().text();
-        return false;
-    }
-    auto rollBack = [&db, &query, &error](const QString &text) {
-        error = text;
-        query.finish();
-        db.rollback();
-        return false;
-    };
+    const QList<Step> pending = version < kVersion ? steps() : QList<Step>();
     for (int v = version; v < kVersion; ++v) {
         for (const Statement &s : pending.at(v)) {
             if (!query.prepare(s.sql))
-                return rollBack(s.sql + QLatin1String(": ") + query.lastError().text());
+                return failed(s.sql + QLatin1String(": "));
             for (const QVariant &value : s.values)
                 query.addBindValue(value);
             if (!query.exec())
-                return rollBack(s.sql + QLatin1String(": ") + query.lastError().text());
+                return failed(s.sql + QLatin1String(": "));
         }
     }
-    if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kVersion)))
-        return rollBack(query.lastError().text());
-    query.finish();
-    if (!db.commit())
-        return rollBack(db.lastError().text());
+    if (version < kVersion && !query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kVersion)))
+        return failed(QString());
+    if (!query.exec(QStringLiteral("COMMIT")))
+        return failed(QString());
     return true;
 }

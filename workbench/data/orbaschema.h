@@ -36,9 +36,10 @@ public:
     // form reads; rows by sub-type give a kind its own captions.
     static QList<PrintFormatRow> shippedPrintFormats();
 
-    // Brings the file on `db` to kVersion: every pending step and the new user_version in
-    // one transaction, so a failure leaves the file at its old version. A file of a newer
-    // program is refused. False with `error` set on failure.
+    // Brings the file on `db` to kVersion: under the write lock, taken before the version is
+    // read, every pending step and the new user_version in one transaction, so a failure
+    // leaves the file at its old version. A file of a newer program is refused. False with
+    // `error` set on failure.
     static bool migrate(QSqlDatabase db, QString &error);
 
     // An SQL identifier in double quotes, inner quotes doubled.

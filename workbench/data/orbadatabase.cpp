@@ -1,53 +1,20 @@
 #include "data/orbadatabase.h"
 
+#include "data/databaselocks.h"
 #include "data/orbaschema.h"
 #include "logfile.h"
 
+#include <QDeadlineTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <atomic>
-#include <cstdarg>
-#include <fcntl.h>
-#include <mutex>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
-
-// SQLite locks its files with POSIX record locks, which belong to the process: any close()
-// of the file by the same process, on any descriptor (a file dialog that sniffs contents,
-// say), drops them all, and another process may then checkpoint and delete the WAL under
-// the running program. Open file description locks belong to SQLite's own descriptor and
-// end only with it; other processes see them as ordinary record locks.
-int descriptionLockingFcntl(int fd, int command, ...)
-{
-    va_list args;
-    va_start(args, command);
-    int result;
-    if (command == F_SETLK || command == F_SETLKW || command == F_GETLK) {
-        auto *lock = va_arg(args, struct flock *);
-        lock->l_pid = 0;
-        const int ofd = command == F_SETLK ? F_OFD_SETLK : command == F_SETLKW ? F_OFD_SETLKW : F_OFD_GETLK;
-        result = fcntl(fd, ofd, lock);
-    } else {
-        // SQLite passes an int with every other command it uses (F_GETFD, F_SETFD).
-        result = fcntl(fd, command, va_arg(args, int));
-    }
-    va_end(args);
-    return result;
-}
-
-// Once per process, before the first database file is opened.
-void useDescriptionLocks()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
-        vfs->xSetSystemCall(vfs, "fcntl", reinterpret_cast<sqlite3_syscall_ptr>(&descriptionLockingFcntl));
-    });
-}
 
 QString uniqueConnectionName(const QString &base)
 {
@@ -81,26 +48,62 @@ bool OrbaDatabase::open(const QString &filePath)
     close();
     m_path = filePath;
     m_error.clear();
-    useDescriptionLocks();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        db.setDatabaseName(filePath);
-        if (!db.open())
-            return fail(QStringLiteral("open"), db.lastError().text());
+    DatabaseLocks::prepare();
+    QString error;
+    bool connected = connectFile(error);
+    if (connected && DatabaseLocks::unsettled()) {
+        // The first read of the file takes a lock: it shows how this connection locks.
+        DatabaseLocks::beginProbe();
+        QSqlQuery(connection()).exec(QStringLiteral("PRAGMA schema_version"));
+        if (DatabaseLocks::settle()) {
+            close();
+            connected = connectFile(error);
+        }
     }
-    QSqlQuery pragma(connection());
-    // WAL lets a second workbench read while this one writes; a busy file is waited for.
-    if (!pragma.exec(QStringLiteral("PRAGMA busy_timeout = 5000"))
-        || !pragma.exec(QStringLiteral("PRAGMA journal_mode = WAL"))
-        || !pragma.exec(QStringLiteral("PRAGMA foreign_keys = ON"))) {
-        const QString text = pragma.lastError().text();
+    if (const QString note = DatabaseLocks::takeNote(); !note.isEmpty())
+        logLine(QStringLiteral("DATABASE: "), QLatin1String("ordinary record locks: ") + note);
+    if (!connected || !useWriteAheadLog(error)) {
         close();
-        return fail(QStringLiteral("open"), text);
+        return fail(QStringLiteral("open"), error);
     }
-    pragma.finish();
     if (QString text; !OrbaSchema::migrate(connection(), text)) {
         close();
         return fail(QStringLiteral("migration"), text);
+    }
+    return true;
+}
+
+bool OrbaDatabase::connectFile(QString &error)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.setDatabaseName(m_path);
+    // From the first statement on, a lock another workbench holds is waited for.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(kBusyTimeoutMs));
+    if (db.open())
+        return true;
+    error = db.lastError().text();
+    return false;
+}
+
+bool OrbaDatabase::useWriteAheadLog(QString &error)
+{
+    // WAL lets a second workbench read while this one writes. Switching a new file to it reads
+    // the file and then writes its header; SQLite does not wait for a write lock once it reads
+    // (two such waits would hold each other up), so while the other workbench's first start
+    // holds the file, the switch is tried again for as long as a lock is waited for.
+    QSqlQuery pragma(connection());
+    const QDeadlineTimer deadline(kBusyTimeoutMs);
+    while (!pragma.exec(QStringLiteral("PRAGMA journal_mode = WAL"))) {
+        const bool busy = (pragma.lastError().nativeErrorCode().toInt() & 0xff) == SQLITE_BUSY;
+        if (!busy || deadline.hasExpired()) {
+            error = pragma.lastError().text();
+            return false;
+        }
+        QThread::msleep(10);
+    }
+    if (!pragma.exec(QStringLiteral("PRAGMA foreign_keys = ON"))) {
+        error = pragma.lastError().text();
+        return false;
     }
     return true;
 }

@@ -64,6 +64,11 @@ private:
     QStringList rowsOfColumn(const QString &statement, const QVariantList &values = {}) const;
     bool fail(const QString &where, const QString &text);
     void logLine(const QString &title, const QString &text) const;
+    // Opens the named connection on m_path, waiting kBusyTimeoutMs for locks from then on.
+    bool connectFile(QString &error);
+    bool useWriteAheadLog(QString &error);
+
+    static constexpr int kBusyTimeoutMs = 5000;
 
     QString m_connectionName;
     QString m_path;

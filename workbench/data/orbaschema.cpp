@@ -5,6 +5,10 @@
 
 namespace {
 
+// A step that shipped stays as it shipped: a file migrated later gets from it what a file
+// migrated then got. So every step carries its own data below and reads nothing that a later
+// change of the program would change; new seed rows, templates or columns are a new step.
+
 // Criteria of the material assistant: family, category and texts. Within one family and
 // category the row order decides the Crit column (base + position from 1).
 struct CriteriaGroup
@@ -92,7 +96,7 @@ const QString kDefaultKey = QStringLiteral("DEF*");
 const QStringList kSupplierColumns { QStringLiteral("ServiceTelefon"), QStringLiteral("Telefon"),
     QStringLiteral("Telefax"), QStringLiteral("email") };
 
-// The default templates of the first schema; a later step replaces them where unchanged.
+// The default templates step 1 seeded; step 2 replaces them where unchanged.
 QVariantList firstDefaultTexts()
 {
     return { QStringLiteral("[TYP] [UTYP]  Variante: [VARIANTE]"),
@@ -102,14 +106,15 @@ QVariantList firstDefaultTexts()
         QStringLiteral("Auge: [SIDE]"), QString() };
 }
 
-// The service numbers the first schema seeded; they named another address than the catalog.
+// The service numbers step 1 seeded; they named another address than the catalog.
 QVariantList firstSupplier()
 {
     return { QStringLiteral("+49 (0)7231 4470-20"), QStringLiteral("+49 (0)7231 4470-0"),
         QStringLiteral("+49 (0)7231 4470-99"), QStringLiteral("service@velmo-linsen.de") };
 }
 
-// The maker's numbers as the shipped catalog's main address gives them, with the service line.
+// The maker's numbers as step 2 shipped them, from the catalog's main address, with the
+// service line.
 QVariantList makerSupplier()
 {
     return { QStringLiteral("+49 551 30790-20"), QStringLiteral("+49 551 30790-0"),
@@ -142,6 +147,64 @@ QStringList critColumns()
     return columns;
 }
 
+// The parameter and option columns step 1 gave OrderItems, one per position line name.
+QStringList firstParameterColumns()
+{
+    return {
+        // Range fields of the catalog, as its template ids spell them.
+        QStringLiteral("RadiusBasecurve"),
+        QStringLiteral("Diameter"),
+        QStringLiteral("Excentricity"),
+        QStringLiteral("Sphere"),
+        QStringLiteral("Cylinder"),
+        QStringLiteral("AxisCylinder"),
+        QStringLiteral("RadiusBaseCurve2"),
+        QStringLiteral("AxisComplete"),
+        QStringLiteral("DioptreSteap"),
+        QStringLiteral("Radius1Flat"),
+        QStringLiteral("BackOpticDiameter"),
+        QStringLiteral("Prism"),
+        QStringLiteral("_prsl"),
+        QStringLiteral("Radius2Flat"),
+        QStringLiteral("BackOpticDiameter1"),
+        QStringLiteral("Radius3Flat"),
+        QStringLiteral("BackOpticDiameter2"),
+        QStringLiteral("BackOpticDiameter3"),
+        QStringLiteral("OvalOpticZone"),
+        QStringLiteral("1. Radius 180°"),
+        QStringLiteral("1. Radius 270°"),
+        QStringLiteral("2. Radius 90°"),
+        QStringLiteral("2. Radius 180°"),
+        QStringLiteral("2. Radius 270°"),
+        QStringLiteral("3. Radius 180°"),
+        QStringLiteral("3. Radius 270°"),
+        QStringLiteral("Radius1Steap"),
+        QStringLiteral("Radius2Steap"),
+        QStringLiteral("Radius3Steap"),
+        QStringLiteral("Excentricity90"),
+        QStringLiteral("Excentricity180"),
+        QStringLiteral("Excentricity270"),
+        QStringLiteral("lob"),
+        QStringLiteral("aflm"),
+        QStringLiteral("CorneoSkleralProfils"),
+        // List fields of the catalog and the soft-lens lines.
+        QStringLiteral("NahWirkungszone"),
+        QStringLiteral("NEARPROFILE"),
+        QStringLiteral("BASECURVETYPE"),
+        QStringLiteral("PROTYPE"),
+        // Option lines.
+        QStringLiteral("JunctionDesign"),
+        QStringLiteral("Thicknessreduction"),
+        QStringLiteral("SpecialGrave"),
+        QStringLiteral("FrontOpticDiameter"),
+        QStringLiteral("BorderLineType"),
+        QStringLiteral("BorderLine"),
+        QStringLiteral("BorderLineAngle"),
+        QStringLiteral("VentilationPosition"),
+        QStringLiteral("OPTIONS"),
+    };
+}
+
 OrbaSchema::Step version1()
 {
     OrbaSchema::Step step;
@@ -170,7 +233,7 @@ OrbaSchema::Step version1()
         QStringLiteral("FITTER TEXT"),
         QStringLiteral("deliveryDate TEXT"),
     };
-    for (const QString &c : OrbaSchema::orderItemParameterColumns())
+    for (const QString &c : firstParameterColumns())
         columns << OrbaSchema::quoted(c) + QLatin1String(" TEXT");
     add(QLatin1String("CREATE TABLE OrderItems (") + columns.join(QLatin1String(", ")) + QLatin1Char(')'));
     add(QStringLiteral("CREATE INDEX OrderItemsByStatus ON OrderItems (orderItemStatus, ID)"));
@@ -259,41 +322,8 @@ OrbaSchema::Step version1()
     return step;
 }
 
-// The print templates of the maker's order form and one maker everywhere. Rows and values a
-// user added or changed stay as they are.
-OrbaSchema::Step version2()
-{
-    OrbaSchema::Step step;
-    const QVariantList defaultKeys { kDefaultKey, kDefaultKey, kDefaultKey };
-    for (const OrbaSchema::PrintFormatRow &row : OrbaSchema::shippedPrintFormats()) {
-        QVariantList texts;
-        for (const QString &t : row.texts)
-            texts << t;
-        const QVariantList keys { row.cltyp, row.clutyp, row.variante };
-        if (keys == defaultKeys) {
-            step.append({ QLatin1String("UPDATE PrintFormat SET ") + kPrintTexts.join(QLatin1String(" = ?, "))
-                    + QLatin1String(" = ? WHERE cltyp = ? AND clutyp = ? AND variante = ? AND ")
-                    + unchangedCondition(kPrintTexts),
-                texts + keys + emptyForNull(firstDefaultTexts()) });
-            continue;
-        }
-        step.append(
-            { QLatin1String("INSERT INTO PrintFormat (cltyp, clutyp, variante, ") + kPrintTexts.join(u", ")
-                    + QLatin1String(
-                        ") SELECT ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM PrintFormat "
-                        "WHERE cltyp = ? AND clutyp = ? AND variante = ?)"),
-                keys + texts + keys });
-    }
-    step.append({ QLatin1String("UPDATE Supplier SET ") + kSupplierColumns.join(QLatin1String(" = ?, "))
-            + QLatin1String(" = ? WHERE rowid = (SELECT MIN(rowid) FROM Supplier) AND ")
-            + unchangedCondition(kSupplierColumns),
-        makerSupplier() + firstSupplier() });
-    return step;
-}
-
-} // namespace
-
-QList<OrbaSchema::PrintFormatRow> OrbaSchema::shippedPrintFormats()
+// The print templates as step 2 shipped them: the maker's order form.
+QList<OrbaSchema::PrintFormatRow> secondPrintFormats()
 {
     // One line per group of the maker's form, the group's caption first; fields separated by
     // tabs stand in columns, and a field or line whose values all print empty is left off.
@@ -333,61 +363,48 @@ QList<OrbaSchema::PrintFormatRow> OrbaSchema::shippedPrintFormats()
     };
 }
 
+// The print templates of the maker's order form and one maker everywhere. Rows and values a
+// user added or changed stay as they are.
+OrbaSchema::Step version2()
+{
+    OrbaSchema::Step step;
+    const QVariantList defaultKeys { kDefaultKey, kDefaultKey, kDefaultKey };
+    for (const OrbaSchema::PrintFormatRow &row : secondPrintFormats()) {
+        QVariantList texts;
+        for (const QString &t : row.texts)
+            texts << t;
+        const QVariantList keys { row.cltyp, row.clutyp, row.variante };
+        if (keys == defaultKeys) {
+            step.append({ QLatin1String("UPDATE PrintFormat SET ") + kPrintTexts.join(QLatin1String(" = ?, "))
+                    + QLatin1String(" = ? WHERE cltyp = ? AND clutyp = ? AND variante = ? AND ")
+                    + unchangedCondition(kPrintTexts),
+                texts + keys + emptyForNull(firstDefaultTexts()) });
+            continue;
+        }
+        step.append(
+            { QLatin1String("INSERT INTO PrintFormat (cltyp, clutyp, variante, ") + kPrintTexts.join(u", ")
+                    + QLatin1String(
+                        ") SELECT ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM PrintFormat "
+                        "WHERE cltyp = ? AND clutyp = ? AND variante = ?)"),
+                keys + texts + keys });
+    }
+    step.append({ QLatin1String("UPDATE Supplier SET ") + kSupplierColumns.join(QLatin1String(" = ?, "))
+            + QLatin1String(" = ? WHERE rowid = (SELECT MIN(rowid) FROM Supplier) AND ")
+            + unchangedCondition(kSupplierColumns),
+        makerSupplier() + firstSupplier() });
+    return step;
+}
+
+} // namespace
+
+QList<OrbaSchema::PrintFormatRow> OrbaSchema::shippedPrintFormats()
+{
+    return secondPrintFormats();
+}
+
 QStringList OrbaSchema::orderItemParameterColumns()
 {
-    return {
-        // Range fields of the catalog, as its template ids spell them.
-        QStringLiteral("RadiusBasecurve"),
-        QStringLiteral("Diameter"),
-        QStringLiteral("Excentricity"),
-        QStringLiteral("Sphere"),
-        QStringLiteral("Cylinder"),
-        QStringLiteral("AxisCylinder"),
-        QStringLiteral("RadiusBaseCurve2"),
-        QStringLiteral("AxisComplete"),
-        QStringLiteral("DioptreSteap"),
-        QStringLiteral("Radius1Flat"),
-        QStringLiteral("BackOpticDiameter"),
-        QStringLiteral("Prism"),
-        QStringLiteral("_prsl"),
-        QStringLiteral("Radius2Flat"),
-        QStringLiteral("BackOpticDiameter1"),
-        QStringLiteral("Radius3Flat"),
-        QStringLiteral("BackOpticDiameter2"),
-        QStringLiteral("BackOpticDiameter3"),
-        QStringLiteral("OvalOpticZone"),
-        QStringLiteral("1. Radius 180°"),
-        QStringLiteral("1. Radius 270°"),
-        QStringLiteral("2. Radius 90°"),
-        QStringLiteral("2. Radius 180°"),
-        QStringLiteral("2. Radius 270°"),
-        QStringLiteral("3. Radius 180°"),
-        QStringLiteral("3. Radius 270°"),
-        QStringLiteral("Radius1Steap"),
-        QStringLiteral("Radius2Steap"),
-        QStringLiteral("Radius3Steap"),
-        QStringLiteral("Excentricity90"),
-        QStringLiteral("Excentricity180"),
-        QStringLiteral("Excentricity270"),
-        QStringLiteral("lob"),
-        QStringLiteral("aflm"),
-        QStringLiteral("CorneoSkleralProfils"),
-        // List fields of the catalog and the soft-lens lines.
-        QStringLiteral("NahWirkungszone"),
-        QStringLiteral("NEARPROFILE"),
-        QStringLiteral("BASECURVETYPE"),
-        QStringLiteral("PROTYPE"),
-        // Option lines.
-        QStringLiteral("JunctionDesign"),
-        QStringLiteral("Thicknessreduction"),
-        QStringLiteral("SpecialGrave"),
-        QStringLiteral("FrontOpticDiameter"),
-        QStringLiteral("BorderLineType"),
-        QStringLiteral("BorderLine"),
-        QStringLiteral("BorderLineAngle"),
-        QStringLiteral("VentilationPosition"),
-        QStringLiteral("OPTIONS"),
-    };
+    return firstParameterColumns();
 }
 
 QString OrbaSchema::quoted(const QString &identifier)
@@ -403,47 +420,44 @@ QList<OrbaSchema::Step> OrbaSchema::steps()
 
 bool OrbaSchema::migrate(QSqlDatabase db, QString &error)
 {
+    // The write lock comes first and the version is read under it: of two workbenches starting
+    // on a new file at once, one migrates and the other waits, then finds the version it needs.
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+    auto failed = [&query, &error](const QString &what) {
+        error = what + query.lastError().text();
+        query.finish();
+        query.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    };
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         error = query.lastError().text();
         return false;
     }
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return failed(QString());
     const int version = query.value(0).toInt();
     query.finish();
     if (version > kVersion) {
         error = QStringLiteral("database version %1 is newer than this program (%2)")
                     .arg(version)
                     .arg(kVersion);
+        query.exec(QStringLiteral("ROLLBACK"));
         return false;
     }
-    if (version == kVersion)
-        return true;
-
-    const QList<Step> pending = steps();
-    if (!db.transaction()) {
-        error = db.lastError().text();
-        return false;
-    }
-    auto rollBack = [&db, &query, &error](const QString &text) {
-        error = text;
-        query.finish();
-        db.rollback();
-        return false;
-    };
+    const QList<Step> pending = version < kVersion ? steps() : QList<Step>();
     for (int v = version; v < kVersion; ++v) {
         for (const Statement &s : pending.at(v)) {
             if (!query.prepare(s.sql))
-                return rollBack(s.sql + QLatin1String(": ") + query.lastError().text());
+                return failed(s.sql + QLatin1String(": "));
             for (const QVariant &value : s.values)
                 query.addBindValue(value);
             if (!query.exec())
-                return rollBack(s.sql + QLatin1String(": ") + query.lastError().text());
+                return failed(s.sql + QLatin1String(": "));
         }
     }
-    if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kVersion)))
-        return rollBack(query.lastError().text());
-    query.finish();
-    if (!db.commit())
-        return rollBack(db.lastError().text());
+    if (version < kVersion && !query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kVersion)))
+        return failed(QString());
+    if (!query.exec(QStringLiteral("COMMIT")))
+        return failed(QString());
     return true;
 }

@@ -6,15 +6,21 @@
 #include "order/orderposition.h"
 #include "printing/printformat.h"
 #include "printing/printstore.h"
+#include "secondworkbench.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QFile>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -45,6 +51,58 @@ protected:
         EXPECT_TRUE(db.positions().insertOrderItem(OrderPosition(lines), user, QStringLiteral("K-100"), &id))
             << db.errorText().toStdString();
         return id;
+    }
+
+    // A file as an older program left it: the steps up to `version`, then `extra` statements.
+    static bool writeFileAtVersion(const QString &file, int version, const QStringList &extra = {})
+    {
+        bool written = false;
+        {
+            QSqlDatabase older
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+            older.setDatabaseName(file);
+            written = older.open() && older.transaction();
+            QSqlQuery q(older);
+            const QList<OrbaSchema::Step> steps = OrbaSchema::steps();
+            for (int v = 0; written && v < version; ++v) {
+                for (const OrbaSchema::Statement &s : steps.at(v)) {
+                    written = written && q.prepare(s.sql);
+                    for (const QVariant &value : s.values)
+                        q.addBindValue(value);
+                    written = written && q.exec();
+                }
+            }
+            for (const QString &sql : extra)
+                written = written && q.exec(sql);
+            written = written && q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+            EXPECT_TRUE(written) << q.lastQuery().toStdString() << ": " << q.lastError().text().toStdString();
+            q.finish();
+            written = older.commit() && written;
+            older.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("older"));
+        return written;
+    }
+
+    // Runs `sql` on `file` beside the program: the first column of its first row (invalid when
+    // it has none), nothing when it failed.
+    static std::optional<QVariant> runBeside(const QString &file, const QString &sql)
+    {
+        std::optional<QVariant> result;
+        {
+            QSqlDatabase beside
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("beside"));
+            beside.setDatabaseName(file);
+            QSqlQuery q(beside);
+            if (beside.open() && q.exec(sql))
+                result = q.next() ? q.value(0) : QVariant();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("beside"));
+        return result;
+    }
+    static int numberBeside(const QString &file, const char *sql)
+    {
+        return runBeside(file, QString::fromLatin1(sql)).value_or(-1).toInt();
     }
 
     QTemporaryDir dir;
@@ -163,26 +221,69 @@ TEST_F(OrbaDatabaseTest, InsertsPositionFromLines)
     EXPECT_LT(second, third);
 }
 
+// A second workbench, in its own process, on the same file.
 TEST_F(OrbaDatabaseTest, TwoWorkbenchesShareOneFile)
 {
-    OrbaDatabase other;
-    ASSERT_TRUE(other.open(path)) << other.errorText().toStdString();
-    qint64 mine = -1, theirs = -1;
-    ASSERT_TRUE(db.positions().insertOrderItem(
-        OrderPosition({ QStringLiteral("TYP=A") }), QStringLiteral("anna"), QString(), &mine));
-    ASSERT_TRUE(other.positions().insertOrderItem(
-        OrderPosition({ QStringLiteral("TYP=B") }), QStringLiteral("anna"), QString(), &theirs));
+    SecondWorkbench other;
+    ASSERT_TRUE(other.ready());
+    ASSERT_EQ(other.ask({ QStringLiteral("open"), path }), "ok");
+    const qint64 mine = insert({ QStringLiteral("TYP=A") });
+    const std::string inserted
+        = other.ask({ QStringLiteral("insert"), QStringLiteral("anna"), QStringLiteral("TYP=B") });
+    const qint64 theirs = SecondWorkbench::value(inserted).toLongLong();
+    ASSERT_GT(theirs, 0) << inserted;
     EXPECT_NE(mine, theirs);
     EXPECT_EQ(db.positions().orderItemText(mine, QStringLiteral("Typ")), QStringLiteral("A"));
     EXPECT_EQ(db.positions().orderItemText(theirs, QStringLiteral("Typ")), QStringLiteral("B"));
 
     // A reader in the middle of its list does not block the other's marking.
-    QSqlQuery reading(other.connection());
-    ASSERT_TRUE(reading.exec(PositionStore::filterStatement(false)) && reading.next());
+    ASSERT_EQ(other.ask({ QStringLiteral("hold"), PositionStore::filterStatement(false) }), "ok");
     EXPECT_TRUE(db.positions().markOrdersSent({ QString::number(mine) }, QStringLiteral("EMail")));
-    reading.finish();
-    EXPECT_EQ(
-        other.positions().orderItemText(mine, QStringLiteral("Bestellmedium")), QStringLiteral("EMail"));
+    ASSERT_EQ(other.ask({ QStringLiteral("release") }), "ok");
+    EXPECT_EQ(other.ask({ QStringLiteral("text"), QString::number(mine), QStringLiteral("Bestellmedium") }),
+        "ok\tEMail");
+}
+
+// Two workbenches started at once on a file that is not there yet: one creates the schema,
+// the other waits for it and finds it made.
+TEST_F(OrbaDatabaseTest, TwoFirstStartsAtOnceShareOneSchema)
+{
+    for (int round = 1; round <= 20; ++round) {
+        SCOPED_TRACE(round);
+        const QString file = dir.filePath(QStringLiteral("first-start-%1.db").arg(round));
+        SecondWorkbench first, second;
+        ASSERT_TRUE(first.ready() && second.ready());
+        first.send({ QStringLiteral("open"), file });
+        second.send({ QStringLiteral("open"), file });
+        EXPECT_EQ(first.answer(), "ok");
+        EXPECT_EQ(second.answer(), "ok");
+        EXPECT_TRUE(first.quit() && second.quit());
+
+        EXPECT_EQ(numberBeside(file, "PRAGMA user_version"), OrbaSchema::kVersion);
+        EXPECT_EQ(numberBeside(file, "SELECT COUNT(*) FROM Materialien"), 5) << "seeded once";
+        EXPECT_EQ(numberBeside(file, "SELECT COUNT(*) FROM Supplier"), 1);
+        EXPECT_EQ(
+            numberBeside(file, "SELECT COUNT(*) FROM PrintFormat"), OrbaSchema::shippedPrintFormats().size());
+    }
+}
+
+// A start on a new file while another program holds its write lock waits for that lock, also
+// where switching the file to WAL needs it.
+TEST_F(OrbaDatabaseTest, StartWaitsForTheWriteLockOfAnotherProgram)
+{
+    const QString file = dir.filePath(QStringLiteral("held.db"));
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), { file });
+    shell.write("BEGIN IMMEDIATE;\n.shell echo held; sleep 0.5\nCOMMIT;\n");
+    shell.closeWriteChannel();
+    while (!shell.canReadLine())
+        ASSERT_TRUE(shell.waitForReadyRead()) << "the shell took no lock";
+    ASSERT_EQ(shell.readLine().trimmed(), QByteArray("held"));
+
+    OrbaDatabase started;
+    EXPECT_TRUE(started.open(file)) << started.errorText().toStdString();
+    EXPECT_TRUE(shell.waitForFinished());
+    EXPECT_EQ(numberBeside(file, "PRAGMA user_version"), OrbaSchema::kVersion);
 }
 
 TEST_F(OrbaDatabaseTest, MarksPositionsSentInOneTransaction)
@@ -299,26 +400,7 @@ TEST_F(OrbaDatabaseTest, MigrationBringsTemplatesAndMakerWithoutTouchingUserRows
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = dir.filePath(QStringLiteral("v1-%1.db").arg(++n));
-        {
-            QSqlDatabase v1 = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
-            v1.setDatabaseName(file);
-            ASSERT_TRUE(v1.open() && v1.transaction());
-            QSqlQuery q(v1);
-            const QList<OrbaSchema::Step> steps = OrbaSchema::steps();
-            for (const OrbaSchema::Statement &s : steps.at(0)) {
-                ASSERT_TRUE(q.prepare(s.sql)) << q.lastError().text().toStdString();
-                for (const QVariant &v : s.values)
-                    q.addBindValue(v);
-                ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
-            }
-            for (const QString &sql : c.userEdits)
-                ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-            ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version = 1")));
-            q.finish();
-            ASSERT_TRUE(v1.commit());
-            v1.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+        ASSERT_TRUE(writeFileAtVersion(file, 1, c.userEdits));
 
         OrbaDatabase migrated;
         ASSERT_TRUE(migrated.open(file)) << migrated.errorText().toStdString();
@@ -353,6 +435,63 @@ TEST_F(OrbaDatabaseTest, MigrationBringsTemplatesAndMakerWithoutTouchingUserRows
         const SupplierData supplier = migrated.masterData().supplier();
         EXPECT_EQ(supplier.telefon == db.masterData().supplier().telefon, c.supplierShipped);
         EXPECT_EQ(supplier.telefax == db.masterData().supplier().telefax, c.supplierShipped);
+    }
+}
+
+// A step that fails leaves the file at the version it had, without a trace of the steps that
+// ran before it in the same start; once the obstacle is gone, the next start migrates it.
+TEST_F(OrbaDatabaseTest, FailingStepLeavesTheVersionAsItWas)
+{
+    const struct
+    {
+        const char *name;
+        int version;
+        const char *obstacle; // makes a late statement of the next step fail
+        const char *trace; // counts what the pending steps would have changed
+        int before;
+        const char *cleared;
+    } cases[] = {
+        { "step 1: a table of one of its names is there", 0, "CREATE TABLE PrintTable (x)",
+            "SELECT COUNT(*) FROM sqlite_master", 1, "DROP TABLE PrintTable" },
+        { "step 2: the maker's row refuses its change", 1,
+            "CREATE TRIGGER Keep BEFORE UPDATE ON Supplier BEGIN SELECT RAISE(ABORT, 'kept'); END",
+            "SELECT COUNT(*) FROM PrintFormat", 1, "DROP TRIGGER Keep" },
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QStringLiteral("failing-%1.db").arg(++n));
+        ASSERT_TRUE(writeFileAtVersion(file, c.version, { QString::fromLatin1(c.obstacle) }));
+        OrbaDatabase started;
+        EXPECT_FALSE(started.open(file));
+        EXPECT_FALSE(started.errorText().isEmpty());
+        EXPECT_EQ(numberBeside(file, "PRAGMA user_version"), c.version);
+        EXPECT_EQ(numberBeside(file, c.trace), c.before);
+
+        ASSERT_TRUE(runBeside(file, QString::fromLatin1(c.cleared)));
+        ASSERT_TRUE(started.open(file)) << started.errorText().toStdString();
+        EXPECT_EQ(numberBeside(file, "PRAGMA user_version"), OrbaSchema::kVersion);
+    }
+}
+
+// A step that shipped is never changed, so a file migrated later gets what one migrated then
+// got; a change is a new step. What each step runs, with its data, as it shipped:
+TEST(OrbaSchemaSteps, ShippedStepsStayAsTheyShipped)
+{
+    const QList<QByteArray> shipped {
+        "babbf07b9a85f0800e2febd6bf9de3df1550233a150056159416717452e01607", // the first schema
+        "6d22b27ce59cdd101242e0e1b8ff37b5fcb53fc757af82a6d4660562f033792e", // order form, maker
+    };
+    const QList<OrbaSchema::Step> steps = OrbaSchema::steps();
+    ASSERT_EQ(steps.size(), OrbaSchema::kVersion);
+    for (int i = 0; i < shipped.size(); ++i) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_4);
+        for (const OrbaSchema::Statement &s : steps.at(i))
+            out << s.sql << s.values;
+        EXPECT_EQ(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(), shipped.at(i))
+            << "step " << i + 1;
     }
 }
 

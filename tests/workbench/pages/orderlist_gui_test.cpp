@@ -5,6 +5,7 @@
 #include "logfile.h"
 #include "pages/orderitemsmodel.h"
 #include "pages/orderlistpage.h"
+#include "secondworkbench.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -348,8 +349,9 @@ TEST_F(OrderListTest, RefusedGridEditsAreTakenBack)
     logged.attachDatabase();
     logged.show();
     OrderItemsModel &m = *logged.model();
-    OrbaDatabase second(QStringLiteral("second workbench"));
-    ASSERT_TRUE(second.open(db.filePath()));
+    SecondWorkbench second;
+    ASSERT_TRUE(second.ready());
+    ASSERT_EQ(second.ask({ QStringLiteral("open"), db.filePath() }), "ok");
 
     const struct
     {
@@ -380,7 +382,7 @@ TEST_F(OrderListTest, RefusedGridEditsAreTakenBack)
         if (c.readOnly) {
             ASSERT_TRUE(pragma.exec(QStringLiteral("PRAGMA query_only = ON")));
         } else {
-            ASSERT_TRUE(second.positions().deleteOrderItem(id));
+            ASSERT_EQ(second.ask({ QStringLiteral("delete"), QString::number(id) }), "ok");
         }
         EXPECT_FALSE(m.setData(cell, c.value, c.role));
         if (c.readOnly) {
@@ -406,8 +408,9 @@ TEST_F(OrderListTest, RefusedGridEditsAreTakenBack)
 // "geändert".
 TEST_F(OrderListTest, TextActionsOnAGonePositionFail)
 {
-    OrbaDatabase second(QStringLiteral("second workbench"));
-    ASSERT_TRUE(second.open(db.filePath()));
+    SecondWorkbench second;
+    ASSERT_TRUE(second.ready());
+    ASSERT_EQ(second.ask({ QStringLiteral("open"), db.filePath() }), "ok");
     const struct
     {
         const char *name;
@@ -425,7 +428,8 @@ TEST_F(OrderListTest, TextActionsOnAGonePositionFail)
         ASSERT_TRUE(page.selectId(id));
         messages.messages.clear();
         script = [&](QDialog &d) {
-            ASSERT_TRUE(second.positions().deleteOrderItem(id)); // while the dialog is open
+            // while the dialog is open
+            ASSERT_EQ(second.ask({ QStringLiteral("delete"), QString::number(id) }), "ok");
             c.answer(d);
         };
         (page.*c.action)();

@@ -5,6 +5,7 @@
 #include "pages/fitterspage.h"
 #include "pages/infopage.h"
 #include "pages/settingspage.h"
+#include "secondworkbench.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -202,9 +203,10 @@ TEST_F(SettingsTest, FitterRenamedInTheGridNeedsAName)
     }
 
     // A fitter deleted meanwhile by a second workbench is not renamed into thin air.
-    OrbaDatabase second(QStringLiteral("second workbench"));
-    ASSERT_TRUE(second.open(db.filePath()));
-    QSqlQuery(second.connection()).exec(QStringLiteral("DELETE FROM anpassd"));
+    SecondWorkbench second;
+    ASSERT_TRUE(second.ready());
+    ASSERT_EQ(second.ask({ QStringLiteral("open"), db.filePath() }), "ok");
+    ASSERT_EQ(second.ask({ QStringLiteral("exec"), QStringLiteral("DELETE FROM anpassd") }), "ok");
     messages.messages.clear();
     EXPECT_FALSE(grid->model()->setData(grid->model()->index(0, 1), QStringLiteral("Meier")));
     EXPECT_EQ(messages.texts(), QStringList { "Der Anpasser konnte nicht gespeichert werden." });

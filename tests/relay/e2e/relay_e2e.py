@@ -15,6 +15,7 @@ import asyncio
 import email
 import logging
 import os
+import select
 import shutil
 import signal
 import socket
@@ -585,6 +586,58 @@ def case_slow_client(w):
     reply, _, transcript = w.send("orders@maker.test")
     check(reply == OK_REPLY, "the next client: %r\n%s" % (reply, transcript))
     check(len(w.exchangers["mx1"].messages) == 1, "mx1 did not get the next mail")
+
+
+def memory_kb(pid, field):
+    """A figure of /proc/<pid>/status in kB: VmRSS now, VmHWM its peak."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    raise Failure("no %s for process %d" % (field, pid))
+
+
+def case_never_reads(w):
+    """A client that sends 20 MB of empty lines and never reads a reply: the relay takes
+    no more while its replies wait unsent, so its memory stays flat, and the session's
+    maximum frees the only connection although those replies can never go out."""
+    maximum = 5
+    w.resolv_conf()
+    ini = os.path.join(w.app, "TESMIR.ini")
+    with open(ini, "w") as f:
+        f.write("[Server]\nMaxSessionSeconds=%d\n" % maximum)
+    os.chmod(ini, 0o600)
+    relay = w.start_relay()
+    before = memory_kb(relay.pid, "VmRSS")
+    total = 20 * 1024 * 1024
+    piece = b"\r\n" * 32768
+    sent = 0
+    stuck = socket.create_connection(RELAY, timeout=5)
+    connected = time.monotonic()
+    stuck.setblocking(False)
+    # Sends until all is sent, the relay ends the connection or takes nothing for 3 s.
+    last = time.monotonic()
+    while sent < total and time.monotonic() - last < 3:
+        if not select.select([], [stuck], [], 0.2)[1]:
+            continue
+        try:
+            sent += stuck.send(piece)
+        except BlockingIOError:
+            continue
+        except OSError:
+            break
+        last = time.monotonic()
+    after = memory_kb(relay.pid, "VmRSS")
+    peak = memory_kb(relay.pid, "VmHWM")
+    print("never_reads: %d of %d bytes sent; TESMIR VmRSS %d kB before, %d kB after (VmHWM %d kB)"
+          % (sent, total, before, after, peak))
+    check(after - before <= 20 * 1024, "TESMIR grew from %d to %d kB" % (before, after))
+    # Generous: the maximum, a moment for the last reply and time for a loaded machine.
+    try:
+        wait_until(w.relay_answers, connected + maximum + 10 - time.monotonic(),
+                   "the relay to greet the next client")
+    finally:
+        stuck.close()
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}

@@ -588,6 +588,23 @@ def case_slow_client(w):
     check(len(w.exchangers["mx1"].messages) == 1, "mx1 did not get the next mail")
 
 
+def case_settings(w):
+    """Every value of TESMIR.ini that is not understood is named in the log, an unknown key
+    too, and groups and keys are read in any letter case."""
+    w.resolv_conf()
+    ini = os.path.join(w.app, "TESMIR.ini")
+    with open(ini, "w") as f:
+        f.write("[server]\nmaxsessionseconds=7\n[Fallback]\nPort=99999\nSecurity=maybe\nColour=blue\n")
+    os.chmod(ini, 0o600)
+    w.start_relay()
+    log = w.log()
+    for line in ["SYSTEM> A client's session ends after 7 s at most",
+                 "ERROR> TESMIR.ini: the value of [Fallback] Port is not understood; the default applies",
+                 "ERROR> TESMIR.ini: the value of [Fallback] Security is not understood; the default applies",
+                 "ERROR> TESMIR.ini: [Fallback] Colour is not understood and is ignored"]:
+        check(line in log, "not in the log: %r\n%s" % (line, log))
+
+
 def memory_kb(pid, field):
     """A figure of /proc/<pid>/status in kB: VmRSS now, VmHWM its peak."""
     with open("/proc/%d/status" % pid) as f:

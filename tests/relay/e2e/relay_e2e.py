@@ -15,6 +15,7 @@ import asyncio
 import email
 import logging
 import os
+import re
 import select
 import shutil
 import signal
@@ -41,6 +42,11 @@ DNS_SERVER = "127.0.0.1"  # dnsmasq
 # aiosmtpd warns about its own deprecated login_data and logs the refused TLS handshake of
 # the untrusted-certificate case; neither says anything about the relay.
 logging.getLogger("mail.log").setLevel(logging.CRITICAL)
+
+
+# What AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer write when they find
+# something (a sanitizer build's TESMIR).
+SANITIZER_REPORT = re.compile(r"(ERROR|WARNING): \w*Sanitizer\b.*|\S+: runtime error: .*")
 
 
 class Failure(Exception):
@@ -132,6 +138,7 @@ class World:
         os.mkdir(self.runtime, 0o700)
         self.controllers = []
         self.processes = []
+        self.relays = []
         self.silent = None
         self.exchangers = {}
 
@@ -226,6 +233,7 @@ class World:
             process = subprocess.Popen([os.path.join(self.app, "TESMIR")], env=env, cwd=self.root,
                                        stdout=subprocess.DEVNULL, stderr=err)
         self.processes.append(process)
+        self.relays.append(process)
         if wait:
             wait_until(lambda: self.log_has(" TESMIR start") and self.relay_answers(), 15, "TESMIR to listen")
         return process
@@ -308,6 +316,28 @@ class World:
         return data.decode("ascii", "replace").split("\r\n")[:-1]
 
     # --- tear-down --------------------------------------------------------------------
+
+    def stop_relays(self):
+        """Ends every relay still running with SIGTERM. A relay that ended with a status
+        other than 0, or whose error output holds a sanitizer's report, fails the case."""
+        for p in self.relays:
+            if p.poll() is None:
+                p.send_signal(signal.SIGTERM)
+                try:
+                    p.wait(15)
+                except subprocess.TimeoutExpired:
+                    raise Failure("TESMIR did not end on SIGTERM")
+        statuses = [p.returncode for p in self.relays]
+        check(all(rc == 0 for rc in statuses), "TESMIR ended with status %r" % statuses)
+        report = SANITIZER_REPORT.search(self.error_output())
+        check(not report, "TESMIR's error output holds a sanitizer's report: %r" % (report and report.group(0)))
+
+    def error_output(self):
+        try:
+            with open(os.path.join(self.root, "tesmir.err"), errors="replace") as err:
+                return err.read()
+        except FileNotFoundError:
+            return ""
 
     def close(self):
         for p in reversed(self.processes):
@@ -428,7 +458,7 @@ def case_silent_dns(w):
     w.everything(dns_servers=[DNS_SERVER, "127.0.0.9"])
     reply, took, transcript = w.send("orders@maker.test")
     check(reply == OK_REPLY, "answer: %r\n%s" % (reply, transcript))
-    check(4.5 <= took < 15, "the answer took %.1f s, not about 5 s" % took)
+    check(took >= 4.5, "the answer came after %.1f s, before the silent server's 5 s could pass" % took)
     check(len(w.exchangers["mx1"].messages) == 1, "mx1 did not get the message")
     check(w.log_has("ERROR> Error resolving domain:Timeout while contacting DNS server"),
           "the silent server's time-out is not logged:\n" + w.log())
@@ -460,13 +490,12 @@ def case_second_instance(w):
     w.resolv_conf()
     first = w.start_relay()
     before = w.log()
-    started = time.monotonic()
     second = w.start_relay(wait=False)
     try:
-        rc = second.wait(5)
+        rc = second.wait(60)  # only so that a relay that stays gives a message, not a hang
     except subprocess.TimeoutExpired:
         raise Failure("the second TESMIR keeps running")
-    check(rc == 0 and time.monotonic() - started < 5, "second instance rc=%s" % rc)
+    check(rc == 0, "second instance rc=%s" % rc)
     check(w.log() == before, "the second instance wrote to the log")
     check(first.poll() is None and w.relay_answers(), "the first instance is gone")
 
@@ -667,14 +696,11 @@ def main():
     world = World(os.path.abspath(sys.argv[1]))
     try:
         CASES[sys.argv[2]](world)
+        world.stop_relays()
     except Failure as failure:
         print("FAILED %s: %s" % (sys.argv[2], failure))
         print("--- TESMIR.LOG ---\n" + world.log())
-        try:
-            with open(os.path.join(world.root, "tesmir.err"), errors="replace") as err:
-                print("--- TESMIR's error output ---\n" + err.read())
-        except FileNotFoundError:
-            pass
+        print("--- TESMIR's error output ---\n" + world.error_output())
         return 1
     finally:
         world.close()

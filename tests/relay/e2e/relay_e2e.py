@@ -227,8 +227,8 @@ class World:
 
     # --- the relay --------------------------------------------------------------------
 
-    def start_relay(self, wait=True):
-        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=self.runtime)
+    def start_relay(self, wait=True, **environment):
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=self.runtime, **environment)
         with open(os.path.join(self.root, "tesmir.err"), "ab") as err:
             process = subprocess.Popen([os.path.join(self.app, "TESMIR")], env=env, cwd=self.root,
                                        stdout=subprocess.DEVNULL, stderr=err)
@@ -653,7 +653,10 @@ def case_never_reads(w):
     with open(ini, "w") as f:
         f.write("[Server]\nMaxSessionSeconds=%d\n" % maximum)
     os.chmod(ini, 0o600)
-    relay = w.start_relay()
+    # A sanitizer build holds freed memory back for a while: without that, what the relay
+    # keeps is what it uses.
+    asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "quarantine_size_mb=0"]))
+    relay = w.start_relay(ASAN_OPTIONS=asan)
     before = memory_kb(relay.pid, "VmRSS")
     total = 20 * 1024 * 1024
     piece = b"\r\n" * 32768

@@ -31,8 +31,8 @@ bool isFieldName(const char *name)
     return true;
 }
 
-// Whether the line at the start of text is a header field: a field name (RFC 5322), then
-// the colon, blanks between them allowed as in the obsolete syntax.
+// Whether the line is a header field: a field name (RFC 5322), then the colon, blanks
+// between them allowed as in the obsolete syntax.
 bool startsWithField(QByteArrayView line)
 {
     qsizetype i = 0;

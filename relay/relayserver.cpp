@@ -131,7 +131,7 @@ private:
     }
 
     static constexpr qint64 kReadBufferSize = 64 * 1024;
-    // A piece of empty command lines makes at most 12 times its size in replies.
+    // A piece of bare line ends makes up to 24 times its size in replies (a 500 for each).
     static constexpr qint64 kReadPiece = 4 * 1024;
     static constexpr qint64 kMaxUnsentReplies = 16 * 1024;
 

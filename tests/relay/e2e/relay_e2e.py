@@ -19,6 +19,7 @@ import re
 import select
 import shutil
 import signal
+import smtplib
 import socket
 import stat
 import subprocess
@@ -615,6 +616,50 @@ def case_slow_client(w):
     reply, _, transcript = w.send("orders@maker.test")
     check(reply == OK_REPLY, "the next client: %r\n%s" % (reply, transcript))
     check(len(w.exchangers["mx1"].messages) == 1, "mx1 did not get the next mail")
+
+
+def smtp_send(recipients, data):
+    """Python's smtplib as a client: (reply code, text) of the answer to the data."""
+    for _ in range(20):
+        try:
+            with smtplib.SMTP(*RELAY, timeout=60) as client:
+                client.ehlo("workbench.test")
+                try:
+                    client.sendmail(SENDER, recipients, data)
+                    return 250, ""
+                except smtplib.SMTPDataError as error:
+                    return error.smtp_code, error.smtp_error.decode("ascii", "replace")
+        except smtplib.SMTPConnectError:
+            time.sleep(0.1)  # the previous client is still being seen off
+    raise Failure("the relay never took the client")
+
+
+def case_header_and_blind_copies(w):
+    """Text right after the header is the body; data without a header goes with the
+    envelope's sender; empty data is refused for good; a blind copy is delivered to but
+    never shown."""
+    w.everything()
+    mx1 = w.exchangers["mx1"]
+    code, text = smtp_send(["orders@maker.test", "hidden@maker.test"],
+                           b"From: %s\r\nTo: orders@maker.test\r\nSubject: order\r\nplease send 2 lenses.\r\n"
+                           % SENDER.encode())
+    check(code == 250, "text after the header: %d %s" % (code, text))
+    got = mx1.messages[-1]
+    check(sorted(got["to"]) == ["hidden@maker.test", "orders@maker.test"], "envelope %r" % got["to"])
+    parsed = email.message_from_bytes(got["content"])
+    check(parsed["To"] == "orders@maker.test" and b"hidden" not in got["content"],
+          "the blind copy shows: %r" % got["content"])
+    check(parsed.get_payload() == "please send 2 lenses.\r\n", "body %r" % got["content"])
+
+    code, text = smtp_send(["orders@maker.test"], b"please send 2 lenses.\r\n")
+    check(code == 250, "no header: %d %s" % (code, text))
+    parsed = email.message_from_bytes(mx1.messages[-1]["content"])
+    check(parsed["From"] == SENDER and parsed.get_payload() == "please send 2 lenses.\r\n",
+          "no header: %r" % mx1.messages[-1]["content"])
+
+    code, text = smtp_send(["orders@maker.test"], b"")
+    check(code == 554, "empty data: %d %s" % (code, text))
+    check(len(mx1.messages) == 2, "mx1 got %d messages" % len(mx1.messages))
 
 
 def case_settings(w):

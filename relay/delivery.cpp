@@ -42,7 +42,8 @@ DeliveryOutcome Delivery::deliver(const ReceivedMessage &received)
     const QList<RecipientGroup> groups = groupByDomain(received.recipients);
     if (groups.isEmpty())
         return DeliveryOutcome::Failed;
-    message->setAddressing(sender, received.recipients, message->subject());
+    // The header keeps the recipients it shows: the envelope's others are blind copies.
+    message->setAddressing(sender, message->subject());
     const QByteArray data = message->toBytes();
 
     bool all = true;

@@ -31,6 +31,43 @@ bool isFieldName(const char *name)
     return true;
 }
 
+// Whether the line is a header field: a field name (RFC 5322), then the colon, blanks
+// between them allowed as in the obsolete syntax.
+bool startsWithField(QByteArrayView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && line[i] > 32 && line[i] < 127 && line[i] != ':')
+        ++i;
+    if (i == 0)
+        return false;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    return i < line.size() && line[i] == ':';
+}
+
+// Mail systems read the first line of the header section that is no header field (nor the
+// folded continuation of one) as the first line of the body; GMime would drop it, and the
+// text after it, or refuse data without any header. So the blank line is put in where the
+// header ends.
+QByteArray withHeaderEnd(const QByteArray &raw)
+{
+    qsizetype pos = 0;
+    bool inField = false;
+    while (pos < raw.size()) {
+        const qsizetype lf = raw.indexOf('\n', pos);
+        const qsizetype end = lf < 0 ? raw.size() : lf + 1;
+        const QByteArrayView line(raw.constData() + pos, end - pos);
+        if (line == "\r\n" || line == "\n")
+            return raw; // the header ends where it should
+        const bool folded = inField && (line[0] == ' ' || line[0] == '\t');
+        if (!folded && !startsWithField(line))
+            return raw.left(pos) + "\r\n" + raw.mid(pos);
+        inField = true;
+        pos = end;
+    }
+    return raw;
+}
+
 // Header fields go out as received. A line such as ": x" is no header field: kept, it
 // could become the first line of the rebuilt message and make it unreadable. A field at
 // the very end of the input has no line end, and the next field written would be glued on.
@@ -62,7 +99,7 @@ std::optional<MailMessage> MailMessage::parse(const QByteArray &raw)
     QByteArray text = raw;
     if (text.contains('\0'))
         text.replace('\0', QByteArray());
-    GPtr<GMimeMessage> message = mail::parseMessage(text);
+    GPtr<GMimeMessage> message = mail::parseMessage(withHeaderEnd(text));
     if (!message)
         return std::nullopt;
     tidyHeaderFields(GMIME_OBJECT(message.get()));
@@ -103,13 +140,14 @@ QString MailMessage::header(const char *name) const
     return QString::fromUtf8(g_mime_object_get_header(GMIME_OBJECT(m_message.get()), name));
 }
 
-void MailMessage::setAddressing(const QString &sender, const QStringList &recipients, const QString &subject)
+void MailMessage::setAddressing(const QString &sender, const QString &subject)
 {
     const QStringList senders = sender.isEmpty() ? QStringList() : QStringList { sender };
     setMailboxes(g_mime_message_get_from(m_message.get()), senders);
     setMailboxes(g_mime_message_get_sender(m_message.get()), senders);
-    setMailboxes(g_mime_message_get_to(m_message.get()), recipients);
-    while (g_mime_object_remove_header(GMIME_OBJECT(m_message.get()), "Bcc")) { }
+    for (const char *blind : { "Bcc", "Resent-Bcc" }) {
+        while (g_mime_object_remove_header(GMIME_OBJECT(m_message.get()), blind)) { }
+    }
     // An unchanged subject keeps its header as received: decoding and encoding it again
     // can break literal encoded words and the folding of long lines.
     if (subject == this->subject())

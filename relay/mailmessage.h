@@ -11,9 +11,10 @@
 
 typedef struct _GMimeMessage GMimeMessage;
 
-// A received message parsed with GMime and rebuilt for sending: the addressing headers
-// are set through GMime, Bcc is dropped, everything else (parts, attachments, other
-// headers) is kept.
+// A received message parsed with GMime and rebuilt for sending: the sender is set through
+// GMime, blind copies are dropped, everything else (recipients, parts, attachments, other
+// headers) is kept. The first line of the header section that is no header field starts
+// the body.
 class MailMessage
 {
 public:
@@ -28,10 +29,10 @@ public:
     // Every header field of the message in order: name and unfolded, decoded value.
     QList<std::pair<QString, QString>> headers() const;
 
-    // From and Sender become the sender, To the recipients, Bcc goes (the envelope alone
-    // carries blind copies); the subject is set again only when it differs from the one
-    // received.
-    void setAddressing(const QString &sender, const QStringList &recipients, const QString &subject);
+    // From and Sender become the sender; the recipients stay those the header shows, and
+    // Bcc and Resent-Bcc go (the envelope alone carries blind copies); the subject is set
+    // again only when it differs from the one received.
+    void setAddressing(const QString &sender, const QString &subject);
     // The message as sent: CR LF line ends throughout.
     QByteArray toBytes() const;
 

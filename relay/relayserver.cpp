@@ -29,7 +29,12 @@ public:
         m_lifetime.setSingleShot(true);
         m_lifetime.setInterval(options.maxSessionMs);
         connect(&m_lifetime, &QTimer::timeout, this, [this] { m_session.sessionTimeLimit(); });
+        m_closeGrace.setSingleShot(true);
+        m_closeGrace.setInterval(options.closeGraceMs);
+        connect(&m_closeGrace, &QTimer::timeout, socket, &QTcpSocket::abort);
         connect(socket, &QTcpSocket::readyRead, this, &SmtpConnection::onReadyRead);
+        // Reading resumes once the client has taken its replies.
+        connect(socket, &QTcpSocket::bytesWritten, this, &SmtpConnection::onReadyRead);
         connect(socket, &QTcpSocket::disconnected, this, &SmtpConnection::onDisconnected);
         m_session.start();
         m_idle.start();
@@ -61,6 +66,10 @@ private:
         m_idle.stop();
         m_lifetime.stop();
         m_socket->disconnectFromHost();
+        // The replies may never go out to a client that does not read: the connection ends
+        // anyway, after a moment for the last of them.
+        if (m_socket->state() != QAbstractSocket::UnconnectedState)
+            m_closeGrace.start();
     }
 
     void deliver(const ReceivedMessage &message) override
@@ -93,14 +102,23 @@ private:
 
     void onReadyRead()
     {
-        // The client must wait for the answer to its message: leave its input unread.
-        if (m_session.state() == SmtpSession::State::Delivering
-            || m_session.state() == SmtpSession::State::Closed)
-            return;
+        // The client must wait for the answer to its message: its input stays unread while
+        // it is delivered. Otherwise input is taken a piece at a time and only while few
+        // replies wait to go out, so a client that sends commands without reading the
+        // answers is held back by TCP instead of making the replies pile up here.
+        bool tookLine = false;
+        while (reading() && m_socket->bytesAvailable() > 0 && m_socket->bytesToWrite() <= kMaxUnsentReplies)
+            tookLine = m_session.receive(m_socket->read(kReadPiece)) || tookLine;
         // Only a complete line counts as activity: a client that trickles bytes without
         // ever finishing a line is as idle as a silent one.
-        if (m_socket->bytesAvailable() > 0 && m_session.receive(m_socket->readAll()))
+        if (tookLine && reading())
             m_idle.start();
+    }
+
+    bool reading() const
+    {
+        return m_session.state() == SmtpSession::State::Command
+            || m_session.state() == SmtpSession::State::Data;
     }
 
     void onDisconnected()
@@ -113,12 +131,16 @@ private:
     }
 
     static constexpr qint64 kReadBufferSize = 64 * 1024;
+    // A piece of bare line ends makes up to 24 times its size in replies (a 500 for each).
+    static constexpr qint64 kReadPiece = 4 * 1024;
+    static constexpr qint64 kMaxUnsentReplies = 16 * 1024;
 
     QTcpSocket *m_socket;
     RelayServer::DeliverFunction m_deliver;
     SmtpSession m_session;
     QTimer m_idle;
     QTimer m_lifetime;
+    QTimer m_closeGrace;
     QThread *m_worker = nullptr;
     DeliveryOutcome m_outcome = DeliveryOutcome::Failed;
     bool m_gone = false;

@@ -28,6 +28,9 @@ public:
         // No connection lasts longer, however busy: one client must not keep the only
         // place from everyone else.
         int maxSessionMs = 300000;
+        // How long the last reply of a connection being closed may take to go out before
+        // the connection is cut: a client that never reads must not keep it open.
+        int closeGraceMs = 2000;
         SmtpSession::Limits limits;
     };
 

@@ -39,9 +39,11 @@ bool RelayService::start(QString *error)
         logError(
             QStringLiteral(" TESMIR.ini can be read by other users; it may hold the fallback password (chmod "
                            "600 TESMIR.ini)"));
-    if (!settings.problem.isEmpty())
+    for (const QString &problem : settings.problems)
         logError(QStringLiteral(" TESMIR.ini: the value of %1 is not understood; the default applies")
-                     .arg(settings.problem));
+                     .arg(problem));
+    for (const QString &key : settings.ignored)
+        logError(QStringLiteral(" TESMIR.ini: %1 is not understood and is ignored").arg(key));
     logSystem(QStringLiteral(" A client's session ends after %1 s at most ([Server] MaxSessionSeconds)")
                   .arg(settings.maxSessionSeconds));
 

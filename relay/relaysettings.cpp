@@ -2,9 +2,57 @@
 
 #include <text.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSettings>
+
+namespace {
+
+// Every key the file may hold, as documented: "Group/Key".
+const QString kKeys[] = {
+    QStringLiteral("Server/MaxSessionSeconds"),
+    QStringLiteral("Fallback/Host"),
+    QStringLiteral("Fallback/Port"),
+    QStringLiteral("Fallback/User"),
+    QStringLiteral("Fallback/Password"),
+    QStringLiteral("Fallback/Security"),
+    QStringLiteral("Fallback/CaFile"),
+};
+
+// "Group/Key" as the file shows it: "[Group] Key"; a key before any group is in [General].
+QString named(const QString &key)
+{
+    const qsizetype slash = key.indexOf(u'/');
+    return slash < 0 ? QStringLiteral("[General] ") + key
+                     : u'[' + key.left(slash) + QStringLiteral("] ") + key.mid(slash + 1);
+}
+
+// The file's keys by their documented name. Groups and keys are read without regard to
+// letter case, as on the system the file comes from; a key the relay does not know, or a
+// second spelling of one it has, is named as not understood.
+QHash<QString, QString> documentedKeys(const QSettings &ini, QStringList *ignored)
+{
+    QStringList keys = ini.allKeys();
+    QHash<QString, QString> found;
+    for (const QString &documented : kKeys) {
+        if (keys.removeOne(documented))
+            found.insert(documented, documented);
+    }
+    for (const QString &key : std::as_const(keys)) {
+        const QString *documented = std::find_if(std::begin(kKeys), std::end(kKeys),
+            [&key](const QString &known) { return Text::sameAscii(known, key); });
+        if (documented != std::end(kKeys) && !found.contains(*documented))
+            found.insert(*documented, key);
+        else
+            ignored->append(named(key));
+    }
+    return found;
+}
+
+} // namespace
 
 RelaySettings RelaySettings::load(const QString &path)
 {
@@ -14,36 +62,41 @@ RelaySettings RelaySettings::load(const QString &path)
         return settings;
     settings.readableByOthers = info.permissions() & (QFile::ReadGroup | QFile::ReadOther);
 
-    QSettings ini(path, QSettings::IniFormat);
+    const QSettings ini(path, QSettings::IniFormat);
+    const QHash<QString, QString> keys = documentedKeys(ini, &settings.ignored);
+    const auto value = [&](const QString &documented, const QVariant &fallback = {}) {
+        return ini.value(keys.value(documented, documented), fallback);
+    };
+
     bool secondsOk = false;
     const int seconds
-        = ini.value(QStringLiteral("Server/MaxSessionSeconds"), settings.maxSessionSeconds).toInt(&secondsOk);
+        = value(QStringLiteral("Server/MaxSessionSeconds"), settings.maxSessionSeconds).toInt(&secondsOk);
     if (secondsOk && seconds > 0 && seconds <= 24 * 3600)
         settings.maxSessionSeconds = seconds;
     else
-        settings.problem = QStringLiteral("[Server] MaxSessionSeconds");
+        settings.problems.append(QStringLiteral("[Server] MaxSessionSeconds"));
 
-    ini.beginGroup(QStringLiteral("Fallback"));
     FallbackAccount &f = settings.fallback;
-    f.host = ini.value(QStringLiteral("Host")).toString().trimmed();
+    f.host = value(QStringLiteral("Fallback/Host")).toString().trimmed();
     bool portOk = false;
-    const uint port = ini.value(QStringLiteral("Port"), f.port).toUInt(&portOk);
+    const uint port = value(QStringLiteral("Fallback/Port"), f.port).toUInt(&portOk);
     if (portOk && port > 0 && port < 65536)
         f.port = quint16(port);
     else
-        settings.problem = QStringLiteral("[Fallback] Port");
-    f.user = ini.value(QStringLiteral("User")).toString();
-    f.password = ini.value(QStringLiteral("Password")).toString();
+        settings.problems.append(QStringLiteral("[Fallback] Port"));
+    f.user = value(QStringLiteral("Fallback/User")).toString();
+    f.password = value(QStringLiteral("Fallback/Password")).toString();
 
-    const QString security = ini.value(QStringLiteral("Security"), QStringLiteral("starttls")).toString();
+    const QString security
+        = value(QStringLiteral("Fallback/Security"), QStringLiteral("starttls")).toString();
     if (Text::sameAscii(security, u"tls"))
         f.security = SmtpSecurity::Tls;
     else if (Text::sameAscii(security, u"none"))
         f.security = SmtpSecurity::None;
     else if (!Text::sameAscii(security, u"starttls"))
-        settings.problem = QStringLiteral("[Fallback] Security");
+        settings.problems.append(QStringLiteral("[Fallback] Security"));
 
-    const QString caFile = ini.value(QStringLiteral("CaFile")).toString();
+    const QString caFile = value(QStringLiteral("Fallback/CaFile")).toString();
     if (!caFile.isEmpty())
         f.caFile = QDir(info.absolutePath()).absoluteFilePath(caFile);
     return settings;

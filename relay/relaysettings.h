@@ -3,6 +3,7 @@
 #include "smtpclient.h"
 
 #include <QString>
+#include <QStringList>
 
 // The fallback account: the outgoing server through which a message goes when the
 // direct delivery fails. It comes from the group [Fallback] of TESMIR.ini in the
@@ -27,8 +28,11 @@ struct RelaySettings
     int maxSessionSeconds = 300;
     // Set when the file exists and other users may read it (it can hold a password).
     bool readableByOthers = false;
-    // "[Group] Key" of a value that was not understood; the safe default stands.
-    QString problem;
+    // "[Group] Key" of each value that was not understood; the safe default stands.
+    QStringList problems;
+    // "[Group] Key" of each key the relay does not know (groups and keys are read without
+    // regard to letter case), and of a second spelling of one it knows: ignored.
+    QStringList ignored;
 
     static QString fileName() { return QStringLiteral("TESMIR.ini"); }
     static RelaySettings load(const QString &path);

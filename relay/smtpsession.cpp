@@ -10,6 +10,8 @@ namespace {
 const char *const kTooBig = "552 5.3.4 Message size exceeds fixed maximum message size\r\n";
 const char *const kNulInData = "554 5.6.0 NUL characters are not allowed in a message\r\n";
 
+const char *const kEmptyMessage = "554 5.6.0 The message is empty; nothing was sent\r\n";
+
 const char *const kLineTooLong
     = "554 5.6.0 A line of the message is longer than 998 characters; nothing was sent\r\n";
 
@@ -376,6 +378,12 @@ void SmtpSession::dataLine(const QByteArray &line)
 
 void SmtpSession::endOfData()
 {
+    // Nothing but line ends carries no message: refused for good rather than answered in a
+    // way that makes the client try again and again.
+    if (!m_refusal && std::all_of(m_message.data.cbegin(), m_message.data.cend(), [](char c) {
+            return c == '\r' || c == '\n';
+        }))
+        refuse(kEmptyMessage);
     if (m_refusal) {
         const char *reply = m_refusal;
         resetTransaction();

@@ -242,8 +242,10 @@ TEST_F(DeliveryTest, EachRecipientDomainIsDeliveredAndAllMustSucceed)
     EXPECT_EQ(smtp.recipients,
         QList<QStringList>(
             { { "orders@maker.example", "copy@maker.example" }, { "fitter@practice.example" } }));
-    EXPECT_TRUE(
-        smtp.lastMessage.contains("To: orders@maker.example, fitter@practice.example, copy@maker.example"));
+    // Recipients only the envelope names are blind copies: the header keeps its own To.
+    EXPECT_TRUE(smtp.lastMessage.contains("To: orders@maker.example\r\n")) << smtp.lastMessage.constData();
+    EXPECT_FALSE(smtp.lastMessage.contains("copy@maker.example"));
+    EXPECT_FALSE(smtp.lastMessage.contains("fitter@practice.example, "));
 
     smtp = {};
     resolver.queries.clear();
@@ -276,6 +278,7 @@ TEST_F(DeliveryTest, AMessageWithoutASenderMailboxIsRefused)
         QByteArray head;
         DeliveryOutcome outcome;
         const char *from; // in the message sent; empty: nothing sent
+        const char *body = "body\r\n"; // of the message sent
     } rows[] = {
         { "null sender, no From", "", "To: orders@maker.example\r\n", DeliveryOutcome::NoSender, "" },
         { "null sender, From without a mailbox", "", "From: undisclosed-senders:;\r\n",
@@ -284,6 +287,9 @@ TEST_F(DeliveryTest, AMessageWithoutASenderMailboxIsRefused)
             DeliveryOutcome::Delivered, "fitter@practice.example" },
         { "envelope sender, no From", "box@practice.example", "To: orders@maker.example\r\n",
             DeliveryOutcome::Delivered, "box@practice.example" },
+        { "envelope sender, no header at all", "box@practice.example", "please send 2 lenses.\r\n",
+            DeliveryOutcome::Delivered, "box@practice.example",
+            "please send 2 lenses.\r\nSubject: x\r\n\r\nbody\r\n" },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -302,6 +308,8 @@ TEST_F(DeliveryTest, AMessageWithoutASenderMailboxIsRefused)
         } else {
             EXPECT_TRUE(smtp.lastMessage.contains(QByteArray("From: ") + row.from + "\r\n"));
             EXPECT_TRUE(smtp.lastMessage.contains(QByteArray("Sender: ") + row.from + "\r\n"));
+            EXPECT_TRUE(smtp.lastMessage.endsWith(QByteArray("\r\n\r\n") + row.body))
+                << smtp.lastMessage.constData();
         }
         resolver.queries.clear();
     }

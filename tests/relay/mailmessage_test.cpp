@@ -36,23 +36,23 @@ TEST(MailMessage, ReadsTheAddressingHeaders)
     EXPECT_EQ(message->subject(), "ORBA-ZAZODA BESTELLUNG");
 }
 
-TEST(MailMessage, RebuildSetsAddressingAndKeepsEverythingElse)
+TEST(MailMessage, RebuildSetsTheSenderAndKeepsEverythingElseButBlindCopies)
 {
     // The client's blind copies are for the envelope only: no header may name them.
     QByteArray withBcc = kOrderMail;
-    withBcc.replace(
-        "X-Custom: kept\r\n", "Bcc: hidden@other.example\r\nX-Custom: kept\r\nbcc: second@other.example\r\n");
+    withBcc.replace("X-Custom: kept\r\n",
+        "Bcc: hidden@other.example\r\nX-Custom: kept\r\nbcc: second@other.example\r\n"
+        "Resent-Bcc: third@other.example\r\n");
     auto message = MailMessage::parse(withBcc);
     ASSERT_TRUE(message);
-    message->setAddressing("sender@practice.example", { "orders@maker.example", "copy@maker.example" },
-        QString::fromUtf8("Bestellung f\u00fcr Kunde"));
+    message->setAddressing("sender@practice.example", QString::fromUtf8("Bestellung f\u00fcr Kunde"));
     const QByteArray out = message->toBytes();
 
     // Every line ends in CR LF, no bare LF anywhere.
     EXPECT_EQ(out.count("\n"), out.count("\r\n"));
     EXPECT_TRUE(out.contains("From: sender@practice.example\r\n")) << out.constData();
     EXPECT_TRUE(out.contains("Sender: sender@practice.example\r\n"));
-    EXPECT_TRUE(out.contains("To: orders@maker.example, copy@maker.example\r\n"));
+    EXPECT_TRUE(out.contains("To: orders@maker.example\r\n"));
     EXPECT_TRUE(out.contains("Date: Fri, 11 Dec 2026 10:00:00 +0100\r\n"));
     EXPECT_TRUE(out.contains("Disposition-Notification-To: fitter@practice.example\r\n"));
     EXPECT_TRUE(out.contains("X-Custom: kept\r\n"));
@@ -66,7 +66,7 @@ TEST(MailMessage, RebuildSetsAddressingAndKeepsEverythingElse)
     ASSERT_TRUE(again);
     EXPECT_EQ(again->fromAddress(), "sender@practice.example");
     EXPECT_EQ(again->header("Sender"), "sender@practice.example");
-    EXPECT_EQ(again->toAddresses(), QStringList({ "orders@maker.example", "copy@maker.example" }));
+    EXPECT_EQ(again->toAddresses(), QStringList({ "orders@maker.example" }));
     EXPECT_EQ(again->subject(), QString::fromUtf8("Bestellung f\u00fcr Kunde"));
     EXPECT_FALSE(out.contains("f\xc3\xbcr")); // non-ASCII only as an encoded word
 }
@@ -75,10 +75,48 @@ TEST(MailMessage, APlainMessageWithoutBodyStaysPlain)
 {
     auto message = MailMessage::parse("From: a@b.example\r\nTo: c@d.example\r\nSubject: x\r\n\r\n");
     ASSERT_TRUE(message);
-    message->setAddressing("a@b.example", { "c@d.example" }, "x");
+    message->setAddressing("a@b.example", "x");
     const QByteArray out = message->toBytes();
     EXPECT_TRUE(out.contains("Subject: x\r\n"));
     EXPECT_FALSE(out.contains("multipart"));
+}
+
+// A line in the header section that is no header field ends the header and starts the
+// body, as mail systems read it; data without any header field is all body.
+TEST(MailMessage, TheFirstLineThatIsNoHeaderFieldStartsTheBody)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray raw;
+        QByteArray head; // the rebuilt message's header up to its blank line
+        QByteArray body;
+    } rows[] = {
+        { "text right after the header", "From: a@b.example\r\nSubject: order\r\nplease send 2 lenses.\r\n",
+            "From: fitter@practice.example\r\nSubject: order\r\nSender: fitter@practice.example\r\n",
+            "please send 2 lenses.\r\n" },
+        { "no header at all", "please send 2 lenses.\r\nSubject: not a header here\r\n",
+            "From: fitter@practice.example\r\nSender: fitter@practice.example\r\n",
+            "please send 2 lenses.\r\nSubject: not a header here\r\n" },
+        { "a folded field and an obsolete blank before the colon stay in the header",
+            "Subject: a\r\n b\r\nX-Old : kept\r\nbody: text\r\n with blanks\r\n",
+            "Subject: a\r\n b\r\nX-Old : kept\r\nbody: text\r\n with blanks\r\nFrom: "
+            "fitter@practice.example\r\nSender: fitter@practice.example\r\n",
+            "" },
+        { "bare LF line ends", "From: a@b.example\nline one\nline two\n",
+            "From: fitter@practice.example\r\nSender: fitter@practice.example\r\n",
+            "line one\r\nline two\r\n" },
+        { "a blank line still ends the header", "Subject: x\r\n\r\nBody\r\n",
+            "Subject: x\r\nFrom: fitter@practice.example\r\nSender: fitter@practice.example\r\n",
+            "Body\r\n" },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto message = MailMessage::parse(row.raw);
+        ASSERT_TRUE(message);
+        message->setAddressing("fitter@practice.example", message->subject());
+        EXPECT_EQ(message->toBytes().toStdString(), (row.head + "\r\n" + row.body).toStdString());
+    }
 }
 
 namespace {
@@ -116,10 +154,11 @@ TEST(MailMessage, RebuiltAwkwardMessagesParseBackToTheSameHeaders)
                 { "X-After", "kept" }, { "Sender", "fitter@practice.example" } },
             "Subject: =?utf-8?q?ORBA?= Bestellung f\xc3\xbcr Kundin M\xc3\xbcller-L\xc3\xbc"
             "denscheid, Auftrag 2026-12-11 mit Zusatz =?iso-8859-1?q?x?=\r\n\tzweite Zeile \xc3\xa4\r\n" },
+        // ": x" is no header field: the body starts there.
         { "empty-field-name.eml",
-            { { "Subject", "" }, { "From", "fitter@practice.example" }, { "To", "orders@maker.example" },
+            { { "Subject", "" }, { "From", "fitter@practice.example" },
                 { "Sender", "fitter@practice.example" } },
-            "\r\n\r\nBody line\r\n" },
+            "\r\n\r\n: x\r\nFrom: fitter@practice.example\r\nTo: orders@maker.example\r\n\r\nBody line\r\n" },
         { "header-without-line-end.eml",
             { { "From", "fitter@practice.example" }, { "To", "orders@maker.example" },
                 { "Subject", "last line without its end" }, { "Sender", "fitter@practice.example" } },
@@ -131,7 +170,7 @@ TEST(MailMessage, RebuiltAwkwardMessagesParseBackToTheSameHeaders)
         ASSERT_FALSE(raw.isEmpty());
         auto message = MailMessage::parse(raw);
         ASSERT_TRUE(message);
-        message->setAddressing("fitter@practice.example", { "orders@maker.example" }, message->subject());
+        message->setAddressing("fitter@practice.example", message->subject());
         const QByteArray out = message->toBytes();
         EXPECT_TRUE(out.contains(row.keptAsReceived)) << out.constData();
         EXPECT_TRUE(out.endsWith(row.ending)) << out.constData();

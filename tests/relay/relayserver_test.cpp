@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <future>
 #include <semaphore>
 #include <thread>
@@ -258,6 +265,60 @@ TEST_F(RelayServerTest, TheSessionMaximumEndsABusyClient)
         QStringList({ "220 Welcome to TESMIR 0.04.c\r\n",
             "421 4.4.2 Maximum session time reached, closing connection\r\n", "closed",
             "220 Welcome to TESMIR 0.04.c\r\n" }));
+}
+
+// A client that sends empty lines and never reads its replies: the server stops reading
+// while its replies pile up unsent, so the client is held back by TCP (never 20 MB taken
+// in), and the session's maximum ends the connection although its replies cannot go out.
+TEST_F(RelayServerTest, AClientThatNeverReadsIsHeldBackAndEndedAtTheMaximum)
+{
+    RelayServer::Options options;
+    options.maxSessionMs = 500;
+    options.closeGraceMs = 100;
+    RelayServer server([](const ReceivedMessage &) { return DeliveryOutcome::Delivered; }, options);
+    ASSERT_TRUE(server.listen({ QHostAddress(QHostAddress::LocalHost) }, 0, nullptr));
+    const quint16 port = server.port();
+    constexpr qint64 kAll = 20 * 1024 * 1024;
+    const auto result = runClient([&] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int small = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        qint64 sent = 0;
+        int error = 0;
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            QByteArray lines;
+            for (int i = 0; i < 32 * 1024; ++i)
+                lines += "\r\n";
+            // Sends until all is taken or the server ends the connection; a connection that
+            // neither takes more nor ends within 10 s is given up.
+            QElapsedTimer stalled;
+            stalled.start();
+            while (sent < kAll && !error && stalled.elapsed() < 10000) {
+                pollfd writable { fd, POLLOUT, 0 };
+                if (::poll(&writable, 1, 100) <= 0)
+                    continue;
+                stalled.restart();
+                const ssize_t n = ::send(fd, lines.constData(), size_t(lines.size()), MSG_NOSIGNAL);
+                if (n > 0)
+                    sent += n;
+                else if (n < 0 && errno != EAGAIN && errno != EINTR)
+                    error = errno;
+            }
+        }
+        ::close(fd);
+        Client next;
+        next.connect(port);
+        return std::make_tuple(sent, error, next.reply());
+    });
+    const auto [sent, error, greeting] = result;
+    EXPECT_LT(sent, kAll);
+    EXPECT_TRUE(error == ECONNRESET || error == EPIPE) << error;
+    EXPECT_EQ(greeting, "220 Welcome to TESMIR 0.04.c\r\n");
 }
 
 TEST_F(RelayServerTest, ReportsWhyItCannotListen)

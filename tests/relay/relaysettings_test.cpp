@@ -39,7 +39,7 @@ TEST(RelaySettings, ReadsTheFallbackAccountWithSafeDefaults)
     EXPECT_EQ(s.fallback.security, SmtpSecurity::StartTls);
     EXPECT_EQ(s.fallback.caFile, dir.filePath("ca.pem"));
     EXPECT_FALSE(s.readableByOthers);
-    EXPECT_TRUE(s.problem.isEmpty());
+    EXPECT_TRUE(s.problems.isEmpty());
 
     const struct
     {
@@ -56,7 +56,7 @@ TEST(RelaySettings, ReadsTheFallbackAccountWithSafeDefaults)
         s = RelaySettings::load(writeIni(
             dir, QByteArray("[Fallback]\nHost=h.example\n") + c.line + "\n", owner | QFile::ReadOther));
         EXPECT_EQ(s.fallback.security, c.security) << c.line;
-        EXPECT_EQ(s.problem, c.problem) << c.line;
+        EXPECT_EQ(s.problems.join(", "), c.problem) << c.line;
         EXPECT_TRUE(s.readableByOthers);
     }
 }
@@ -82,7 +82,51 @@ TEST(RelaySettings, ReadsTheSessionMaximumWithASafeDefault)
         const RelaySettings s
             = RelaySettings::load(writeIni(dir, c.text, QFile::ReadOwner | QFile::WriteOwner));
         EXPECT_EQ(s.maxSessionSeconds, c.seconds);
-        EXPECT_EQ(s.problem, c.problem);
+        EXPECT_EQ(s.problems.join(", "), c.problem);
+    }
+}
+
+// Every value that is not understood is named, groups and keys are read in any letter
+// case, and a key the relay does not know is named as ignored.
+TEST(RelaySettings, NamesEachValueAndKeyItDoesNotUnderstand)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *name;
+        const char *text;
+        int seconds;
+        const char *host;
+        quint16 port;
+        SmtpSecurity security;
+        QStringList problems;
+        QStringList ignored;
+    } rows[] = {
+        { "three invalid values",
+            "[Server]\nMaxSessionSeconds=soon\n[Fallback]\nHost=h.example\nPort=99999\nSecurity=maybe\n", 300,
+            "h.example", 25, SmtpSecurity::StartTls,
+            { "[Server] MaxSessionSeconds", "[Fallback] Port", "[Fallback] Security" }, {} },
+        { "groups and keys in other letter case",
+            "[server]\nmaxsessionseconds=60\n[FALLBACK]\nHOST=h.example\nport=587\nsecurity=TLS\n", 60,
+            "h.example", 587, SmtpSecurity::Tls, {}, {} },
+        { "unknown keys and groups",
+            "Colour=blue\n[Server]\nMaxSessionSecond=60\n[Fallbak]\nHost=h.example\n", 300, "", 25,
+            SmtpSecurity::StartTls, {},
+            { "[Fallbak] Host", "[General] Colour", "[Server] MaxSessionSecond" } },
+        { "a key given in two spellings: the documented one holds",
+            "[server]\nmaxsessionseconds=70\n[Server]\nMaxSessionSeconds=60\n", 60, "", 25,
+            SmtpSecurity::StartTls, {}, { "[server] maxsessionseconds" } },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        RelaySettings s = RelaySettings::load(writeIni(dir, row.text, QFile::ReadOwner | QFile::WriteOwner));
+        EXPECT_EQ(s.maxSessionSeconds, row.seconds);
+        EXPECT_EQ(s.fallback.host, row.host);
+        EXPECT_EQ(s.fallback.port, row.port);
+        EXPECT_EQ(s.fallback.security, row.security);
+        EXPECT_EQ(s.problems, row.problems);
+        s.ignored.sort();
+        EXPECT_EQ(s.ignored, row.ignored);
     }
 }
 

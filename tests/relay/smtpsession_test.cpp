@@ -158,6 +158,7 @@ TEST(SmtpSessionWire, AbusedConversationsNeverChangeOrSmuggleAMessage)
     const QByteArray envelope = "MAIL FROM:<a@b.example>\r\nRCPT TO:<c@d.example>\r\nDATA\r\n";
     const QByteArray accepted
         = "250 2.1.0 Ok\r\n250 2.1.5 Ok\r\n354 Start mail input; end with <CRLF>.<CRLF>\r\n";
+    const QByteArray emptyMessage = "554 5.6.0 The message is empty; nothing was sent\r\n";
     const QByteArray tooBig = "552 5.3.4 Message size exceeds fixed maximum message size\r\n";
     QList<QByteArray> sentOnPieces; // the next message, sent while the first is delivered
     for (int i = 0; i < 12; ++i)
@@ -204,6 +205,9 @@ TEST(SmtpSessionWire, AbusedConversationsNeverChangeOrSmuggleAMessage)
             accepted + "250 Ok\r\n" + timeUpReply, { "one\r\n" }, true },
         { "the session's maximum in the middle of the data: nothing is delivered",
             { envelope + "one\r\n", kTimeUp, ".\r\n" }, accepted + timeUpReply, {}, true },
+        { "data without anything but line ends is refused for good",
+            { envelope + ".\r\n", envelope + "\r\n\r\n.\r\n", envelope + "ok\r\n.\r\n", kFinish },
+            accepted + emptyMessage + accepted + emptyMessage + accepted + "250 Ok\r\n", { "ok\r\n" } },
         { "a SIZE that is not a number or does not fit is a syntax error",
             { "MAIL FROM:<a@b.example> SIZE=12abc\r\n", "MAIL FROM:<a@b.example> SIZE=\r\n",
                 "MAIL FROM:<a@b.example> SIZE=-1\r\n",

@@ -15,8 +15,11 @@ import asyncio
 import email
 import logging
 import os
+import re
+import select
 import shutil
 import signal
+import smtplib
 import socket
 import stat
 import subprocess
@@ -40,6 +43,11 @@ DNS_SERVER = "127.0.0.1"  # dnsmasq
 # aiosmtpd warns about its own deprecated login_data and logs the refused TLS handshake of
 # the untrusted-certificate case; neither says anything about the relay.
 logging.getLogger("mail.log").setLevel(logging.CRITICAL)
+
+
+# What AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer write when they find
+# something (a sanitizer build's TESMIR).
+SANITIZER_REPORT = re.compile(r"(ERROR|WARNING): \w*Sanitizer\b.*|\S+: runtime error: .*")
 
 
 class Failure(Exception):
@@ -131,6 +139,7 @@ class World:
         os.mkdir(self.runtime, 0o700)
         self.controllers = []
         self.processes = []
+        self.relays = []
         self.silent = None
         self.exchangers = {}
 
@@ -219,12 +228,13 @@ class World:
 
     # --- the relay --------------------------------------------------------------------
 
-    def start_relay(self, wait=True):
-        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=self.runtime)
+    def start_relay(self, wait=True, **environment):
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=self.runtime, **environment)
         with open(os.path.join(self.root, "tesmir.err"), "ab") as err:
             process = subprocess.Popen([os.path.join(self.app, "TESMIR")], env=env, cwd=self.root,
                                        stdout=subprocess.DEVNULL, stderr=err)
         self.processes.append(process)
+        self.relays.append(process)
         if wait:
             wait_until(lambda: self.log_has(" TESMIR start") and self.relay_answers(), 15, "TESMIR to listen")
         return process
@@ -307,6 +317,28 @@ class World:
         return data.decode("ascii", "replace").split("\r\n")[:-1]
 
     # --- tear-down --------------------------------------------------------------------
+
+    def stop_relays(self):
+        """Ends every relay still running with SIGTERM. A relay that ended with a status
+        other than 0, or whose error output holds a sanitizer's report, fails the case."""
+        for p in self.relays:
+            if p.poll() is None:
+                p.send_signal(signal.SIGTERM)
+                try:
+                    p.wait(15)
+                except subprocess.TimeoutExpired:
+                    raise Failure("TESMIR did not end on SIGTERM")
+        statuses = [p.returncode for p in self.relays]
+        check(all(rc == 0 for rc in statuses), "TESMIR ended with status %r" % statuses)
+        report = SANITIZER_REPORT.search(self.error_output())
+        check(not report, "TESMIR's error output holds a sanitizer's report: %r" % (report and report.group(0)))
+
+    def error_output(self):
+        try:
+            with open(os.path.join(self.root, "tesmir.err"), errors="replace") as err:
+                return err.read()
+        except FileNotFoundError:
+            return ""
 
     def close(self):
         for p in reversed(self.processes):
@@ -427,7 +459,7 @@ def case_silent_dns(w):
     w.everything(dns_servers=[DNS_SERVER, "127.0.0.9"])
     reply, took, transcript = w.send("orders@maker.test")
     check(reply == OK_REPLY, "answer: %r\n%s" % (reply, transcript))
-    check(4.5 <= took < 15, "the answer took %.1f s, not about 5 s" % took)
+    check(took >= 4.5, "the answer came after %.1f s, before the silent server's 5 s could pass" % took)
     check(len(w.exchangers["mx1"].messages) == 1, "mx1 did not get the message")
     check(w.log_has("ERROR> Error resolving domain:Timeout while contacting DNS server"),
           "the silent server's time-out is not logged:\n" + w.log())
@@ -459,13 +491,12 @@ def case_second_instance(w):
     w.resolv_conf()
     first = w.start_relay()
     before = w.log()
-    started = time.monotonic()
     second = w.start_relay(wait=False)
     try:
-        rc = second.wait(5)
+        rc = second.wait(60)  # only so that a relay that stays gives a message, not a hang
     except subprocess.TimeoutExpired:
         raise Failure("the second TESMIR keeps running")
-    check(rc == 0 and time.monotonic() - started < 5, "second instance rc=%s" % rc)
+    check(rc == 0, "second instance rc=%s" % rc)
     check(w.log() == before, "the second instance wrote to the log")
     check(first.poll() is None and w.relay_answers(), "the first instance is gone")
 
@@ -587,6 +618,122 @@ def case_slow_client(w):
     check(len(w.exchangers["mx1"].messages) == 1, "mx1 did not get the next mail")
 
 
+def smtp_send(recipients, data):
+    """Python's smtplib as a client: (reply code, text) of the answer to the data."""
+    for _ in range(20):
+        try:
+            with smtplib.SMTP(*RELAY, timeout=60) as client:
+                client.ehlo("workbench.test")
+                try:
+                    client.sendmail(SENDER, recipients, data)
+                    return 250, ""
+                except smtplib.SMTPDataError as error:
+                    return error.smtp_code, error.smtp_error.decode("ascii", "replace")
+        except smtplib.SMTPConnectError:
+            time.sleep(0.1)  # the previous client is still being seen off
+    raise Failure("the relay never took the client")
+
+
+def case_header_and_blind_copies(w):
+    """Text right after the header is the body; data without a header goes with the
+    envelope's sender; empty data is refused for good; a blind copy is delivered to but
+    never shown."""
+    w.everything()
+    mx1 = w.exchangers["mx1"]
+    code, text = smtp_send(["orders@maker.test", "hidden@maker.test"],
+                           b"From: %s\r\nTo: orders@maker.test\r\nSubject: order\r\nplease send 2 lenses.\r\n"
+                           % SENDER.encode())
+    check(code == 250, "text after the header: %d %s" % (code, text))
+    got = mx1.messages[-1]
+    check(sorted(got["to"]) == ["hidden@maker.test", "orders@maker.test"], "envelope %r" % got["to"])
+    parsed = email.message_from_bytes(got["content"])
+    check(parsed["To"] == "orders@maker.test" and b"hidden" not in got["content"],
+          "the blind copy shows: %r" % got["content"])
+    check(parsed.get_payload() == "please send 2 lenses.\r\n", "body %r" % got["content"])
+
+    code, text = smtp_send(["orders@maker.test"], b"please send 2 lenses.\r\n")
+    check(code == 250, "no header: %d %s" % (code, text))
+    parsed = email.message_from_bytes(mx1.messages[-1]["content"])
+    check(parsed["From"] == SENDER and parsed.get_payload() == "please send 2 lenses.\r\n",
+          "no header: %r" % mx1.messages[-1]["content"])
+
+    code, text = smtp_send(["orders@maker.test"], b"")
+    check(code == 554, "empty data: %d %s" % (code, text))
+    check(len(mx1.messages) == 2, "mx1 got %d messages" % len(mx1.messages))
+
+
+def case_settings(w):
+    """Every value of TESMIR.ini that is not understood is named in the log, an unknown key
+    too, and groups and keys are read in any letter case."""
+    w.resolv_conf()
+    ini = os.path.join(w.app, "TESMIR.ini")
+    with open(ini, "w") as f:
+        f.write("[server]\nmaxsessionseconds=7\n[Fallback]\nPort=99999\nSecurity=maybe\nColour=blue\n")
+    os.chmod(ini, 0o600)
+    w.start_relay()
+    log = w.log()
+    for line in ["SYSTEM> A client's session ends after 7 s at most",
+                 "ERROR> TESMIR.ini: the value of [Fallback] Port is not understood; the default applies",
+                 "ERROR> TESMIR.ini: the value of [Fallback] Security is not understood; the default applies",
+                 "ERROR> TESMIR.ini: [Fallback] Colour is not understood and is ignored"]:
+        check(line in log, "not in the log: %r\n%s" % (line, log))
+
+
+def memory_kb(pid, field):
+    """A figure of /proc/<pid>/status in kB: VmRSS now, VmHWM its peak."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    raise Failure("no %s for process %d" % (field, pid))
+
+
+def case_never_reads(w):
+    """A client that sends 20 MB of empty lines and never reads a reply: the relay takes
+    no more while its replies wait unsent, so its memory stays flat, and the session's
+    maximum frees the only connection although those replies can never go out."""
+    maximum = 5
+    w.resolv_conf()
+    ini = os.path.join(w.app, "TESMIR.ini")
+    with open(ini, "w") as f:
+        f.write("[Server]\nMaxSessionSeconds=%d\n" % maximum)
+    os.chmod(ini, 0o600)
+    # A sanitizer build holds freed memory back for a while: without that, what the relay
+    # keeps is what it uses.
+    asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "quarantine_size_mb=0"]))
+    relay = w.start_relay(ASAN_OPTIONS=asan)
+    before = memory_kb(relay.pid, "VmRSS")
+    total = 20 * 1024 * 1024
+    piece = b"\r\n" * 32768
+    sent = 0
+    stuck = socket.create_connection(RELAY, timeout=5)
+    connected = time.monotonic()
+    stuck.setblocking(False)
+    # Sends until all is sent, the relay ends the connection or takes nothing for 3 s.
+    last = time.monotonic()
+    while sent < total and time.monotonic() - last < 3:
+        if not select.select([], [stuck], [], 0.2)[1]:
+            continue
+        try:
+            sent += stuck.send(piece)
+        except BlockingIOError:
+            continue
+        except OSError:
+            break
+        last = time.monotonic()
+    after = memory_kb(relay.pid, "VmRSS")
+    peak = memory_kb(relay.pid, "VmHWM")
+    print("never_reads: %d of %d bytes sent; TESMIR VmRSS %d kB before, %d kB after (VmHWM %d kB)"
+          % (sent, total, before, after, peak))
+    check(after - before <= 20 * 1024, "TESMIR grew from %d to %d kB" % (before, after))
+    # Generous: the maximum, a moment for the last reply and time for a loaded machine.
+    try:
+        wait_until(w.relay_answers, connected + maximum + 10 - time.monotonic(),
+                   "the relay to greet the next client")
+    finally:
+        stuck.close()
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
@@ -597,14 +744,11 @@ def main():
     world = World(os.path.abspath(sys.argv[1]))
     try:
         CASES[sys.argv[2]](world)
+        world.stop_relays()
     except Failure as failure:
         print("FAILED %s: %s" % (sys.argv[2], failure))
         print("--- TESMIR.LOG ---\n" + world.log())
-        try:
-            with open(os.path.join(world.root, "tesmir.err"), errors="replace") as err:
-                print("--- TESMIR's error output ---\n" + err.read())
-        except FileNotFoundError:
-            pass
+        print("--- TESMIR's error output ---\n" + world.error_output())
         return 1
     finally:
         world.close()

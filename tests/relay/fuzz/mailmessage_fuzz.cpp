@@ -1,5 +1,6 @@
 // Parses a message, reads it and rebuilds it as the delivery does: the rebuilt message
-// must parse again, to the same headers, with the sender and recipients set and no Bcc.
+// must parse again, to the same headers, with the sender set, the recipients it showed and
+// no blind copies.
 #include "mailaddress.h"
 #include "mailmessage.h"
 
@@ -15,10 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // What the delivery reads before it changes the sender.
     const QString from = message->fromAddress();
     const QString sender = MailAddress::isValid(from) ? from : QStringLiteral("fitter@practice.example");
-    message->toAddresses();
+    const QStringList recipients = message->toAddresses();
     message->header("Date");
-    const QStringList recipients { QStringLiteral("orders@maker.example") };
-    message->setAddressing(sender, recipients, message->subject());
+    message->setAddressing(sender, message->subject());
     const QByteArray out = message->toBytes();
     if (out.count('\n') != out.count("\r\n"))
         abort();
@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!again || again->headers() != message->headers())
         abort();
     if (again->fromAddress() != sender || again->header("Sender") != sender
-        || again->toAddresses() != recipients || !again->header("Bcc").isEmpty())
+        || again->toAddresses() != recipients || !again->header("Bcc").isEmpty()
+        || !again->header("Resent-Bcc").isEmpty())
         abort();
     return 0;
 }

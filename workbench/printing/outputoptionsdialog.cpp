@@ -11,11 +11,13 @@
 #include <QLineEdit>
 #include <QPageRanges>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTextDocument>
@@ -44,6 +46,20 @@ QString pdfFilePath(const QString &typed)
     return QDir::cleanPath(path);
 }
 
+QString pdfNotWritten(const QString &path, const QString &why)
+{
+    return QStringLiteral("Die PDF-Datei „%1“ wurde nicht geschrieben:\n\r%2")
+        .arg(QDir::toNativeSeparators(path), why);
+}
+
+QString printNotStarted(const QPrinter &printer)
+{
+    const QString target = printer.outputFileName().isEmpty()
+        ? printer.printerName()
+        : QDir::toNativeSeparators(printer.outputFileName());
+    return QStringLiteral("Der Druck auf „%1“ konnte nicht gestartet werden.").arg(target);
+}
+
 void preparePrinter(QPrinter &printer)
 {
     printer.setDocName(QString::fromUtf16(kPrintJobName));
@@ -53,12 +69,13 @@ void preparePrinter(QPrinter &printer)
 }
 
 // Prints the paginated form page by page as laid out, each page with "Seite n von m" in
-// its bottom margin; the printer dialog's page range is honoured.
-void printPages(const QTextDocument &doc, QPrinter *printer)
+// its bottom margin; the printer dialog's page range is honoured. False when the print did
+// not start or did not end.
+bool printPages(const QTextDocument &doc, QPagedPaintDevice *printer)
 {
-    QPainter painter(printer);
-    if (!painter.isActive())
-        return;
+    QPainter painter;
+    if (!painter.begin(printer))
+        return false;
     const QSizeF page = doc.pageSize();
     const int pages = doc.pageCount();
     const qreal scale = printer->width() / page.width();
@@ -90,35 +107,66 @@ void printPages(const QTextDocument &doc, QPrinter *printer)
             QStringLiteral("Seite %1 von %2").arg(i + 1).arg(pages));
         painter.restore();
     }
+    return painter.end();
+}
+
+// The form into a PDF file through a file beside it that takes its place only when the whole
+// form was written. A file the fitter made read-only stays as it is, although its folder
+// would let it be replaced.
+bool writePdf(const QTextDocument &doc, const QString &path, QString *failure)
+{
+    const auto failed = [&](const QString &why) {
+        if (failure)
+            *failure = pdfNotWritten(path, why);
+        return false;
+    };
+    if (QFileInfo::exists(path) && !QFileInfo(path).isDir()) {
+        QFile old(path);
+        if (!old.open(QIODevice::WriteOnly | QIODevice::Append))
+            return failed(old.errorString());
+    }
+    QSaveFile file(path);
+    // In a folder that takes no new file a writable file is written over in place.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
+    {
+        QPdfWriter pdf(&file);
+        pdf.setTitle(QString::fromUtf16(kPrintJobName));
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        // The form brings its own page margins.
+        pdf.setPageMargins(QMarginsF());
+        if (!printPages(doc, &pdf))
+            return failed(file.errorString());
+    }
+    if (!file.commit())
+        return failed(file.errorString());
+    return true;
 }
 
 } // namespace
 
-bool outputDocument(const QTextDocument &doc, const OutputChoice &choice, QWidget *parent)
+bool outputDocument(const QTextDocument &doc, const OutputChoice &choice, QWidget *parent, QString *failure)
 {
     using Target = OutputChoice::Target;
-    if (choice.target == Target::Cancel)
-        return false;
-    QPrinter printer(QPrinter::HighResolution);
-    preparePrinter(printer);
     switch (choice.target) {
-    case Target::PdfFile: {
-        if (choice.pdfPath.isEmpty())
-            return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(choice.pdfPath);
-        printPages(doc, &printer);
-        const QFileInfo written(choice.pdfPath);
-        return written.exists() && written.size() > 0;
-    }
+    case Target::PdfFile:
+        return !choice.pdfPath.isEmpty() && writePdf(doc, choice.pdfPath, failure);
     case Target::Printer: {
+        QPrinter printer(QPrinter::HighResolution);
+        preparePrinter(printer);
         QPrintDialog dialog(&printer, parent);
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        printPages(doc, &printer);
-        return true;
+        if (printPages(doc, &printer))
+            return true;
+        if (failure)
+            *failure = printNotStarted(printer);
+        return false;
     }
     case Target::Preview: {
+        QPrinter printer(QPrinter::HighResolution);
+        preparePrinter(printer);
         QPrintPreviewDialog preview(&printer, parent);
         preview.setWindowTitle(QStringLiteral("Report Preview"));
         QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,

@@ -3,6 +3,8 @@
 #include "printing/printjob.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -99,6 +101,7 @@ protected:
             return db.positions().markOrdersSent(ids, QStringLiteral("Fax"));
         };
         s.today = [] { return QDate(2026, 12, 13); };
+        s.pdfWritten = [this](const QString &path) { written << path; };
         return PrintJob(s);
     }
 
@@ -118,6 +121,7 @@ protected:
     OutputChoice choice = OutputChoice::pdf(QString());
     int choices = 0;
     QStringList errors;
+    QStringList written;
 };
 
 TEST_F(PrintJobTest, RigidLensFormCarriesFilledPlaceholdersAndSpecialCharacters)
@@ -225,6 +229,27 @@ TEST_F(PrintJobTest, ClosedPreviewOrPrinterDialogMarksNothing)
         EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("Bestellmedium")), QString());
         EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM PrintTable")), 0);
     }
+}
+
+// A folder where the PDF file would go is no file written, for root as for anyone: the
+// fitter learns which file failed, and nothing is marked.
+TEST_F(PrintJobTest, PdfPathTakenByAFolderMarksNothingAndSaysWhy)
+{
+    const qint64 id = insertPosition(kRigidLens);
+    const QString taken = dir.filePath(QStringLiteral("Fax.pdf"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Fax.pdf/gestern")));
+    choice = OutputChoice::pdf(taken);
+
+    PrintJob print = job();
+    EXPECT_EQ(print.printOrderList(false), PrintJob::Outcome::NotOutput);
+    EXPECT_TRUE(print.printedIds().isEmpty());
+    EXPECT_TRUE(written.isEmpty()) << written.join(u' ').toStdString();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains(taken)) << errors.first().toStdString();
+    EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("Bestellmedium")), QString());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Fax.pdf/gestern"))).isDir());
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("Fax")), QStringList());
 }
 
 TEST_F(PrintJobTest, WithoutDefaultTemplatesNothingIsOutputOrMarked)

@@ -1,5 +1,6 @@
 #include "printing/outputoptionsdialog.h"
 
+#include "services/messageservice.h"
 #include "text.h"
 #include "widgets/plainfiledialog.h"
 
@@ -33,17 +34,33 @@ QString &lastPdfFolder()
     return folder;
 }
 
-// The file a typed PDF name stands for: in pdfFolder() unless it names a folder, and ending
-// in ".pdf" (a name like "Bestellung 13.12.2026" has no suffix of a file type).
-QString pdfFilePath(const QString &typed)
+// A typed PDF name as a path: in pdfFolder() unless it names a folder.
+QString typedPath(const QString &typed)
 {
     const QString name = Text::trim(typed);
     if (name.isEmpty())
         return {};
-    QString path = QDir(OutputOptionsDialog::pdfFolder()).absoluteFilePath(QDir::fromNativeSeparators(name));
+    return QDir(OutputOptionsDialog::pdfFolder()).absoluteFilePath(QDir::fromNativeSeparators(name));
+}
+
+// The file a typed PDF name stands for, ending in ".pdf" (a name like "Bestellung 13.12.2026"
+// or "Liste.txt" has no suffix of its own).
+QString pdfFilePath(const QString &typed)
+{
+    QString path = typedPath(typed);
+    if (path.isEmpty())
+        return {};
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         path += QLatin1String(".pdf");
     return QDir::cleanPath(path);
+}
+
+// A typed name that gives no file name: a folder that exists, any name ending in a separator,
+// or one whose PDF file would be a folder ("<folder>/.pdf" is no name for a form).
+bool namesFolder(const QString &typed)
+{
+    const QString path = typedPath(typed);
+    return path.endsWith(u'/') || QFileInfo(path).isDir() || QFileInfo(pdfFilePath(typed)).isDir();
 }
 
 QString pdfNotWritten(const QString &path, const QString &why)
@@ -250,6 +267,13 @@ QString OutputOptionsDialog::pdfFolder()
 
 void OutputOptionsDialog::accept()
 {
+    if (m_pdf->isChecked() && namesFolder(m_path->text())) {
+        MessageService::instance().show(MessageService::Icon::Error,
+            tr("„%1“ ist ein Ordner.\n\rBitte geben Sie einen Dateinamen für die PDF-Datei an!...")
+                .arg(QDir::toNativeSeparators(typedPath(m_path->text()))));
+        m_path->setFocus();
+        return;
+    }
     QDialog::accept();
     const OutputChoice chosen = choice();
     if (chosen.target == OutputChoice::Target::PdfFile)

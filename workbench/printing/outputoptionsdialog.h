@@ -49,7 +49,8 @@ public:
     explicit OutputOptionsDialog(QWidget *parent = nullptr);
 
     // The choice as the dialog shows it now (Cancel unless accepted). A PDF file named
-    // without a folder goes to pdfFolder(); a name not ending in ".pdf" gets it.
+    // without a folder goes to pdfFolder(); a name not ending in ".pdf" gets it. A name that
+    // gives a folder rather than a file is refused on OK with a message.
     OutputChoice choice() const;
     void setPdfPath(const QString &path);
 

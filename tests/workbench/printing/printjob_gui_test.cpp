@@ -3,8 +3,11 @@
 #include "printing/printjob.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -250,6 +253,31 @@ TEST_F(PrintJobTest, PdfPathTakenByAFolderMarksNothingAndSaysWhy)
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Fax.pdf/gestern"))).isDir());
     EXPECT_EQ(
         QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("Fax")), QStringList());
+}
+
+// A print that went through the printer dialog marks its positions; the dialog's print to a
+// file stands in for a printer here.
+TEST_F(PrintJobTest, PrintFromThePrinterDialogMarksThePositions)
+{
+    const qint64 id = insertPosition(kRigidLens);
+    choice = { OutputChoice::Target::Printer, {} };
+    QTimer::singleShot(0, [this] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        auto *printers = dialog ? dialog->findChild<QComboBox *>(QStringLiteral("printers")) : nullptr;
+        auto *file = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("filename")) : nullptr;
+        if (!printers || !file) {
+            if (dialog)
+                dialog->reject();
+            return;
+        }
+        printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+        file->setText(pdfPath);
+        dialog->accept();
+    });
+    EXPECT_EQ(job().printOrderList(false), PrintJob::Outcome::Printed);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(pdfText(pdfPath).contains(QStringLiteral("Fluorat 30 BT Variante: Standard")));
+    EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("Bestellmedium")), QStringLiteral("Fax"));
 }
 
 TEST_F(PrintJobTest, WithoutDefaultTemplatesNothingIsOutputOrMarked)

@@ -43,8 +43,8 @@ QString typedPath(const QString &typed)
     return QDir(OutputOptionsDialog::pdfFolder()).absoluteFilePath(QDir::fromNativeSeparators(name));
 }
 
-// The file a typed PDF name stands for, ending in ".pdf" (a name like "Bestellung 13.12.2026"
-// or "Liste.txt" has no suffix of its own).
+// The file a typed PDF name stands for, ending in ".pdf", which any other name gets appended
+// ("Bestellung 13.12.2026", "Liste.txt").
 QString pdfFilePath(const QString &typed)
 {
     QString path = typedPath(typed);

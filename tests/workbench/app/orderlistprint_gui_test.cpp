@@ -210,6 +210,8 @@ TEST_F(OrderListPrintTest, PdfFileThatCannotBeWrittenMarksNothingAndSaysWhy)
             TMainForm form(m_paths);
             form.show();
             form.showPage(PageIndex::OrderList);
+            // An earlier print of the day saved the file.
+            form.printStatusPanel()->setText(QStringLiteral("PDF-Datei gespeichert: %1").arg(pdfPath));
             FilePermissionsHold permissions;
             ASSERT_TRUE(permissions.holds());
             answerOutput(true);
@@ -218,8 +220,7 @@ TEST_F(OrderListPrintTest, PdfFileThatCannotBeWrittenMarksNothingAndSaysWhy)
             EXPECT_EQ(medium(form, open), QString());
             EXPECT_EQ(form.orderListPage()->statusBox()->currentIndex(), 0);
             EXPECT_FALSE(form.orderListPage()->model()->showsDone());
-            EXPECT_FALSE(form.printStatusPanel()->text().contains(QStringLiteral("gespeichert")))
-                << form.printStatusPanel()->text().toStdString();
+            EXPECT_EQ(form.printStatusPanel()->text(), QString());
             EXPECT_EQ(m_messages.messages.size(), 1) << m_messages.texts().join(u'\n').toStdString();
             if (!m_messages.messages.isEmpty()) {
                 EXPECT_EQ(m_messages.messages.first().icon, MessageService::Icon::Error);

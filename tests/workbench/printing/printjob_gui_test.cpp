@@ -1,4 +1,5 @@
 #include "../databasefixture.h"
+#include "../pdftext.h"
 #include "printing/outputoptionsdialog.h"
 #include "printing/printjob.h"
 
@@ -10,7 +11,6 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -36,13 +36,6 @@ QString run(const QString &program, const QStringList &args)
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return QStringLiteral("<%1 failed>").arg(program);
     return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The text of a PDF, lines with runs of blanks squeezed to one.
-QString pdfText(const QString &path)
-{
-    return run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") })
-        .replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
 }
 
 const QStringList kRigidLens {
@@ -134,7 +127,7 @@ TEST_F(PrintJobTest, RigidLensFormCarriesFilledPlaceholdersAndSpecialCharacters)
         job().printPosition(OrderPosition(kRigidLens), PrintKind::RigidLens), PrintJob::Outcome::Printed);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 
-    const QString text = pdfText(pdfPath);
+    const QString text = pdfLines(pdfPath).join(u'\n');
     for (const char *expected : { "Fluorat 30 BT Variante: Standard", "Material: Fluorat 30 Farbe: grün",
              "r0: 7.80 dg: 9.60 Sph: -2.50", "Zyl: -1.25 Achse: 173", "Auge: Rechts", "Kommission: O´Brien",
              "MTR WEICH /STK B X in 30°", "Rückgabe: o.R.", "Anpasser: Jürgen Müller",
@@ -155,7 +148,7 @@ TEST_F(PrintJobTest, SoftLensFormPrintsItsOptionsLine)
     const OrderPosition soft({ "TYP=Hydrogel", "VARIANTE=BASIS", "MAT=Hydrogel 55", "Sphere=3", "SIDE=Links",
         "EXCHANGE=1", "OPTIONS=Gravur ´L´ 90°" });
     EXPECT_EQ(job().printPosition(soft, PrintKind::SoftLens), PrintJob::Outcome::Printed);
-    const QString text = pdfText(pdfPath);
+    const QString text = pdfLines(pdfPath).join(u'\n');
     EXPECT_TRUE(text.contains(QStringLiteral("Sph: 3.00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Optionen: Gravur ´L´ 90°"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Rückgabe: m.R."))) << text.toStdString();
@@ -177,7 +170,7 @@ TEST_F(PrintJobTest, OrderListFormShowsEveryOpenPositionAndMarksThemFaxed)
     EXPECT_EQ(print.printOrderList(false), PrintJob::Outcome::Printed);
     EXPECT_EQ(print.printedIds(), (QStringList { QString::number(first), QString::number(second) }));
 
-    const QString text = pdfText(pdfPath);
+    const QString text = pdfLines(pdfPath).join(u'\n');
     for (const char *expected : { "Pos. 1", "Pos. 2", "Fluorat 30 BT Variante: Standard",
              "r0: 7.80 dg: 9.60 Sph: -2.50", "Kommission: O´Brien", "MTR WEICH /STK B X in 30°",
              "Fluorat 60 Variante: Standard", "dg: 9.80 Sph: 1.00", "Prisma: 1.5", "PRS 1.5 /", "Zoë Öztürk",
@@ -276,7 +269,7 @@ TEST_F(PrintJobTest, PrintFromThePrinterDialogMarksThePositions)
     });
     EXPECT_EQ(job().printOrderList(false), PrintJob::Outcome::Printed);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
-    EXPECT_TRUE(pdfText(pdfPath).contains(QStringLiteral("Fluorat 30 BT Variante: Standard")));
+    EXPECT_TRUE(pdfLines(pdfPath).join(u'\n').contains(QStringLiteral("Fluorat 30 BT Variante: Standard")));
     EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("Bestellmedium")), QStringLiteral("Fax"));
 }
 

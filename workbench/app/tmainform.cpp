@@ -744,6 +744,8 @@ PrintJob::Outcome TMainForm::PrintRigidLens()
 
 PrintJob::Services TMainForm::printServices()
 {
+    // The field tells of the print now starting, not of one before it.
+    m_printStatusPanel->clear();
     PrintJob::Services services = workbenchPrintServices(m_services, this);
     services.pdfWritten = [this](const QString &path) {
         m_printStatusPanel->setText(kPdfWrittenStatus.arg(QDir::toNativeSeparators(path)));

@@ -96,7 +96,8 @@ public:
     QWidget *RGPWizardPage3() const;
     TCLCalculate &RGPCalc() { return m_rgpCalc; }
     QLabel *statusPanel() const { return m_statusPanel; }
-    // The status bar's second field: where the last print saved its PDF file.
+    // The status bar's second field: where the last print saved its PDF file; empty when it
+    // saved none.
     QLabel *printStatusPanel() const { return m_printStatusPanel; }
 
     // A component of the window by name, compared without regard to case.

@@ -1,5 +1,6 @@
 #include "printing/outputoptionsdialog.h"
 
+#include "services/messageservice.h"
 #include "text.h"
 #include "widgets/plainfiledialog.h"
 
@@ -11,11 +12,13 @@
 #include <QLineEdit>
 #include <QPageRanges>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTextDocument>
@@ -31,17 +34,47 @@ QString &lastPdfFolder()
     return folder;
 }
 
-// The file a typed PDF name stands for: in pdfFolder() unless it names a folder, and ending
-// in ".pdf" (a name like "Bestellung 13.12.2026" has no suffix of a file type).
-QString pdfFilePath(const QString &typed)
+// A typed PDF name as a path: in pdfFolder() unless it names a folder.
+QString typedPath(const QString &typed)
 {
     const QString name = Text::trim(typed);
     if (name.isEmpty())
         return {};
-    QString path = QDir(OutputOptionsDialog::pdfFolder()).absoluteFilePath(QDir::fromNativeSeparators(name));
+    return QDir(OutputOptionsDialog::pdfFolder()).absoluteFilePath(QDir::fromNativeSeparators(name));
+}
+
+// The file a typed PDF name stands for, ending in ".pdf", which any other name gets appended
+// ("Bestellung 13.12.2026", "Liste.txt").
+QString pdfFilePath(const QString &typed)
+{
+    QString path = typedPath(typed);
+    if (path.isEmpty())
+        return {};
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         path += QLatin1String(".pdf");
     return QDir::cleanPath(path);
+}
+
+// A typed name that gives no file name: a folder that exists, any name ending in a separator,
+// or one whose PDF file would be a folder ("<folder>/.pdf" is no name for a form).
+bool namesFolder(const QString &typed)
+{
+    const QString path = typedPath(typed);
+    return path.endsWith(u'/') || QFileInfo(path).isDir() || QFileInfo(pdfFilePath(typed)).isDir();
+}
+
+QString pdfNotWritten(const QString &path, const QString &why)
+{
+    return QStringLiteral("Die PDF-Datei „%1“ wurde nicht geschrieben:\n\r%2")
+        .arg(QDir::toNativeSeparators(path), why);
+}
+
+QString printNotStarted(const QPrinter &printer)
+{
+    const QString target = printer.outputFileName().isEmpty()
+        ? printer.printerName()
+        : QDir::toNativeSeparators(printer.outputFileName());
+    return QStringLiteral("Der Druck auf „%1“ konnte nicht gestartet werden.").arg(target);
 }
 
 void preparePrinter(QPrinter &printer)
@@ -53,12 +86,13 @@ void preparePrinter(QPrinter &printer)
 }
 
 // Prints the paginated form page by page as laid out, each page with "Seite n von m" in
-// its bottom margin; the printer dialog's page range is honoured.
-void printPages(const QTextDocument &doc, QPrinter *printer)
+// its bottom margin; the printer dialog's page range is honoured. False when the print did
+// not start or did not end.
+bool printPages(const QTextDocument &doc, QPagedPaintDevice *printer)
 {
-    QPainter painter(printer);
-    if (!painter.isActive())
-        return;
+    QPainter painter;
+    if (!painter.begin(printer))
+        return false;
     const QSizeF page = doc.pageSize();
     const int pages = doc.pageCount();
     const qreal scale = printer->width() / page.width();
@@ -90,35 +124,66 @@ void printPages(const QTextDocument &doc, QPrinter *printer)
             QStringLiteral("Seite %1 von %2").arg(i + 1).arg(pages));
         painter.restore();
     }
+    return painter.end();
+}
+
+// The form into a PDF file through a file beside it that takes its place only when the whole
+// form was written. A file the fitter made read-only stays as it is, although its folder
+// would let it be replaced.
+bool writePdf(const QTextDocument &doc, const QString &path, QString *failure)
+{
+    const auto failed = [&](const QString &why) {
+        if (failure)
+            *failure = pdfNotWritten(path, why);
+        return false;
+    };
+    if (QFileInfo::exists(path) && !QFileInfo(path).isDir()) {
+        QFile old(path);
+        if (!old.open(QIODevice::WriteOnly | QIODevice::Append))
+            return failed(old.errorString());
+    }
+    QSaveFile file(path);
+    // In a folder that takes no new file a writable file is written over in place.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
+    {
+        QPdfWriter pdf(&file);
+        pdf.setTitle(QString::fromUtf16(kPrintJobName));
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        // The form brings its own page margins.
+        pdf.setPageMargins(QMarginsF());
+        if (!printPages(doc, &pdf))
+            return failed(file.errorString());
+    }
+    if (!file.commit())
+        return failed(file.errorString());
+    return true;
 }
 
 } // namespace
 
-bool outputDocument(const QTextDocument &doc, const OutputChoice &choice, QWidget *parent)
+bool outputDocument(const QTextDocument &doc, const OutputChoice &choice, QWidget *parent, QString *failure)
 {
     using Target = OutputChoice::Target;
-    if (choice.target == Target::Cancel)
-        return false;
-    QPrinter printer(QPrinter::HighResolution);
-    preparePrinter(printer);
     switch (choice.target) {
-    case Target::PdfFile: {
-        if (choice.pdfPath.isEmpty())
-            return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(choice.pdfPath);
-        printPages(doc, &printer);
-        const QFileInfo written(choice.pdfPath);
-        return written.exists() && written.size() > 0;
-    }
+    case Target::PdfFile:
+        return !choice.pdfPath.isEmpty() && writePdf(doc, choice.pdfPath, failure);
     case Target::Printer: {
+        QPrinter printer(QPrinter::HighResolution);
+        preparePrinter(printer);
         QPrintDialog dialog(&printer, parent);
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        printPages(doc, &printer);
-        return true;
+        if (printPages(doc, &printer))
+            return true;
+        if (failure)
+            *failure = printNotStarted(printer);
+        return false;
     }
     case Target::Preview: {
+        QPrinter printer(QPrinter::HighResolution);
+        preparePrinter(printer);
         QPrintPreviewDialog preview(&printer, parent);
         preview.setWindowTitle(QStringLiteral("Report Preview"));
         QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
@@ -202,6 +267,13 @@ QString OutputOptionsDialog::pdfFolder()
 
 void OutputOptionsDialog::accept()
 {
+    if (m_pdf->isChecked() && namesFolder(m_path->text())) {
+        MessageService::instance().show(MessageService::Icon::Error,
+            tr("„%1“ ist ein Ordner.\n\rBitte geben Sie einen Dateinamen für die PDF-Datei an!...")
+                .arg(QDir::toNativeSeparators(typedPath(m_path->text()))));
+        m_path->setFocus();
+        return;
+    }
     QDialog::accept();
     const OutputChoice chosen = choice();
     if (chosen.target == OutputChoice::Target::PdfFile)

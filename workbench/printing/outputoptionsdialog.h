@@ -34,8 +34,12 @@ inline constexpr auto kPrintJobName = u"ORBA-direct PRINT";
 
 // Sends the document to the chosen target: the printer (after the printer dialog), the
 // modal preview, or a PDF file. True only when something was printed or saved; a cancelled
-// printer dialog or a preview closed without printing gives false.
-bool outputDocument(const QTextDocument &doc, const OutputChoice &choice, QWidget *parent = nullptr);
+// printer dialog or a preview closed without printing gives false. A PDF file is written
+// beside its target and takes its place only when whole, so a failed one leaves the old file
+// as it was. When the output failed (rather than was cancelled) failure gets the sentence
+// for the fitter: the file or printer and why.
+bool outputDocument(const QTextDocument &doc, const OutputChoice &choice, QWidget *parent = nullptr,
+    QString *failure = nullptr);
 
 // "Output Options": printer, preview or PDF file (with its path), or cancel.
 class OutputOptionsDialog : public QDialog
@@ -45,7 +49,8 @@ public:
     explicit OutputOptionsDialog(QWidget *parent = nullptr);
 
     // The choice as the dialog shows it now (Cancel unless accepted). A PDF file named
-    // without a folder goes to pdfFolder(); a name not ending in ".pdf" gets it.
+    // without a folder goes to pdfFolder(); a name not ending in ".pdf" gets it. A name that
+    // gives a folder rather than a file is refused on OK with a message.
     OutputChoice choice() const;
     void setPdfPath(const QString &path);
 

@@ -41,7 +41,10 @@ bool PrintJob::output(const QList<PrintRow> &rows)
         return false;
     const std::unique_ptr<QTextDocument> form
         = layoutOrderForm(stored, m_store.parties(m_services.maker), m_services.today());
-    const bool done = outputDocument(*form, choice, m_services.parent);
+    QString failure;
+    const bool done = outputDocument(*form, choice, m_services.parent, &failure);
+    if (!failure.isEmpty() && m_services.showError)
+        m_services.showError(failure);
     if (done && choice.target == OutputChoice::Target::PdfFile && m_services.pdfWritten)
         m_services.pdfWritten(choice.pdfPath);
     return done;

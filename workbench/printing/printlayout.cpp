@@ -58,6 +58,20 @@ void insertPairs(QTextCursor &cursor, const QList<std::pair<QString, QString>> &
     }
 }
 
+// A "label: value" line for each pair with a value; none of them wraps, so that a number the
+// maker calls back reads whole.
+void insertPairLines(QTextCursor &cursor, const QList<std::pair<QString, QString>> &pairs)
+{
+    QTextBlockFormat whole;
+    whole.setNonBreakableLines(true);
+    for (const auto &pair : pairs) {
+        if (pair.second.isEmpty())
+            continue;
+        cursor.insertBlock(whole);
+        insertPairs(cursor, { pair });
+    }
+}
+
 // Lines of a cell; empty ones are left out.
 void insertLines(QTextCursor &cursor, const QList<std::pair<QString, QTextCharFormat>> &lines)
 {
@@ -105,8 +119,7 @@ void insertHead(QTextCursor &cursor, const PrintParties &parties, const QDate &d
     sender.insertBlock(QTextBlockFormat());
     insertLines(
         sender, { { parties.clientName, strong }, { parties.street, plain }, { parties.zipCity, plain } });
-    sender.insertBlock();
-    insertPairs(sender,
+    insertPairLines(sender,
         { { QStringLiteral("Kunden-Nr."), parties.clientId }, { QStringLiteral("Tel."), parties.phone },
             { QStringLiteral("Fax"), parties.fax } });
 
@@ -116,10 +129,8 @@ void insertHead(QTextCursor &cursor, const PrintParties &parties, const QDate &d
     maker.insertBlock(QTextBlockFormat());
     insertLines(maker,
         { { parties.makerName, strong }, { parties.makerStreet, plain }, { parties.makerZipCity, plain } });
-    maker.insertBlock();
-    insertPairs(maker, { { QStringLiteral("Fax"), parties.makerFax } });
-    maker.insertBlock();
-    insertPairs(maker, { { QStringLiteral("Tel."), parties.makerPhone } });
+    insertPairLines(maker,
+        { { QStringLiteral("Fax"), parties.makerFax }, { QStringLiteral("Tel."), parties.makerPhone } });
     cursor.movePosition(QTextCursor::End);
 }
 

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QProcess>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -18,7 +19,47 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
+
+// While it lives, the calling thread obeys file permissions even as root (tests run as root in
+// CI): the capabilities that let root write over them leave its effective set.
+class FilePermissionsHold
+{
+public:
+    FilePermissionsHold()
+    {
+        if (geteuid() != 0) {
+            m_holds = true;
+            return;
+        }
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct without[2] = { m_saved[0], m_saved[1] };
+        for (const int cap : { CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER })
+            without[cap / 32].effective &= ~(1U << (cap % 32));
+        m_dropped = syscall(SYS_capset, &m_header, without) == 0;
+        m_holds = m_dropped;
+    }
+    ~FilePermissionsHold()
+    {
+        if (m_dropped)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    FilePermissionsHold(const FilePermissionsHold &) = delete;
+    FilePermissionsHold &operator=(const FilePermissionsHold &) = delete;
+
+    bool holds() const { return m_holds; }
+
+private:
+    __user_cap_header_struct m_header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct m_saved[2] {};
+    bool m_dropped = false;
+    bool m_holds = false;
+};
 
 class OrderListPrintTest : public MainFormFolders
 {
@@ -128,6 +169,77 @@ TEST_F(OrderListPrintTest, SavedFormMarksThePositionsFaxedAndListsTheDoneOnes)
     EXPECT_EQ(form.orderListPage()->statusBox()->currentIndex(), 1);
     EXPECT_TRUE(m_messages.messages.isEmpty()) << m_messages.texts().join(u'\n').toStdString();
     form.close();
+}
+
+// A PDF file that cannot be written over keeps yesterday's form: the fitter is told which file
+// and why, the status bar claims nothing and no position counts as faxed.
+TEST_F(OrderListPrintTest, PdfFileThatCannotBeWrittenMarksNothingAndSaysWhy)
+{
+    struct Case
+    {
+        const char *name;
+        bool oldFile; // yesterday's form is there
+        QFile::Permissions file;
+        QFile::Permissions folder;
+    };
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions readOnlyFolder = readOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    const QFile::Permissions folder = readOnlyFolder | QFile::WriteOwner;
+    const Case cases[] = {
+        { "a read-only file", true, readOnly, folder },
+        { "a read-only file in a read-only folder", true, readOnly, readOnlyFolder },
+        { "a new file in a read-only folder", false, {}, readOnlyFolder },
+    };
+    const QByteArray yesterday = QByteArrayLiteral("%PDF-1.4 gestern\n");
+    int row = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_working.path()).mkdir(QString::number(++row));
+        const QString in = QDir(m_working.path()).filePath(QString::number(row));
+        pdfPath = QDir(in).filePath(QStringLiteral("Fax.pdf"));
+        if (c.oldFile) {
+            QFile old(pdfPath);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(yesterday);
+            old.close();
+            ASSERT_TRUE(old.setPermissions(c.file));
+        }
+        ASSERT_TRUE(QFile::setPermissions(in, c.folder));
+        m_messages.messages.clear();
+        {
+            TMainForm form(m_paths);
+            form.show();
+            form.showPage(PageIndex::OrderList);
+            // An earlier print of the day saved the file.
+            form.printStatusPanel()->setText(QStringLiteral("PDF-Datei gespeichert: %1").arg(pdfPath));
+            FilePermissionsHold permissions;
+            ASSERT_TRUE(permissions.holds());
+            answerOutput(true);
+            press(form, "PrintOrderBtn");
+            EXPECT_EQ(asked, QStringLiteral("Output Options"));
+            EXPECT_EQ(medium(form, open), QString());
+            EXPECT_EQ(form.orderListPage()->statusBox()->currentIndex(), 0);
+            EXPECT_FALSE(form.orderListPage()->model()->showsDone());
+            EXPECT_EQ(form.printStatusPanel()->text(), QString());
+            EXPECT_EQ(m_messages.messages.size(), 1) << m_messages.texts().join(u'\n').toStdString();
+            if (!m_messages.messages.isEmpty()) {
+                EXPECT_EQ(m_messages.messages.first().icon, MessageService::Icon::Error);
+                EXPECT_TRUE(m_messages.messages.first().text.contains(pdfPath))
+                    << m_messages.texts().first().toStdString();
+            }
+            form.close();
+        }
+        QFile::setPermissions(in, folder);
+        QFile left(pdfPath);
+        if (c.oldFile) {
+            ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+            EXPECT_EQ(left.readAll(), yesterday);
+        } else {
+            EXPECT_FALSE(left.exists());
+        }
+        EXPECT_TRUE(QDir(in).entryList(QDir::Files | QDir::Hidden).size() == (c.oldFile ? 1 : 0))
+            << QDir(in).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+    }
 }
 
 TEST_F(OrderListPrintTest, IncompleteMasterDataStopsBeforeTheOutput)

@@ -1,5 +1,6 @@
 // The "Output Options" dialog on its own, in a process of its own: the folder PDF files go to
 // is remembered for the rest of the run.
+#include "../recordingmessageservice.h"
 #include "printing/outputoptionsdialog.h"
 
 #include <QApplication>
@@ -65,6 +66,53 @@ TEST(OutputOptionsDialog, PdfFileNameGetsFolderAndSuffix)
         EXPECT_EQ(dialog.choice().pdfPath, c.expected);
     }
     EXPECT_EQ(OutputOptionsDialog::pdfFolder(), QDir(chosen.path()).absolutePath());
+}
+
+// A typed name that gives a folder rather than a file is refused with a message and the
+// dialog stays open; a name with a suffix of another kind still gets ".pdf".
+TEST(OutputOptionsDialog, TypedFolderIsRefused)
+{
+    RecordingMessageService messages;
+    QTemporaryDir chosen;
+    ASSERT_TRUE(chosen.isValid());
+    const QDir in(chosen.path());
+    ASSERT_TRUE(in.mkdir(QStringLiteral("Fax")) && in.mkdir(QStringLiteral("Alt.pdf")));
+    struct Case
+    {
+        const char *name;
+        QString typed;
+        QString file; // empty: refused
+    };
+    const Case cases[] = {
+        { "an existing folder", in.filePath(QStringLiteral("Fax")), {} },
+        { "an existing folder with a separator", in.filePath(QStringLiteral("Fax")) + u'/', {} },
+        { "a name whose PDF file is a folder", in.filePath(QStringLiteral("Alt")), {} },
+        { "a new folder's name", in.filePath(QStringLiteral("Neu/")), {} },
+        { "a text file's name", in.filePath(QStringLiteral("Liste.txt")),
+            in.filePath(QStringLiteral("Liste.txt.pdf")) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.messages.clear();
+        OutputOptionsDialog dialog;
+        for (QRadioButton *b : dialog.findChildren<QRadioButton *>()) {
+            if (b->text() == QLatin1String("PDF-Datei"))
+                b->setChecked(true);
+        }
+        dialog.setPdfPath(c.typed);
+        dialog.accept();
+        if (c.file.isEmpty()) {
+            EXPECT_EQ(dialog.result(), QDialog::Rejected);
+            EXPECT_EQ(dialog.choice().target, OutputChoice::Target::Cancel);
+            ASSERT_EQ(messages.messages.size(), 1);
+            EXPECT_EQ(messages.messages.first().icon, MessageService::Icon::Error);
+            EXPECT_TRUE(messages.messages.first().text.contains(QStringLiteral("Ordner")))
+                << messages.messages.first().text.toStdString();
+        } else {
+            EXPECT_TRUE(messages.messages.isEmpty()) << messages.texts().join(u'\n').toStdString();
+            EXPECT_EQ(dialog.choice().pdfPath, c.file);
+        }
+    }
 }
 
 } // namespace

@@ -1,11 +1,16 @@
 #include "../databasefixture.h"
+#include "../pdftext.h"
 #include "printing/outputoptionsdialog.h"
 #include "printing/printjob.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -31,13 +36,6 @@ QString run(const QString &program, const QStringList &args)
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return QStringLiteral("<%1 failed>").arg(program);
     return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The text of a PDF, lines with runs of blanks squeezed to one.
-QString pdfText(const QString &path)
-{
-    return run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") })
-        .replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
 }
 
 const QStringList kRigidLens {
@@ -99,6 +97,7 @@ protected:
             return db.positions().markOrdersSent(ids, QStringLiteral("Fax"));
         };
         s.today = [] { return QDate(2026, 12, 13); };
+        s.pdfWritten = [this](const QString &path) { written << path; };
         return PrintJob(s);
     }
 
@@ -118,6 +117,7 @@ protected:
     OutputChoice choice = OutputChoice::pdf(QString());
     int choices = 0;
     QStringList errors;
+    QStringList written;
 };
 
 TEST_F(PrintJobTest, RigidLensFormCarriesFilledPlaceholdersAndSpecialCharacters)
@@ -127,7 +127,7 @@ TEST_F(PrintJobTest, RigidLensFormCarriesFilledPlaceholdersAndSpecialCharacters)
         job().printPosition(OrderPosition(kRigidLens), PrintKind::RigidLens), PrintJob::Outcome::Printed);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 
-    const QString text = pdfText(pdfPath);
+    const QString text = pdfLines(pdfPath).join(u'\n');
     for (const char *expected : { "Fluorat 30 BT Variante: Standard", "Material: Fluorat 30 Farbe: grün",
              "r0: 7.80 dg: 9.60 Sph: -2.50", "Zyl: -1.25 Achse: 173", "Auge: Rechts", "Kommission: O´Brien",
              "MTR WEICH /STK B X in 30°", "Rückgabe: o.R.", "Anpasser: Jürgen Müller",
@@ -148,7 +148,7 @@ TEST_F(PrintJobTest, SoftLensFormPrintsItsOptionsLine)
     const OrderPosition soft({ "TYP=Hydrogel", "VARIANTE=BASIS", "MAT=Hydrogel 55", "Sphere=3", "SIDE=Links",
         "EXCHANGE=1", "OPTIONS=Gravur ´L´ 90°" });
     EXPECT_EQ(job().printPosition(soft, PrintKind::SoftLens), PrintJob::Outcome::Printed);
-    const QString text = pdfText(pdfPath);
+    const QString text = pdfLines(pdfPath).join(u'\n');
     EXPECT_TRUE(text.contains(QStringLiteral("Sph: 3.00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Optionen: Gravur ´L´ 90°"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Rückgabe: m.R."))) << text.toStdString();
@@ -170,7 +170,7 @@ TEST_F(PrintJobTest, OrderListFormShowsEveryOpenPositionAndMarksThemFaxed)
     EXPECT_EQ(print.printOrderList(false), PrintJob::Outcome::Printed);
     EXPECT_EQ(print.printedIds(), (QStringList { QString::number(first), QString::number(second) }));
 
-    const QString text = pdfText(pdfPath);
+    const QString text = pdfLines(pdfPath).join(u'\n');
     for (const char *expected : { "Pos. 1", "Pos. 2", "Fluorat 30 BT Variante: Standard",
              "r0: 7.80 dg: 9.60 Sph: -2.50", "Kommission: O´Brien", "MTR WEICH /STK B X in 30°",
              "Fluorat 60 Variante: Standard", "dg: 9.80 Sph: 1.00", "Prisma: 1.5", "PRS 1.5 /", "Zoë Öztürk",
@@ -225,6 +225,52 @@ TEST_F(PrintJobTest, ClosedPreviewOrPrinterDialogMarksNothing)
         EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("Bestellmedium")), QString());
         EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM PrintTable")), 0);
     }
+}
+
+// A folder where the PDF file would go is no file written, for root as for anyone: the
+// fitter learns which file failed, and nothing is marked.
+TEST_F(PrintJobTest, PdfPathTakenByAFolderMarksNothingAndSaysWhy)
+{
+    const qint64 id = insertPosition(kRigidLens);
+    const QString taken = dir.filePath(QStringLiteral("Fax.pdf"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Fax.pdf/gestern")));
+    choice = OutputChoice::pdf(taken);
+
+    PrintJob print = job();
+    EXPECT_EQ(print.printOrderList(false), PrintJob::Outcome::NotOutput);
+    EXPECT_TRUE(print.printedIds().isEmpty());
+    EXPECT_TRUE(written.isEmpty()) << written.join(u' ').toStdString();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains(taken)) << errors.first().toStdString();
+    EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("Bestellmedium")), QString());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Fax.pdf/gestern"))).isDir());
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("Fax")), QStringList());
+}
+
+// A print that went through the printer dialog marks its positions; the dialog's print to a
+// file stands in for a printer here.
+TEST_F(PrintJobTest, PrintFromThePrinterDialogMarksThePositions)
+{
+    const qint64 id = insertPosition(kRigidLens);
+    choice = { OutputChoice::Target::Printer, {} };
+    QTimer::singleShot(0, [this] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        auto *printers = dialog ? dialog->findChild<QComboBox *>(QStringLiteral("printers")) : nullptr;
+        auto *file = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("filename")) : nullptr;
+        if (!printers || !file) {
+            if (dialog)
+                dialog->reject();
+            return;
+        }
+        printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+        file->setText(pdfPath);
+        dialog->accept();
+    });
+    EXPECT_EQ(job().printOrderList(false), PrintJob::Outcome::Printed);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(pdfLines(pdfPath).join(u'\n').contains(QStringLiteral("Fluorat 30 BT Variante: Standard")));
+    EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("Bestellmedium")), QStringLiteral("Fax"));
 }
 
 TEST_F(PrintJobTest, WithoutDefaultTemplatesNothingIsOutputOrMarked)

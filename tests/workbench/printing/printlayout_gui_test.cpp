@@ -1,7 +1,10 @@
+#include "../pdftext.h"
+#include "printing/outputoptionsdialog.h"
 #include "printing/printlayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -50,6 +53,34 @@ TEST(OrderFormLayout, NoPositionIsSplitOverTwoPages)
     }
     EXPECT_EQ(positions, rows.size());
     EXPECT_TRUE(form->toPlainText().contains(QStringLiteral("Pos. 40")));
+}
+
+// The numbers the maker calls back read whole, each on one line of the printed head, however
+// long the line of the sender's numbers would be.
+TEST(OrderFormLayout, SenderNumbersAreNotBrokenOverLines)
+{
+    PrintParties parties;
+    parties.clientName = QStringLiteral("Augenoptik Großmann & Söhne");
+    parties.clientId = QStringLiteral("K-4711-0815");
+    parties.street = QStringLiteral("Weender Landstraße 112");
+    parties.zipCity = QStringLiteral("37075 Göttingen");
+    parties.phone = QStringLiteral("0551 1234-0");
+    parties.fax = QStringLiteral("0551 1234-99");
+    parties.makerName = QStringLiteral("Linsenwerk");
+    parties.makerFax = QStringLiteral("07231 9876-55");
+    parties.makerPhone = QStringLiteral("07231 9876-0");
+    const std::unique_ptr<QTextDocument> form = layoutOrderForm({ row(1) }, parties, QDate(2026, 12, 13));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("Kopf.pdf"));
+    ASSERT_TRUE(outputDocument(*form, OutputChoice::pdf(pdf)));
+    const QStringList lines = pdfLines(pdf);
+    ASSERT_FALSE(lines.isEmpty());
+    for (const char *number : { "Kunden-Nr.: K-4711-0815", "Tel.: 0551 1234-0", "Fax: 0551 1234-99",
+             "Fax: 07231 9876-55", "Tel.: 07231 9876-0" }) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(lines.filter(QString::fromUtf8(number)).size(), 1) << lines.join(u'\n').toStdString();
+    }
 }
 
 } // namespace

@@ -67,6 +67,15 @@ RelaySettings RelaySettings::load(const QString &path)
     const auto value = [&](const QString &documented, const QVariant &fallback = {}) {
         return ini.value(keys.value(documented, documented), fallback);
     };
+    // An unquoted comma makes the value a list, which no text setting is: it would arrive
+    // empty (a password that then fails), so it is named instead.
+    const auto text = [&](const QString &documented, const QString &fallback = {}) {
+        const QVariant read = value(documented, fallback);
+        if (read.userType() != QMetaType::QStringList)
+            return read.toString();
+        settings.problems.append(named(documented));
+        return fallback;
+    };
 
     bool secondsOk = false;
     const int seconds
@@ -77,18 +86,17 @@ RelaySettings RelaySettings::load(const QString &path)
         settings.problems.append(QStringLiteral("[Server] MaxSessionSeconds"));
 
     FallbackAccount &f = settings.fallback;
-    f.host = value(QStringLiteral("Fallback/Host")).toString().trimmed();
+    f.host = text(QStringLiteral("Fallback/Host")).trimmed();
     bool portOk = false;
     const uint port = value(QStringLiteral("Fallback/Port"), f.port).toUInt(&portOk);
     if (portOk && port > 0 && port < 65536)
         f.port = quint16(port);
     else
         settings.problems.append(QStringLiteral("[Fallback] Port"));
-    f.user = value(QStringLiteral("Fallback/User")).toString();
-    f.password = value(QStringLiteral("Fallback/Password")).toString();
+    f.user = text(QStringLiteral("Fallback/User"));
+    f.password = text(QStringLiteral("Fallback/Password"));
 
-    const QString security
-        = value(QStringLiteral("Fallback/Security"), QStringLiteral("starttls")).toString();
+    const QString security = text(QStringLiteral("Fallback/Security"), QStringLiteral("starttls"));
     if (Text::sameAscii(security, u"tls"))
         f.security = SmtpSecurity::Tls;
     else if (Text::sameAscii(security, u"none"))
@@ -96,7 +104,7 @@ RelaySettings RelaySettings::load(const QString &path)
     else if (!Text::sameAscii(security, u"starttls"))
         settings.problems.append(QStringLiteral("[Fallback] Security"));
 
-    const QString caFile = value(QStringLiteral("Fallback/CaFile")).toString();
+    const QString caFile = text(QStringLiteral("Fallback/CaFile"));
     if (!caFile.isEmpty())
         f.caFile = QDir(info.absolutePath()).absoluteFilePath(caFile);
     return settings;

@@ -51,6 +51,7 @@ TEST(RelaySettings, ReadsTheFallbackAccountWithSafeDefaults)
         { "Security=none", SmtpSecurity::None, "" },
         { "Security=maybe", SmtpSecurity::StartTls, "[Fallback] Security" },
         { "Port=99999", SmtpSecurity::StartTls, "[Fallback] Port" },
+        { "Password=a,b", SmtpSecurity::StartTls, "[Fallback] Password" },
     };
     for (const auto &c : cases) {
         s = RelaySettings::load(writeIni(

@@ -1,3 +1,4 @@
+#include "commissiontyping.h"
 #include "databasefixture.h"
 #include "lens/twlcalculate.h"
 #include "widgets/tvelmoedit.h"
@@ -279,6 +280,21 @@ TEST_F(SoftLensWizardTest, CalculatedDiameterBelowTheLastSetsMinimumEmptiesTheTy
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(edit("WlDgEdit")->text(), QStringLiteral("13.60"));
     EXPECT_EQ(QApplication::focusWidget(), input->materialBox());
+}
+
+// The summary keeps the reference as typed; the references of this run are only offered.
+TEST_F(SoftLensWizardTest, TypedReferenceIsKept)
+{
+    enterRefraction();
+    chooseType(QStringLiteral("AQUAMED-TO"));
+    input->materialBox()->setCurrentIndex(0);
+    wizard->next();
+    ASSERT_EQ(wizard->currentIndex(), SoftLensWizard::SummaryPage);
+    expectTypedCommissionKept(summary->referenceList(), [this] {
+        SoftLensSnapshot lens;
+        summary->fillSnapshot(lens);
+        return lens.reference;
+    });
 }
 
 TEST_F(SoftLensWizardTest, TypeChoiceReportsMissingTypeAndRadiiInTheirOrder)

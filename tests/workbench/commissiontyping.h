@@ -30,7 +30,8 @@ inline void expectTypedCommissionKept(QComboBox *box, const std::function<QStrin
             QStringLiteral("WEBER, ANNA") },
         { "typed shorter than an entry", [box] { WindowKeys::type(box, "WEBER, A"); },
             QStringLiteral("WEBER, A") },
-        { "chosen from the box's list", [box] { WindowKeys::chooseByKeyboard(box, 2); },
+        { "chosen from the box's list",
+            [box] { WindowKeys::chooseByKeyboard(box, QStringLiteral("WEBER, ANNABELLE")); },
             QStringLiteral("WEBER, ANNABELLE") },
         { "chosen from the list offered while typing",
             [box] {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -29,13 +31,15 @@ inline void type(const QWidget *in, const QByteArray &text)
         QTest::keyClick(keyboardWindow(in), c);
 }
 
-// Opens a drop-down list with Alt+Down, moves `downs` rows and takes the row with Enter.
-inline void chooseByKeyboard(const QWidget *in, int downs)
+// Opens a combo box's list with Alt+Down, moves down to the entry `text`, as the fitter
+// watching the highlight does, and takes it with Enter.
+inline void chooseByKeyboard(const QComboBox *box, const QString &text)
 {
-    press(in, Qt::Key_Down, Qt::AltModifier);
-    for (int i = 0; i < downs; ++i)
-        press(in, Qt::Key_Down);
-    press(in, Qt::Key_Return);
+    press(box, Qt::Key_Down, Qt::AltModifier);
+    const QAbstractItemView *view = box->view();
+    for (int i = 0; i <= box->count() && view->currentIndex().data().toString() != text; ++i)
+        press(box, Qt::Key_Down);
+    press(box, Qt::Key_Return);
 }
 
 } // namespace WindowKeys

@@ -1,4 +1,6 @@
 find_package(GTest REQUIRED)
+# GUI tests send keys through the window system as a user would (QTest on a window).
+find_package(Qt6 REQUIRED COMPONENTS Test)
 include(GoogleTest)
 
 # Sanitizer builds: LeakSanitizer passes over the leaks that start in third-party libraries
@@ -26,6 +28,7 @@ function(orba_add_test name)
   set(env "ORBA_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "ORBA_APP_DIR=${ORBA_APP_DIR}" ${ORBA_SANITIZER_ENV} ${T_ENV})
   if(T_LABEL STREQUAL "gui")
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
+    target_link_libraries(${name} PRIVATE Qt6::Test)
   endif()
   set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
 endfunction()

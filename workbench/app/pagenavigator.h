@@ -22,6 +22,8 @@ public:
     void collapseTreeNodeAt(int position) override;
     // Said once per start; the pages that need the database keep their red line.
     void reportDatabaseUnavailable() override;
+    // The start has said already that the database could not be opened.
+    void databaseUnavailableSaid() { m_databaseUnavailableTold = true; }
     void removeParamPanels() override;
     void resetOrderEntry() override;
     void chooseArticle(const QString &name) override;

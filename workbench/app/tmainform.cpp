@@ -413,7 +413,9 @@ void TMainForm::FormCreate()
             loadMenuTree(m_menuFileName);
         fitSideBar();
 
-        ConnectDatabase();
+        // The failed connection is the one word on the database in this run.
+        if (ConnectDatabase())
+            m_navigator->databaseUnavailableSaid();
         m_fittersPage->attachDatabase();
         m_orderListPage->attachDatabase();
         if (m_settingsPage->loadClientData() != 0)

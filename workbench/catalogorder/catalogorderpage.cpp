@@ -35,6 +35,11 @@ const QString kNoMaterial = QStringLiteral("Keine Materialauswahl möglich!");
 const QString kNoColor = QStringLiteral("Keine Farbauswahl möglich!");
 const QString kChooseListItem = QStringLiteral("Bitte wählen");
 const QColor kActiveColor(221, 239, 254);
+// The top panel's designed height and the chosen-options list's designed place; the list
+// grows from there with its entries and the panel with it.
+constexpr int kTopHeight = 105;
+constexpr QRect kOptionList(608, 26, 136, 46);
+constexpr int kOptionListGap = 4;
 
 // Shows a text in an editable box from its start, so a long prompt reads from its first word.
 void showText(QComboBox *box, const QString &text)
@@ -70,11 +75,11 @@ CatalogOrderPage::CatalogOrderPage(
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *top = new QWidget(this);
-    top->setObjectName(QStringLiteral("TOP_BEST_PANEL"));
-    top->setFixedHeight(105);
-    buildTopPanel(top);
-    column->addWidget(top);
+    m_top = new QWidget(this);
+    m_top->setObjectName(QStringLiteral("TOP_BEST_PANEL"));
+    m_top->setFixedHeight(kTopHeight);
+    buildTopPanel(m_top);
+    column->addWidget(m_top);
 
     auto *bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("BOT_BEST_PANEL"));
@@ -105,6 +110,9 @@ void CatalogOrderPage::buildTopPanel(QWidget *top)
     m_colorBox = editableCombo(top, "COLOR_Box", { 217, 50, 177, 22 });
     showText(m_colorBox, kChooseColor);
     m_colorBox->setEnabled(false);
+    // The prompts and long names are wider than the boxes: they show whole in a tooltip.
+    for (QComboBox *box : { m_variantBox, m_optionBox, m_materialBox, m_colorBox })
+        CutTextTip::install(box);
 
     m_materialButton = new QPushButton(QStringLiteral("Material-Assistent"), top);
     m_materialButton->setObjectName(QStringLiteral("MaterialBtn"));
@@ -122,7 +130,9 @@ void CatalogOrderPage::buildTopPanel(QWidget *top)
     m_optionLabel->hide();
     m_optionList = new QListWidget(top);
     m_optionList->setObjectName(QStringLiteral("OPT_LISTBOX"));
-    m_optionList->setGeometry(608, 26, 136, 46);
+    m_optionList->setGeometry(kOptionList);
+    m_optionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    CutTextTip::install(m_optionList);
     m_optionList->hide();
 
     connect(m_variantBox, &QComboBox::currentTextChanged, this, &CatalogOrderPage::variantChanged);
@@ -169,6 +179,7 @@ void CatalogOrderPage::ResetOrderEntry()
     m_optionList->hide();
     m_optionLabel->hide();
     m_optionList->clear();
+    fitOptionList();
     m_options.clear();
     m_paramButton->setEnabled(false);
 }
@@ -274,11 +285,29 @@ void CatalogOrderPage::optionPicked()
         m_optionLabel->show();
         m_optionList->show();
         m_optionList->addItem(option.Name);
+        fitOptionList();
         m_options.append(dialog.chosenOption());
         const QSignalBlocker quiet(m_optionBox);
         m_optionBox->setCurrentIndex(-1);
         m_optionBox->setEditText(QString());
     }
+}
+
+void CatalogOrderPage::fitOptionList()
+{
+    // Every chosen option in view: as tall as the entries, the top panel growing with the
+    // list, and as wide as the widest entry up to the page's edge (beyond it an entry is cut
+    // and shows whole in its tooltip).
+    const int frame = 2 * m_optionList->frameWidth();
+    int height = frame;
+    for (int row = 0; row < m_optionList->count(); ++row)
+        height += m_optionList->sizeHintForRow(row);
+    int width = qMax(kOptionList.width(), m_optionList->sizeHintForColumn(0) + frame);
+    const int room = m_top->width() - kOptionList.x() - kOptionListGap;
+    if (room > kOptionList.width())
+        width = qMin(width, room);
+    m_optionList->resize(width, qMax(kOptionList.height(), height));
+    m_top->setFixedHeight(qMax(kTopHeight, m_optionList->geometry().bottom() + 1 + kOptionListGap));
 }
 
 // ---- panels ----

@@ -86,6 +86,8 @@ private:
     void variantChanged();
     // An option picked from the list: its values asked in the option dialog.
     void optionPicked();
+    // Sizes the chosen-options list to its entries.
+    void fitOptionList();
     void buildParamPanels(const QList<ParamPanel> &panels);
     void addPanel(const ParamPanel &plan, QList<QWidget *> &focusChain);
     void spinClicked(TVELMOEditX *edit, TVELMOSpinButtonX *spin, SpinDirection direction);
@@ -104,6 +106,7 @@ private:
     QList<QWidget *> m_paramControls;
     QStringList m_bestLines; // the lines of the position being handed out
 
+    QWidget *m_top = nullptr;
     QComboBox *m_variantBox = nullptr;
     QComboBox *m_optionBox = nullptr;
     QComboBox *m_materialBox = nullptr;

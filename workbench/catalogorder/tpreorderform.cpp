@@ -5,6 +5,7 @@
 #include "order/torbadataobj.h"
 #include "services/messageservice.h"
 #include "text.h"
+#include "widgets/historycombo.h"
 #include "widgets/tvelmoedit.h"
 #include "widgets/whitepanel.h"
 
@@ -73,6 +74,7 @@ TPreOrderForm::TPreOrderForm(const WorkbenchServices &services, TOrbaDataObj &st
 
     // Placed by the grid below; the form's columns are the minimum widths.
     m_commission = editableCombo(this, "RGPComList", {});
+    useAsHistory(m_commission);
     // The delivery date is not asked yet; the picker stays hidden.
     QLabel *dateLabel = namedLabel(this, "Label42", QStringLiteral("Lieferterminvorgabe:"));
     dateLabel->hide();

@@ -19,7 +19,10 @@ TConFirmForm::TConFirmForm(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(panel);
-    setFixedSize(380, 70);
+    // The designed 380 x 70, wider where the terms need it: they are read whole before the
+    // box is ticked.
+    panel->setMinimumSize(380, 70);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(m_box, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
             accept();

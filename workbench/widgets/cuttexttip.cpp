@@ -1,8 +1,11 @@
 #include "widgets/cuttexttip.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolTip>
 
 CutTextTip::CutTextTip(QObject *parent)
@@ -22,6 +25,8 @@ bool CutTextTip::eventFilter(QObject *watched, QEvent *event)
         return false;
     auto *widget = static_cast<QWidget *>(watched);
     auto *help = static_cast<QHelpEvent *>(event);
+    if (auto *box = qobject_cast<QComboBox *>(widget))
+        return showForCombo(box, help);
     return qobject_cast<QLabel *>(widget) ? showForLabel(widget, help) : showForItem(widget, help);
 }
 
@@ -53,5 +58,23 @@ bool CutTextTip::showForItem(QWidget *viewport, QHelpEvent *event)
     if (text.isEmpty() || view->sizeHintForIndex(index).width() <= shown.width())
         return false;
     QToolTip::showText(event->globalPos(), text, viewport, shown);
+    return true;
+}
+
+bool CutTextTip::showForCombo(QComboBox *box, QHelpEvent *event)
+{
+    // An editable box's line edit has no tooltip of its own and hands the event on to it.
+    const QString text = box->currentText();
+    if (!box->toolTip().isEmpty() || text.isEmpty())
+        return false;
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    const QRect field
+        = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    // The line edit, like the box's own label, keeps a margin of two pixels either side.
+    if (box->fontMetrics().horizontalAdvance(text) <= field.width() - 4)
+        return false;
+    QToolTip::showText(event->globalPos(), text, box, field);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "lensorder/toptionform.h"
 #include "services/messageservice.h"
 #include "text.h"
+#include "widgets/historycombo.h"
 #include "widgets/tvelmoedit.h"
 #include "wizards/rgpfinallenspage.h"
 #include "wizards/rgpwizard.h"
@@ -79,7 +80,7 @@ RGPSummaryPage::RGPSummaryPage(const RGPWizardServices &services, RGPWizard &wiz
     eyes->addButton(m_right);
     eyes->addButton(m_left);
     m_reference->setObjectName(QStringLiteral("RGPComList"));
-    m_reference->setEditable(true);
+    useAsHistory(m_reference);
     m_fitter->setObjectName(QStringLiteral("RGPFitterList"));
     m_fitter->setEditable(true);
     m_notice->setObjectName(QStringLiteral("RGPBemList"));

@@ -1,6 +1,7 @@
 #include "wizards/softsummarypage.h"
 
 #include "text.h"
+#include "widgets/historycombo.h"
 #include "widgets/tvelmoedit.h"
 
 #include <QCheckBox>
@@ -58,7 +59,7 @@ SoftSummaryPage::SoftSummaryPage(QWidget *parent)
     form->addRow(eyes);
     m_references = new QComboBox(orderGroup);
     m_references->setObjectName(QStringLiteral("WLComList"));
-    m_references->setEditable(true);
+    useAsHistory(m_references);
     form->addRow(QStringLiteral("Kommission/Referenz:"), m_references);
     m_fitters = new QComboBox(orderGroup);
     m_fitters->setObjectName(QStringLiteral("WlFitterList"));

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -37,6 +39,13 @@ class Startup : public MainFormFolders
 protected:
     QString logText() const { return readAll(QDir(m_working.path()).filePath(QStringLiteral("ORBA.TXT"))); }
     QString databasePath() const { return QDir(m_program.path()).filePath(QStringLiteral("OrbA.db")); }
+    static void clickLeaves(TMainForm &form, std::initializer_list<const char *> leaves)
+    {
+        for (const char *leaf : leaves)
+            for (QTreeWidgetItem *item : form.Main_TreeView()->allNodes())
+                if (item->text(0) == QLatin1String(leaf))
+                    emit form.Main_TreeView()->nodeClicked(item);
+    }
 };
 
 TEST_F(Startup, AllFilesPresent)
@@ -134,18 +143,16 @@ TEST_F(Startup, UnusableDatabaseStillRunsTheCatalogSteps)
         EXPECT_FALSE(notice->isHidden());
         EXPECT_EQ(notice->text(), QStringLiteral("Die Datenbank ist nicht verfügbar."));
     }
-    // A leaf of the tree asks for the database, not for master data; once per start, the
-    // next clicks keep quiet and the pages keep their line.
+    // A leaf of the tree asks for the database, not for master data. The start has said it
+    // once for this run: the clicks keep quiet and the pages keep their line.
     m_messages.messages.clear();
-    for (const char *leaf : { "BESTELLLISTE", "ANPASSER", "BESTELLLISTE", "INFO" })
-        for (QTreeWidgetItem *item : form.Main_TreeView()->allNodes())
-            if (item->text(0) == QLatin1String(leaf))
-                emit form.Main_TreeView()->nodeClicked(item);
-    EXPECT_EQ(m_messages.texts(), QStringList { "Die Datenbank ist nicht verfügbar." });
+    clickLeaves(form, { "BESTELLLISTE", "ANPASSER", "BESTELLLISTE", "INFO" });
+    EXPECT_TRUE(m_messages.messages.isEmpty()) << m_messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(form.Right_PageControl()->currentIndex(), int(PageIndex::Info));
     EXPECT_FALSE(form.orderListPage()->findChild<DatabaseNotice *>()->isHidden());
     // The order and the prints pass the same gate.
     EXPECT_FALSE(passMasterDataGate(form.navigator(), QStringLiteral("Stammdaten fehlen")));
-    EXPECT_EQ(m_messages.messages.size(), 1);
+    EXPECT_TRUE(m_messages.messages.isEmpty());
     // Saving says why it failed.
     m_messages.messages.clear();
     form.settingsPage()->findChild<QPushButton *>(QStringLiteral("SaveBtn"))->click();
@@ -161,6 +168,19 @@ TEST_F(Startup, UnusableDatabaseStillRunsTheCatalogSteps)
     EXPECT_TRUE(form.SentIds().isEmpty());
     form.close();
     EXPECT_TRUE(logText().contains(QStringLiteral("]SYSTEM: >ORBA FINISHED! ")));
+}
+
+// A database that opened but whose master data cannot be read is said at the gate, once.
+TEST_F(Startup, UnreadableMasterDataAreSaidOnceAtTheGate)
+{
+    TMainForm form(m_paths);
+    form.show();
+    ASSERT_TRUE(m_messages.messages.isEmpty()) << m_messages.texts().join(u'|').toStdString();
+    QSqlQuery drop(form.database().connection());
+    ASSERT_TRUE(drop.exec(QStringLiteral("DROP TABLE client"))) << drop.lastError().text().toStdString();
+    clickLeaves(form, { "BESTELLLISTE", "ANPASSER", "BESTELLLISTE" });
+    EXPECT_EQ(m_messages.texts(), QStringList { "Die Datenbank ist nicht verfügbar." });
+    form.close();
 }
 
 TEST_F(Startup, UnreadableCatalogIsReportedOnceAndStartGoesOn)

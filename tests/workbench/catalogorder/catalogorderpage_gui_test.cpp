@@ -4,6 +4,7 @@
 #include "catalogorder/tpreorderform.h"
 #include "lensorder/toptionform.h"
 
+#include "commissiontyping.h"
 #include "databasefixture.h"
 #include "widgets/tvelmoeditx.h"
 #include "widgets/tvelmospinbuttonx.h"
@@ -553,6 +554,17 @@ TEST_F(CatalogOrderPageTest, PreOrderDialogHasNoCancel)
     EXPECT_EQ(store.DataTable().mid(0, 3),
         (QStringList {
             "SIDE=Rechts", "EXCHANGE=-1", "REFERENCENAME=Müller'); DROP TABLE ReferenceName; --" }));
+}
+
+// The commission keeps the fitter's spelling; the known names are only offered.
+TEST_F(CatalogOrderPageTest, PreOrderDialogKeepsTheTypedCommission)
+{
+    TOrbaDataObj store;
+    TPreOrderForm dialog(WorkbenchServices { .database = &db, .messages = &messages }, store);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    expectTypedCommissionKept(dialog.commissionBox(), [&dialog] { return dialog.details().commission; });
+    dialog.AddBtnClick();
 }
 
 // Nothing of the pre-order dialog is cut or overlaps, the notice stays readable while it is

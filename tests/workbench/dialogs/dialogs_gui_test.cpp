@@ -46,6 +46,20 @@ TEST(DialogsTest, ConfirmationClosesWhenTicked)
     EXPECT_FALSE(again.isVisible());
 }
 
+// The terms are read before they are ticked: the dialog grows with them from its 380 x 70.
+TEST(DialogsTest, ConfirmationShowsTheTermsWhole)
+{
+    TConFirmForm form;
+    form.show();
+    QApplication::processEvents();
+    auto *box = child<QCheckBox>(form, "ConfirmCheckbox");
+    EXPECT_EQ(box->text(), QStringLiteral("Ich kenne und akzeptiere die Allgemeinen Geschäftsbedingungen."));
+    EXPECT_GE(box->width(), box->sizeHint().width());
+    EXPECT_TRUE(form.rect().contains(QRect(box->mapTo(&form, QPoint(0, 0)), box->size())));
+    EXPECT_GE(form.width(), 380);
+    EXPECT_GE(form.height(), 70);
+}
+
 // Commission and remark are typed at once, also when the last use ended on a button.
 TEST(DialogsTest, TextDialogOpensWithTheFocusInTheEdit)
 {

@@ -1,3 +1,4 @@
+#include "commissiontyping.h"
 #include "databasefixture.h"
 #include "lens/tclcalculate.h"
 #include "lensorder/tfieldform.h"
@@ -468,6 +469,14 @@ TEST_F(RGPWizardTest, BestellenHandsOutThePositionLinesInOrder)
     EXPECT_FALSE(child<QCheckBox>("RGPRgaBtn")->isChecked());
     EXPECT_EQ(child<QComboBox>("RGPComList")->currentText(), "Frau Meier");
     EXPECT_EQ(edit("RGPBemList")->text(), "eilig");
+}
+
+// Page 4 keeps the commission as typed; the commissions of this run are only offered.
+TEST_F(RGPWizardTest, TypedCommissionIsKept)
+{
+    ASSERT_TRUE(fit(kRtMeasuring, { "-0.50", "0" }, kKerafit));
+    expectTypedCommissionKept(
+        child<QComboBox>("RGPComList"), [this] { return wizard->summaryPage().reference(); });
 }
 
 TEST_F(RGPWizardTest, NoFurtherLensAsksForTheStartPage)

@@ -1,3 +1,4 @@
+#include "commissiontyping.h"
 #include "databasefixture.h"
 #include "lens/twlcalculate.h"
 #include "widgets/tvelmoedit.h"
@@ -8,6 +9,7 @@
 #include "wizards/softlenswizard.h"
 #include "wizards/softsummarypage.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -279,6 +282,59 @@ TEST_F(SoftLensWizardTest, CalculatedDiameterBelowTheLastSetsMinimumEmptiesTheTy
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(edit("WlDgEdit")->text(), QStringLiteral("13.60"));
     EXPECT_EQ(QApplication::focusWidget(), input->materialBox());
+}
+
+// The summary keeps the reference as typed; the references of this run are only offered.
+TEST_F(SoftLensWizardTest, TypedReferenceIsKept)
+{
+    enterRefraction();
+    chooseType(QStringLiteral("AQUAMED-TO"));
+    input->materialBox()->setCurrentIndex(0);
+    wizard->next();
+    ASSERT_EQ(wizard->currentIndex(), SoftLensWizard::SummaryPage);
+    expectTypedCommissionKept(summary->referenceList(), [this] {
+        SoftLensSnapshot lens;
+        summary->fillSnapshot(lens);
+        return lens.reference;
+    });
+}
+
+// A type refused for its diameter is said once, chosen from the open list by keyboard
+// (Alt+Down, Down, Enter) or by a click, with the keys and the click routed by Qt.
+TEST_F(SoftLensWizardTest, RefusedTypeIsSaidOnceByKeyboardAndByMouse)
+{
+    enterRefraction();
+    QComboBox *list = input->typeList();
+    const int row = list->findText(QStringLiteral("SILOXA"));
+    ASSERT_GT(row, 0);
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        { "keyboard", [list] { WindowKeys::chooseByKeyboard(list, QStringLiteral("SILOXA")); } },
+        { "mouse",
+            [list, row] {
+                WindowKeys::press(list, Qt::Key_Down, Qt::AltModifier);
+                QAbstractItemView *view = list->view();
+                const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            } },
+    };
+    QStringList chosen;
+    QObject::connect(
+        list, &QComboBox::activated, [&chosen, list](int index) { chosen << list->itemText(index); });
+    for (const auto &[way, choose] : ways) {
+        SCOPED_TRACE(way);
+        messages.messages.clear();
+        chosen.clear();
+        list->setFocus(Qt::TabFocusReason);
+        choose();
+        QApplication::processEvents();
+        EXPECT_EQ(chosen, QStringList { "SILOXA" });
+        EXPECT_EQ(messages.texts(),
+            QStringList {
+                "Es wurde eine Gesamtdurchmesser mit [13.6] berechnet, der unterhalb des Lieferbereichs "
+                "[14.0] liegt\n\rLinse nicht herstellbar! Bitte Rücksprache mit Service-Center" });
+        EXPECT_EQ(list->currentIndex(), -1);
+        EXPECT_EQ(QApplication::focusWidget(), list);
+    }
 }
 
 TEST_F(SoftLensWizardTest, TypeChoiceReportsMissingTypeAndRadiiInTheirOrder)

@@ -36,7 +36,7 @@ QString fillMarked(QString templ, const OrderPosition &position, const FieldDigi
         QString value = Text::trim(rawValue);
         if (const std::optional<int> places = digits ? digits(name) : std::nullopt) {
             if (const std::optional<double> number = Numbers::parse(value, u'.'))
-                value = Numbers::fixed(*number, *places);
+                value = Numbers::fixedAtLeast(*number, *places);
         }
         templ.replace(at, tag.size(), kValueStart + value + kValueEnd);
     }
@@ -166,7 +166,7 @@ QString optionsText(const OrderPosition &position, PrintKind kind, OptionValueCa
         const auto [rawName, rawValue] = OrderPosition::split(line);
         const QString name = Text::trim(rawName);
         const QString trimmed = Text::trim(rawValue);
-        const QString value = valueCase == OptionValueCase::Upper ? Text::upperAscii(trimmed) : trimmed;
+        const QString value = valueCase == OptionValueCase::Upper ? Text::upperReadable(trimmed) : trimmed;
         if (skipEmpty && value.isEmpty())
             continue;
         if (isName(name, u"BORDERLINE")) {

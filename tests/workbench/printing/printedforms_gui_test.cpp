@@ -274,7 +274,7 @@ TEST_F(PrintedFormsTest, EveryStoredValueOfEveryKindIsOnTheForm)
             QString value = raw;
             const std::optional<double> number = Numbers::parse(raw, u'.');
             if (const std::optional<int> places = digits(name); places && number)
-                value = Numbers::fixed(*number, *places);
+                value = Numbers::fixedAtLeast(*number, *places);
             const std::optional<QString> field = printedField(set, name, value);
             if (!field) {
                 ADD_FAILURE() << "no place on the form for " << name.toStdString();

@@ -97,7 +97,9 @@ TEST(PrintPlaceholders, FillsFirstTagOfEachLineAndLeavesOutEmptyFields)
         { "only the first of two tags is filled", "[SIDE] / [SIDE]", { "SIDE=Links" }, "Links / [SIDE]" },
         { "empty numeric value prints empty", "dg [DIAMETER] mm", { "Diameter=" }, "dg  mm" },
         { "non-numeric numeric value prints as it stands", "[DIAMETER]", { "Diameter=abc" }, "abc" },
-        { "zero decimals round halves away from zero", "[AXISCYLINDER]°", { "AxisCylinder=172.5" }, "173°" },
+        { "a value finer than the field's decimals keeps its own", "[AXISCYLINDER]°",
+            { "AxisCylinder=172.5" }, "172.5°" },
+        { "a whole value with zero decimals", "[AXISCYLINDER]°", { "AxisCylinder=172.0" }, "172°" },
         { "tag without a line stays", "[COLOR]", { "MAT=x" }, "[COLOR]" },
         { "value up to its first equals sign, blanks trimmed", "[NOTICE]", { "  Notice = a=b ´grün´ " },
             "a=b ´grün´" },
@@ -137,6 +139,9 @@ TEST(PrintPlaceholders, DecimalsComeFromTheShippedFieldDefinitions)
     EXPECT_EQ(fillFormTemplate(QStringLiteral("[sphere] dpt / [OVALOPTICZONE]"),
                   OrderPosition({ "Sphere=-2.5", "OvalOpticZone=2.5" }), digits),
         QStringLiteral("-2.50 dpt / 2.5"));
+    // A value finer than the field's decimals keeps its own.
+    EXPECT_EQ(fillFormTemplate(QStringLiteral("[sphere] dpt"), OrderPosition({ "Sphere=-3.125" }), digits),
+        QStringLiteral("-3.125 dpt"));
 }
 
 TEST(PrintOptions, FragmentsInLineOrder)

@@ -291,6 +291,18 @@ OrbaSchema::Step version2()
     return step;
 }
 
+// The default row's heading with the variant as a field of its own (after a tab), so that a
+// position without a variant prints no "Variante:" alone. A heading changed by the user stays.
+const QString kHeadingBeforeVersion3 = QStringLiteral("[TYP] [UTYP]  Variante: [VARIANTE]");
+const QString kHeadingWithVariantField = QStringLiteral("[TYP] [UTYP]\tVariante: [VARIANTE]");
+
+OrbaSchema::Step version3()
+{
+    return { { QStringLiteral("UPDATE PrintFormat SET Header = ? WHERE cltyp = ? AND clutyp = ? AND "
+                              "variante = ? AND Header = ?"),
+        { kHeadingWithVariantField, kDefaultKey, kDefaultKey, kDefaultKey, kHeadingBeforeVersion3 } } };
+}
+
 } // namespace
 
 QList<OrbaSchema::PrintFormatRow> OrbaSchema::shippedPrintFormats()
@@ -299,7 +311,7 @@ QList<OrbaSchema::PrintFormatRow> OrbaSchema::shippedPrintFormats()
     // tabs stand in columns, and a field or line whose values all print empty is left off.
     // Captions and units follow the field definitions; every parameter column has its place,
     // so every value a position carries is printed.
-    const QString header = QStringLiteral("[TYP] [UTYP]  Variante: [VARIANTE]");
+    const QString header = kHeadingWithVariantField;
     const QString lens = QStringLiteral("Linse\tMaterial: [MAT]\tFarbe: [COLOR]");
     const QString backSurface = QStringLiteral(
         "Rückfläche\tr0: [RADIUSBASECURVE] mm\tr01: [RADIUSBASECURVE2] mm\tAchse: [AXISCOMPLETE]°\t"
@@ -398,7 +410,7 @@ QString OrbaSchema::quoted(const QString &identifier)
 
 QList<OrbaSchema::Step> OrbaSchema::steps()
 {
-    return { version1(), version2() };
+    return { version1(), version2(), version3() };
 }
 
 bool OrbaSchema::migrate(QSqlDatabase db, QString &error)

@@ -71,8 +71,8 @@ enum class OptionValueCase
 };
 
 // The options text: one fragment per option line in line order ("MTR ", "MD ", "VEN ",
-// "SGR ", "PRS ", "V.O.Z. " + value + "   /"), then the border line "STK type name in
-// angle°" when it has a type.
+// "SGR ", "PRS ", "V.O.Z. " + value + "   /", the OPTIONS line's option names + "   /"),
+// then the border line "STK type name in angle°" when any of its three parts is there.
 QString optionsText(
     const OrderPosition &position, PrintKind kind, OptionValueCase valueCase = OptionValueCase::Upper);
 

@@ -356,6 +356,59 @@ TEST_F(OrbaDatabaseTest, MigrationBringsTemplatesAndMakerWithoutTouchingUserRows
     }
 }
 
+// A file of the second version gets the heading whose variant goes with its caption when
+// empty, unless its user wrote a heading of their own.
+TEST_F(OrbaDatabaseTest, MigrationGivesTheHeadingsVariantAFieldOfItsOwn)
+{
+    struct Case
+    {
+        const char *name;
+        QString header;
+        QString migrated;
+    };
+    const Case cases[] = {
+        { "as shipped", QStringLiteral("[TYP] [UTYP]  Variante: [VARIANTE]"),
+            QStringLiteral("[TYP] [UTYP]\tVariante: [VARIANTE]") },
+        { "the user's own", QStringLiteral("[TYP] Ausführung [VARIANTE]"),
+            QStringLiteral("[TYP] Ausführung [VARIANTE]") },
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QStringLiteral("v2-%1.db").arg(++n));
+        {
+            QSqlDatabase v2 = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v2"));
+            v2.setDatabaseName(file);
+            ASSERT_TRUE(v2.open() && v2.transaction());
+            QSqlQuery q(v2);
+            const QList<OrbaSchema::Step> steps = OrbaSchema::steps();
+            for (int step = 0; step < 2; ++step) {
+                for (const OrbaSchema::Statement &s : steps.at(step)) {
+                    ASSERT_TRUE(q.prepare(s.sql)) << q.lastError().text().toStdString();
+                    for (const QVariant &v : s.values)
+                        q.addBindValue(v);
+                    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+                }
+            }
+            ASSERT_TRUE(q.prepare(QStringLiteral("UPDATE PrintFormat SET Header = ? WHERE cltyp = 'DEF*'")));
+            q.addBindValue(c.header);
+            ASSERT_TRUE(q.exec());
+            ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version = 2")));
+            q.finish();
+            ASSERT_TRUE(v2.commit());
+            v2.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("v2"));
+
+        OrbaDatabase migrated;
+        ASSERT_TRUE(migrated.open(file)) << migrated.errorText().toStdString();
+        const QList<PrintFormatEntry> rows = PrintStore(migrated).printFormats();
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_EQ(rows.first().cltyp, QStringLiteral("DEF*"));
+        EXPECT_EQ(rows.first().texts.header, c.migrated);
+    }
+}
+
 // The service line, the print's recipient and the online order name one maker: the catalog's.
 TEST_F(OrbaDatabaseTest, SupplierRowDescribesTheCatalogsMaker)
 {

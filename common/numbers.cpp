@@ -98,6 +98,21 @@ QString Numbers::fixed(double value, int decimals)
     return out;
 }
 
+QString Numbers::fixedAtLeast(double value, int decimals)
+{
+    return fixed(value, std::max(decimals, decimalsOf(value)));
+}
+
+int Numbers::decimalsOf(double value)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return 0;
+    DecimalDigits d = decompose(std::fabs(value));
+    while (d.digits.size() > 1 && d.digits.endsWith('0'))
+        d.digits.chop(1);
+    return std::max(0, int(d.digits.size()) - d.intDigits);
+}
+
 int Numbers::decimalsOfStep(double step)
 {
     if (step < 0.01)

@@ -23,6 +23,15 @@ public:
     // digits, so 1.005 gives "1.01". Never "-0.00".
     static QString fixed(double value, int decimals);
 
+    // fixed() with at least the given decimals and as many more as the value has in its
+    // shortest() form, so that the text never rounds the value: -3.125 with 2 decimals
+    // gives "-3.125", -3.5 gives "-3.50".
+    static QString fixedAtLeast(double value, int decimals);
+
+    // The decimals of the value's shortest() form written without an exponent: 0.125 has 3,
+    // 45 has 0, 1E-7 has 7.
+    static int decimalsOf(double value);
+
     // The value rounded like fixed() does, as a number.
     static double roundHalfAway(double value, int decimals);
 

@@ -8,6 +8,11 @@ QString Text::upperAscii(QStringView text)
     return out;
 }
 
+QString Text::upperReadable(QStringView text)
+{
+    return text.toString().toUpper();
+}
+
 QString Text::trim(QStringView text)
 {
     return trimmed(text).toString();

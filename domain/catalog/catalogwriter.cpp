@@ -56,12 +56,7 @@ QString withSeparator(QString number)
 // needs, so that it reads back unchanged.
 QString boundText(double value, int decimals)
 {
-    const QString exact = Numbers::shortest(value);
-    if (exact.contains(u'E'))
-        return withSeparator(exact);
-    const qsizetype point = exact.indexOf(u'.');
-    const qsizetype exactDecimals = point < 0 ? 0 : exact.size() - point - 1;
-    return withSeparator(exactDecimals >= decimals ? exact : Numbers::fixed(value, decimals));
+    return withSeparator(Numbers::fixedAtLeast(value, decimals));
 }
 
 void writeArticle(Element articles, const TContactLensType &lensType)

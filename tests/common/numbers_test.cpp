@@ -36,6 +36,34 @@ INSTANTIATE_TEST_SUITE_P(Table, FixedTest,
         FixedCase { 0.004, 1, "0.0" }, FixedCase { -12.5, 0, "-13" }, FixedCase { 8, 2, "8.00" },
         FixedCase { 1e20, 1, "100000000000000000000.0" }));
 
+// A value shown with a field's decimals never reads as another value.
+TEST(Numbers, FixedAtLeastNeverRoundsTheValue)
+{
+    struct Case
+    {
+        const char *name;
+        double value;
+        int decimals;
+        const char *text;
+        int decimalsOf;
+    };
+    const Case cases[] = {
+        { "finer than the decimals", -3.125, 2, "-3.125", 3 },
+        { "padded to the decimals", -3.5, 2, "-3.50", 1 },
+        { "whole", 45, 0, "45", 0 },
+        { "a tie fixed() would round", 1.005, 2, "1.005", 3 },
+        { "binary noise beyond 15 digits", 0.1 + 0.2, 2, "0.30", 1 },
+        { "tiny", 1e-7, 2, "0.0000001", 7 },
+        { "large", 1e20, 1, "100000000000000000000.0", 0 },
+        { "negative zero", -0.0, 2, "0.00", 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Numbers::fixedAtLeast(c.value, c.decimals).toStdString(), c.text);
+        EXPECT_EQ(Numbers::decimalsOf(c.value), c.decimalsOf);
+    }
+}
+
 TEST(Numbers, RoundHalfAwayGivesTheNumberOfFixed)
 {
     EXPECT_DOUBLE_EQ(Numbers::roundHalfAway(2.675, 2), 2.68);

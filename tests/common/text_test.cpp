@@ -29,8 +29,16 @@ TEST(Text, ListLookupIgnoresCaseTheUnicodeWay)
     EXPECT_EQ(Text::indexOfIgnoreCase(list, u"hart"), -1);
 }
 
+TEST(Text, UpperReadableTakesUmlautsToo)
+{
+    EXPECT_EQ(Text::upperReadable(u"Müller"), QStringLiteral("MÜLLER"));
+    EXPECT_EQ(Text::upperReadable(u"Minuslentikulär"), QStringLiteral("MINUSLENTIKULÄR"));
+    EXPECT_EQ(Text::upperAscii(u"Müller"), QStringLiteral("MüLLER"));
+}
+
 // The inputs on which the program's rules part from Qt's Unicode ones (toUpper,
-// trimmed): each row holds what the program makes of it and what Qt would.
+// trimmed): each row holds what the program makes of it and what Qt would, which is
+// also what texts people read get.
 TEST(Text, UpperAsciiLeavesEveryLetterBeyondAToZ)
 {
     struct Case
@@ -52,6 +60,7 @@ TEST(Text, UpperAsciiLeavesEveryLetterBeyondAToZ)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Text::upperAscii(c.text), c.upper);
         EXPECT_EQ(c.text.toUpper(), c.unicodeUpper);
+        EXPECT_EQ(Text::upperReadable(c.text), c.unicodeUpper);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "catalog/txmlcatalog.h"
 #include "numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,14 +20,7 @@ int tabOrderOf(int col, int row)
 
 int stepDecimals(double step)
 {
-    const QString text = Numbers::shortest(step);
-    const qsizetype exponentAt = text.indexOf(QLatin1Char('E'), 0, Qt::CaseInsensitive);
-    const QString mantissa = exponentAt < 0 ? text : text.left(exponentAt);
-    const qsizetype point = mantissa.indexOf(QLatin1Char('.'));
-    int decimals = point < 0 ? 0 : int(mantissa.size() - point - 1);
-    if (exponentAt >= 0)
-        decimals -= text.mid(exponentAt + 1).toInt();
-    return qBound(0, decimals, 15);
+    return std::min(Numbers::decimalsOf(step), 15);
 }
 
 QString rangeMidpoint(double minimum, double maximum, double step)

@@ -395,11 +395,25 @@ OrbaSchema::Step version2()
     return step;
 }
 
+// The default row's heading with the variant as a field of its own (after a tab), so that a
+// position without a variant prints no "Variante:" alone. A heading changed by the user stays.
+const QString kHeadingBeforeVersion3 = QStringLiteral("[TYP] [UTYP]  Variante: [VARIANTE]");
+const QString kHeadingWithVariantField = QStringLiteral("[TYP] [UTYP]\tVariante: [VARIANTE]");
+
+OrbaSchema::Step version3()
+{
+    return { { QStringLiteral("UPDATE PrintFormat SET Header = ? WHERE cltyp = ? AND clutyp = ? AND "
+                              "variante = ? AND Header = ?"),
+        { kHeadingWithVariantField, kDefaultKey, kDefaultKey, kDefaultKey, kHeadingBeforeVersion3 } } };
+}
+
 } // namespace
 
 QList<OrbaSchema::PrintFormatRow> OrbaSchema::shippedPrintFormats()
 {
-    return secondPrintFormats();
+    QList<PrintFormatRow> rows = secondPrintFormats();
+    rows.first().texts.first() = kHeadingWithVariantField;
+    return rows;
 }
 
 QStringList OrbaSchema::orderItemParameterColumns()
@@ -415,7 +429,7 @@ QString OrbaSchema::quoted(const QString &identifier)
 
 QList<OrbaSchema::Step> OrbaSchema::steps()
 {
-    return { version1(), version2() };
+    return { version1(), version2(), version3() };
 }
 
 bool OrbaSchema::migrate(QSqlDatabase db, QString &error)

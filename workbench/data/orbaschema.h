@@ -12,7 +12,7 @@
 class OrbaSchema
 {
 public:
-    static constexpr int kVersion = 2;
+    static constexpr int kVersion = 3;
 
     struct Statement
     {

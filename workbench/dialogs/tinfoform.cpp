@@ -48,7 +48,7 @@ QString ParamDisplayName(const QString &datField)
         if (name == QLatin1String(key))
             return QString::fromUtf8(shown);
     }
-    return name;
+    return Text::upperReadable(datField);
 }
 
 QList<RangeLabel> deliveryRangeLabels(const TContactLensType &type)

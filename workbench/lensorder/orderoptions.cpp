@@ -3,6 +3,8 @@
 #include "order/torbadataobj.h"
 #include "text.h"
 
+#include <QStringList>
+
 #include <array>
 #include <utility>
 
@@ -64,10 +66,21 @@ QString optionLineName(QStringView key)
 QList<OptionValue> optionLines(const QList<ChosenOption> &options)
 {
     QList<OptionValue> lines;
-    for (const ChosenOption &option : options)
-        for (const OptionValue &v : option.values)
-            if (const QString name = optionLineName(v.key); !name.isEmpty())
+    QStringList named;
+    for (const ChosenOption &option : options) {
+        bool carried = false;
+        for (const OptionValue &v : option.values) {
+            if (const QString name = optionLineName(v.key); !name.isEmpty()) {
                 lines.append({ name, v.value });
+                carried = true;
+            }
+        }
+        // Without a value line of its own the maker learns of the option by its name.
+        if (!carried)
+            named << (option.name.isEmpty() ? option.id : option.name);
+    }
+    if (!named.isEmpty())
+        lines.append({ QString::fromUtf16(kOptionNamesLine), named.join(QLatin1String(", ")) });
     return lines;
 }
 

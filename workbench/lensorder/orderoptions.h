@@ -46,8 +46,13 @@ ChosenOption parseOptionString(QStringView text);
 // not carry.
 QString optionLineName(QStringView key);
 
+// The line that names the chosen options that carry no value line of their own.
+inline constexpr auto kOptionNamesLine = u"OPTIONS";
+
 // The option lines of the chosen options, in order: line name and value for
-// every value whose key has a line name.
+// every value whose key has a line name; then, when a chosen option gives no such
+// line (one without inputs, say), the line OPTIONS with the names of all those
+// options, separated by ", " (the id of one without a name).
 QList<OptionValue> optionLines(const QList<ChosenOption> &options);
 
 // Stores the option lines in the order value store.

@@ -159,7 +159,8 @@ bool showsOptionList(const TContactLensType &article)
 QString optionDisplayName(const QString &code, const QList<TOptions> &options)
 {
     const QString upper = Text::upperAscii(Text::trimmed(code));
-    QString name = upper;
+    // A code the definitions do not name is shown as it is written, in capitals.
+    QString name = Text::upperReadable(Text::trimmed(code));
     for (const TOptions &option : options)
         if (Text::upperAscii(Text::trimmed(option.Id)) == upper)
             name = option.Name;

@@ -36,7 +36,7 @@ QString fillMarked(QString templ, const OrderPosition &position, const FieldDigi
         QString value = Text::trim(rawValue);
         if (const std::optional<int> places = digits ? digits(name) : std::nullopt) {
             if (const std::optional<double> number = Numbers::parse(value, u'.'))
-                value = Numbers::fixed(*number, *places);
+                value = Numbers::fixedAtLeast(*number, *places);
         }
         templ.replace(at, tag.size(), kValueStart + value + kValueEnd);
     }
@@ -89,7 +89,7 @@ QString fillFormTemplate(const QString &templ, const OrderPosition &position, co
                 fields << unmarked(field);
         }
         if (lineValues.any && !lineValues.printed) {
-            if (!fields.first().isEmpty())
+            if (!fields.isEmpty() && !fields.first().isEmpty())
                 caption = fields.first();
             continue;
         }
@@ -134,7 +134,8 @@ struct OptionKey
     const char16_t *prefix;
 };
 
-// Option lines that add a fragment of their own, with the fragment's abbreviation.
+// Option lines that add a fragment of their own, with the fragment's abbreviation; the
+// OPTIONS line names the options chosen without values and has none.
 constexpr std::array kFragmentKeys {
     OptionKey { u"JUNCTIONDESIGN", u"MTR " },
     OptionKey { u"THICKNESSREDUCTION", u"MD " },
@@ -142,6 +143,7 @@ constexpr std::array kFragmentKeys {
     OptionKey { u"SPECIALGRAVE", u"SGR " },
     OptionKey { u"PRISM", u"PRS " },
     OptionKey { u"FRONTOPTICDIAMETER", u"V.O.Z. " },
+    OptionKey { u"OPTIONS", u"" },
 };
 
 bool isName(const QString &name, const char16_t *key)
@@ -166,7 +168,7 @@ QString optionsText(const OrderPosition &position, PrintKind kind, OptionValueCa
         const auto [rawName, rawValue] = OrderPosition::split(line);
         const QString name = Text::trim(rawName);
         const QString trimmed = Text::trim(rawValue);
-        const QString value = valueCase == OptionValueCase::Upper ? Text::upperAscii(trimmed) : trimmed;
+        const QString value = valueCase == OptionValueCase::Upper ? Text::upperReadable(trimmed) : trimmed;
         if (skipEmpty && value.isEmpty())
             continue;
         if (isName(name, u"BORDERLINE")) {
@@ -185,8 +187,12 @@ QString optionsText(const OrderPosition &position, PrintKind kind, OptionValueCa
             }
         }
     }
+    // Width and angle of an edge are printed with or without its type: an option may ask for
+    // them alone.
     if (!borderType.isEmpty())
         options += borderType + borderName + borderAngle;
+    else if (!borderName.isEmpty() || !borderAngle.isEmpty())
+        options += QLatin1String("STK") + borderName + borderAngle;
     return options;
 }
 

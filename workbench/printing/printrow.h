@@ -42,8 +42,9 @@ struct PrintRow
 
 // Fills the "[NAME]" placeholders of a template from the lines: for each line in order
 // the first placeholder of its name (any case) gets its value; further ones and those
-// without a line stay. A numeric field's value is printed with the field's decimals; an
-// empty or non-numeric value prints as it stands. In a line laid out in fields (parts
+// without a line stay. A numeric field's value is printed with at least the field's decimals
+// and as many more as it has, so the form never shows a rounded value; an empty or
+// non-numeric value prints as it stands. In a line laid out in fields (parts
 // between tabs, the first the group's caption or empty on a group's further lines) a field
 // whose values all printed empty is left out, and so is the whole line when none of its values
 // printed anything, its group caption then going to the group's next line; so an empty value
@@ -61,8 +62,8 @@ PrintFormatSet fillFormTemplates(PrintFormatSet texts, const OrderPosition &posi
 // places. A "[" without a "]" after it stays.
 QString removeLeftoverPlaceholders(QString text);
 
-// How the options text writes the option values: upper-cased on the printed form, as stored
-// in the detail view.
+// How the options text writes the option values: upper-cased on the printed form (every
+// letter, umlauts too), as stored in the detail view.
 enum class OptionValueCase
 {
     Upper,
@@ -70,8 +71,8 @@ enum class OptionValueCase
 };
 
 // The options text: one fragment per option line in line order ("MTR ", "MD ", "VEN ",
-// "SGR ", "PRS ", "V.O.Z. " + value + "   /"), then the border line "STK type name in
-// angle°" when it has a type.
+// "SGR ", "PRS ", "V.O.Z. " + value + "   /", the OPTIONS line's option names + "   /"),
+// then the border line "STK type name in angle°" when any of its three parts is there.
 QString optionsText(
     const OrderPosition &position, PrintKind kind, OptionValueCase valueCase = OptionValueCase::Upper);
 

@@ -317,7 +317,7 @@ bool RGPSummaryPage::finish()
 {
     // The commission joins the list for the next lenses; the position keeps it as typed.
     const QString typed = m_reference->currentText();
-    const QString commission = Text::upperAscii(Text::trimmed(typed));
+    const QString commission = Text::upperReadable(Text::trimmed(typed));
     if (m_reference->findText(commission, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
         m_reference->addItem(commission);
         m_reference->setEditText(typed);

@@ -116,7 +116,7 @@ void SoftSummaryPage::setFitters(const QStringList &fitters)
 void SoftSummaryPage::rememberReference()
 {
     const QString typed = m_references->currentText();
-    const QString reference = Text::upperAscii(Text::trimmed(typed));
+    const QString reference = Text::upperReadable(Text::trimmed(typed));
     if (m_references->findText(reference, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
         m_references->addItem(reference);
         m_references->setEditText(typed); // adding a first item would select it

@@ -481,6 +481,7 @@ TEST(OrbaSchemaSteps, ShippedStepsStayAsTheyShipped)
     const QList<QByteArray> shipped {
         "babbf07b9a85f0800e2febd6bf9de3df1550233a150056159416717452e01607", // the first schema
         "6d22b27ce59cdd101242e0e1b8ff37b5fcb53fc757af82a6d4660562f033792e", // order form, maker
+        "6df9916dba11b04522fd77b6a152f908bf3e858c283152988be107af333cdce9", // the heading's variant
     };
     const QList<OrbaSchema::Step> steps = OrbaSchema::steps();
     ASSERT_EQ(steps.size(), OrbaSchema::kVersion);
@@ -490,8 +491,41 @@ TEST(OrbaSchemaSteps, ShippedStepsStayAsTheyShipped)
         out.setVersion(QDataStream::Qt_6_4);
         for (const OrbaSchema::Statement &s : steps.at(i))
             out << s.sql << s.values;
-        EXPECT_EQ(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(), shipped.at(i))
+        EXPECT_EQ(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString(),
+            shipped.at(i).toStdString())
             << "step " << i + 1;
+    }
+}
+
+// A file of the second version gets the heading whose variant goes with its caption when
+// empty, unless its user wrote a heading of their own.
+TEST_F(OrbaDatabaseTest, MigrationGivesTheHeadingsVariantAFieldOfItsOwn)
+{
+    struct Case
+    {
+        const char *name;
+        QString header;
+        QString migrated;
+    };
+    const Case cases[] = {
+        { "as shipped", QStringLiteral("[TYP] [UTYP]  Variante: [VARIANTE]"),
+            QStringLiteral("[TYP] [UTYP]\tVariante: [VARIANTE]") },
+        { "the user's own", QStringLiteral("[TYP] Ausführung [VARIANTE]"),
+            QStringLiteral("[TYP] Ausführung [VARIANTE]") },
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QStringLiteral("v2-%1.db").arg(++n));
+        const QString own = QStringLiteral("UPDATE PrintFormat SET Header = '%1' WHERE cltyp = 'DEF*'");
+        ASSERT_TRUE(writeFileAtVersion(file, 2, { own.arg(c.header) }));
+
+        OrbaDatabase migrated;
+        ASSERT_TRUE(migrated.open(file)) << migrated.errorText().toStdString();
+        const QList<PrintFormatEntry> rows = PrintStore(migrated).printFormats();
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_EQ(rows.first().cltyp, QStringLiteral("DEF*"));
+        EXPECT_EQ(rows.first().texts.header, c.migrated);
     }
 }
 

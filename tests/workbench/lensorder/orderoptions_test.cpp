@@ -55,6 +55,21 @@ TEST(OrderOptions, KeysBecomeLineNamesAndUnknownKeysAreSkipped)
             { "JUNCTIONDESIGN=2", "FRONTOPTICDIAMETER=8.5", "BORDERLINEANGLE=90", "EXCENTRICITY=0.6" }));
 }
 
+// A chosen option that gives no value line (one without inputs, one whose keys the lines do not
+// carry) reaches the order by its name, or by its id when it has none.
+TEST(OrderOptions, AnOptionWithoutValueLinesIsNamed)
+{
+    const QList<ChosenOption> options { { "IA_EPS", "Asphärische Rückfläche", {} },
+        { "IA_MTR", "Übergangsgestaltung", { { "MTR", "mittel" } } }, { "IA_X", "", { { "XYZ", "1" } } } };
+    EXPECT_EQ(optionLines(options),
+        QList<OptionValue>(
+            { { "JunctionDesign", "mittel" }, { "OPTIONS", "Asphärische Rückfläche, IA_X" } }));
+    TOrbaDataObj store;
+    storeOptionLines(options, store);
+    EXPECT_EQ(
+        store.DataTable(), QStringList({ "JUNCTIONDESIGN=mittel", "OPTIONS=Asphärische Rückfläche, IA_X" }));
+}
+
 TEST(OrderOptions, InputsRefuseTheSeparators)
 {
     EXPECT_TRUE(isAcceptableOptionInput(u"ABC 1.5"));

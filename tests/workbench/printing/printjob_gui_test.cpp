@@ -129,7 +129,7 @@ TEST_F(PrintJobTest, RigidLensFormCarriesFilledPlaceholdersAndSpecialCharacters)
 
     const QString text = pdfLines(pdfPath).join(u'\n');
     for (const char *expected : { "Fluorat 30 BT Variante: Standard", "Material: Fluorat 30 Farbe: grün",
-             "r0: 7.80 dg: 9.60 Sph: -2.50", "Zyl: -1.25 Achse: 173", "Auge: Rechts", "Kommission: O´Brien",
+             "r0: 7.80 dg: 9.60 Sph: -2.50", "Zyl: -1.25 Achse: 172.5", "Auge: Rechts", "Kommission: O´Brien",
              "MTR WEICH /STK B X in 30°", "Rückgabe: o.R.", "Anpasser: Jürgen Müller",
              "Bemerkung: Rand ´weich´ polieren", "Augenoptik Großmann", "Hauptstraße 5", "13.12.2026",
              "Seite 1 von 1" }) {

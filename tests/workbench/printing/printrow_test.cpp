@@ -97,7 +97,9 @@ TEST(PrintPlaceholders, FillsFirstTagOfEachLineAndLeavesOutEmptyFields)
         { "only the first of two tags is filled", "[SIDE] / [SIDE]", { "SIDE=Links" }, "Links / [SIDE]" },
         { "empty numeric value prints empty", "dg [DIAMETER] mm", { "Diameter=" }, "dg  mm" },
         { "non-numeric numeric value prints as it stands", "[DIAMETER]", { "Diameter=abc" }, "abc" },
-        { "zero decimals round halves away from zero", "[AXISCYLINDER]°", { "AxisCylinder=172.5" }, "173°" },
+        { "a value finer than the field's decimals keeps its own", "[AXISCYLINDER]°",
+            { "AxisCylinder=172.5" }, "172.5°" },
+        { "a whole value with zero decimals", "[AXISCYLINDER]°", { "AxisCylinder=172.0" }, "172°" },
         { "tag without a line stays", "[COLOR]", { "MAT=x" }, "[COLOR]" },
         { "value up to its first equals sign, blanks trimmed", "[NOTICE]", { "  Notice = a=b ´grün´ " },
             "a=b ´grün´" },
@@ -137,6 +139,9 @@ TEST(PrintPlaceholders, DecimalsComeFromTheShippedFieldDefinitions)
     EXPECT_EQ(fillFormTemplate(QStringLiteral("[sphere] dpt / [OVALOPTICZONE]"),
                   OrderPosition({ "Sphere=-2.5", "OvalOpticZone=2.5" }), digits),
         QStringLiteral("-2.50 dpt / 2.5"));
+    // A value finer than the field's decimals keeps its own.
+    EXPECT_EQ(fillFormTemplate(QStringLiteral("[sphere] dpt"), OrderPosition({ "Sphere=-3.125" }), digits),
+        QStringLiteral("-3.125 dpt"));
 }
 
 TEST(PrintOptions, FragmentsInLineOrder)
@@ -155,8 +160,13 @@ TEST(PrintOptions, FragmentsInLineOrder)
         { "line order, not key order", PrintKind::OrderList,
             { "FrontOpticDiameter=7", "VentilationPosition=oben", "Thicknessreduction=1", "SpecialGrave=ab" },
             "V.O.Z. 7   /VEN OBEN   /MD 1   /SGR AB   /" },
-        { "name and angle only with a type", PrintKind::RigidLens, { "BorderLine=x", "BorderLineAngle=30" },
-            "" },
+        { "name and angle without a type", PrintKind::RigidLens, { "BorderLine=x", "BorderLineAngle=30" },
+            "STK X in 30°" },
+        { "angle alone", PrintKind::OrderList, { "BorderLine=", "BorderLineAngle=45" }, "STK in 45°" },
+        { "umlauts upper-cased too", PrintKind::OrderList, { "Thicknessreduction=Minuslentikulär" },
+            "MD MINUSLENTIKULÄR   /" },
+        { "options without values by name", PrintKind::OrderList,
+            { "JunctionDesign=2", "OPTIONS=Asphärische Rückfläche" }, "MTR 2   /ASPHÄRISCHE RÜCKFLÄCHE   /" },
         { "later border line replaces its part", PrintKind::RigidLens,
             { "BorderLineType=a", "BorderLineType=c" }, "STK C" },
         { "rigid lens leaves the prism to the templates", PrintKind::RigidLens,

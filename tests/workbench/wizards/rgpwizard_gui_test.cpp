@@ -442,7 +442,7 @@ TEST_F(RGPWizardTest, BestellenHandsOutThePositionLinesInOrder)
     EXPECT_EQ(text("RGPCLMatLabel"), "Fluorat 30 - klar");
     child<QRadioButton>("RGPLABtn")->setChecked(true);
     child<QCheckBox>("RGPRgaBtn")->setChecked(true);
-    child<QComboBox>("RGPComList")->setEditText("Frau Meier");
+    child<QComboBox>("RGPComList")->setEditText("Frau Müller");
     edit("RGPBemList")->setText("eilig");
     child<QComboBox>("RGPFitterList")->setCurrentText("Anna Anpasser");
     optionScript = [](TOptionForm &form) { form.save(); };
@@ -453,9 +453,10 @@ TEST_F(RGPWizardTest, BestellenHandsOutThePositionLinesInOrder)
     EXPECT_EQ(positions.first().lines(),
         (QStringList { "TYP=Kerafit", "UTYP=RT", "VARIANTE=BASIS", "MAT=Fluorat 30", "COLOR=klar",
             "RadiusBasecurve=7.80", "RadiusBaseCurve2=7.40", "Diameter=9.6", "Sphere=-3.50",
-            "Excentricity=0.50", "SIDE=Links", "EXCHANGE=0", "REFERENCENAME=Frau Meier", "NOTICE=eilig",
+            "Excentricity=0.50", "SIDE=Links", "EXCHANGE=0", "REFERENCENAME=Frau Müller", "NOTICE=eilig",
             "FITTER=Anna Anpasser", "JunctionDesign=weich verblendet" }));
-    EXPECT_EQ(child<QComboBox>("RGPComList")->findText("FRAU MEIER"), 0);
+    // The commission history reads in capitals, umlauts too.
+    EXPECT_EQ(child<QComboBox>("RGPComList")->itemText(0), "FRAU MÜLLER");
 
     // The receiver stored it: another lens starts at the measuring lens, all empty but for
     // commission and remark (usually the other eye of the same client).
@@ -467,7 +468,7 @@ TEST_F(RGPWizardTest, BestellenHandsOutThePositionLinesInOrder)
     EXPECT_EQ(child<QComboBox>("RGPMLTypeList")->currentIndex(), -1);
     EXPECT_EQ(edit("C_DIAMETER")->text(), "");
     EXPECT_FALSE(child<QCheckBox>("RGPRgaBtn")->isChecked());
-    EXPECT_EQ(child<QComboBox>("RGPComList")->currentText(), "Frau Meier");
+    EXPECT_EQ(child<QComboBox>("RGPComList")->currentText(), "Frau Müller");
     EXPECT_EQ(edit("RGPBemList")->text(), "eilig");
 }
 

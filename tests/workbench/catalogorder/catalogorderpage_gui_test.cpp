@@ -556,8 +556,7 @@ TEST_F(CatalogOrderPageTest, PreOrderDialogHasNoCancel)
 }
 
 // Nothing of the pre-order dialog is cut or overlaps, the notice stays readable while it is
-// typed, and no title bar offers buttons (the dialog ends only through "Übernehmen"): the
-// dialog shows its caption itself.
+// typed, and its title bar asks for no buttons (the dialog ends only through "Übernehmen").
 TEST_F(CatalogOrderPageTest, PreOrderDialogShowsEveryTextWhole)
 {
     TOrbaDataObj store;
@@ -569,7 +568,7 @@ TEST_F(CatalogOrderPageTest, PreOrderDialogShowsEveryTextWhole)
         if (w->isVisible())
             shown << w;
     }
-    ASSERT_EQ(shown.size(), 11);
+    ASSERT_EQ(shown.size(), 10);
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const QWidget *w = shown.at(i);
         SCOPED_TRACE(w->objectName().isEmpty() ? w->metaObject()->className() : qPrintable(w->objectName()));
@@ -587,10 +586,9 @@ TEST_F(CatalogOrderPageTest, PreOrderDialogShowsEveryTextWhole)
     EXPECT_NE(notice->palette().color(QPalette::Text), notice->palette().color(QPalette::Base));
 
     const Qt::WindowFlags flags = dialog.windowFlags();
-    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
-    auto *caption = dialog.findChild<QWidget *>(QStringLiteral("CaptionPanel"));
-    ASSERT_NE(caption, nullptr);
-    EXPECT_EQ(caption->findChild<QLabel *>()->text(), QStringLiteral("Zusätzliche Bestellangaben:"));
+    EXPECT_FALSE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Zusätzliche Bestellangaben:"));
     for (Qt::WindowType button : { Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
              Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint, Qt::WindowContextHelpButtonHint })
         EXPECT_FALSE(flags.testFlag(button)) << button;

@@ -30,6 +30,7 @@ inline void enterValue(TVelmoEdit *edit, const QString &text)
     sendFocus(edit, QEvent::FocusOut);
 }
 
+// Picks the entry as the fitter does; what the pick starts (an option's dialog) runs too.
 inline void choose(QComboBox *combo, const QString &text)
 {
     ASSERT_NE(combo, nullptr);
@@ -37,6 +38,7 @@ inline void choose(QComboBox *combo, const QString &text)
     ASSERT_GE(index, 0) << text.toStdString() << " is not offered";
     combo->setCurrentIndex(index);
     emit combo->activated(index);
+    QApplication::processEvents();
 }
 
 template <class T> T *wizardChild(const RGPWizard &wizard, const char *name)

@@ -31,15 +31,21 @@
 
 namespace {
 
-// Counts what the windows of the program receive: key releases by key, and how often
-// each kind of dialog was shown.
+// Counts what the windows of the program receive: key releases by key, how often each
+// kind of dialog was shown, and the key presses that reached a list once a dialog had
+// been shown (keys that leak back into the list the option was chosen from).
 class Witness : public QObject
 {
 public:
-    Witness() { qApp->installEventFilter(this); }
+    explicit Witness(QObject *list = nullptr)
+        : m_list(list)
+    {
+        qApp->installEventFilter(this);
+    }
 
     int released(int key) const { return m_released.value(key); }
     int shown(const char *className) const { return m_shown.value(QByteArray(className)); }
+    int keysIntoListAfterDialog() const { return m_keysIntoList; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -49,14 +55,21 @@ protected:
             && !static_cast<QKeyEvent *>(event)->isAutoRepeat())
             ++m_released[static_cast<QKeyEvent *>(event)->key()];
         if (event->type() == QEvent::Show && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->isWindow())
+            && static_cast<QWidget *>(watched)->isWindow()) {
             ++m_shown[QByteArray(watched->metaObject()->className())];
+            m_dialogShown = m_dialogShown || qobject_cast<QDialog *>(watched);
+        }
+        if (event->type() == QEvent::KeyPress && m_list && watched == m_list && m_dialogShown)
+            ++m_keysIntoList;
         return false;
     }
 
 private:
+    QPointer<QObject> m_list;
     QHash<int, int> m_released;
     QHash<QByteArray, int> m_shown;
+    bool m_dialogShown = false;
+    int m_keysIntoList = 0;
 };
 
 QRect accessibleRect(QWidget *widget)
@@ -317,7 +330,7 @@ TEST_F(OptionPlaces, OptionChosenByKeyboardIsAddedOnce)
 {
     for (const Place &place : places()) {
         SCOPED_TRACE(place.name);
-        Witness witness;
+        Witness witness(place.options->view());
         chooseByKeyboard(place, QStringLiteral("Übergangsgestaltung"), [&witness](XInput &x) {
             x.key({ QStringLiteral("Return") });
             ASSERT_TRUE(x.waitFor([] {
@@ -328,6 +341,8 @@ TEST_F(OptionPlaces, OptionChosenByKeyboardIsAddedOnce)
         });
         EXPECT_EQ(witness.shown("TOptionForm"), 1);
         EXPECT_EQ(place.entries(), 1);
+        EXPECT_EQ(witness.keysIntoListAfterDialog(), 0)
+            << "the Enter that chose the option reached the list again";
     }
 }
 

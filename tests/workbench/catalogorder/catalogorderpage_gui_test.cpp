@@ -495,6 +495,10 @@ TEST_F(CatalogOrderPageTest, AcceptedOptionsGoIntoThePosition)
 {
     choose("Kerafit-RT", "Fluorat 30");
     auto pickOption = [this](const char *name, bool save) {
+        // The pick opens the dialog once its own input has been handled.
+        QComboBox *options = box("OPT_Box");
+        options->setCurrentIndex(options->findText(QString::fromUtf8(name)));
+        emit options->activated(options->currentIndex());
         QTimer::singleShot(0, page.get(), [save] {
             auto *dialog = qobject_cast<TOptionForm *>(QApplication::activeModalWidget());
             ASSERT_TRUE(dialog);
@@ -506,9 +510,7 @@ TEST_F(CatalogOrderPageTest, AcceptedOptionsGoIntoThePosition)
             else
                 dialog->cancel();
         });
-        QComboBox *options = box("OPT_Box");
-        options->setCurrentIndex(options->findText(QString::fromUtf8(name)));
-        emit options->activated(options->currentIndex());
+        QApplication::processEvents();
     };
     pickOption("Dickenreduktion", false);
     EXPECT_TRUE(page->findChild<QListWidget *>(QStringLiteral("OPT_LISTBOX"))->isHidden()) << "cancelled";

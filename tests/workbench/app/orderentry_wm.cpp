@@ -111,6 +111,24 @@ protected:
             form->close();
     }
 
+    // Runs the scenario with real input; a dialog it leaves open (one that came again, or
+    // one a failure left) ends afterwards, the pre-order dialog through "Übernehmen".
+    static void drive(const std::function<void(XInput &)> &scenario)
+    {
+        XInput::run([&scenario](XInput &x) {
+            scenario(x);
+            while (auto *open
+                = x.gui([] { return qobject_cast<QDialog *>(QApplication::activeModalWidget()); })) {
+                x.gui([open] {
+                    if (auto *preOrder = qobject_cast<TPreOrderForm *>(open))
+                        preOrder->AddBtnClick();
+                    else
+                        open->reject();
+                });
+            }
+        });
+    }
+
     // The main window up and active, with the keyboard focus on widget.
     void focus(XInput &x, QWidget *widget)
     {
@@ -156,7 +174,7 @@ protected:
 // reported for the commission field, then typing, lands there.
 TEST_F(OrderEntryWmTest, PreOrderDialogStandsFramedWhereItIsReported)
 {
-    XInput::run([this](XInput &x) {
+    drive([this](XInput &x) {
         for (int round = 0; round < 20; ++round) {
             SCOPED_TRACE(round);
             TPreOrderForm *dialog = openPreOrder(x);
@@ -206,7 +224,7 @@ TEST_F(OrderEntryWmTest, PreOrderDialogStandsFramedWhereItIsReported)
 // focused "Übernehmen" takes the data and closes it.
 TEST_F(OrderEntryWmTest, EnterOnUebernehmenTakesTheData)
 {
-    XInput::run([this](XInput &x) {
+    drive([this](XInput &x) {
         TPreOrderForm *dialog = openPreOrder(x);
         ASSERT_TRUE(dialog);
         x.click(x.gui([dialog] { return accessibleRect(dialog->commissionBox()).center(); }));
@@ -228,8 +246,6 @@ TEST_F(OrderEntryWmTest, EnterOnUebernehmenTakesTheData)
         x.key({ QStringLiteral("Return") });
         EXPECT_TRUE(x.waitFor([this] { return !preOrder; }))
             << "Enter on \"Übernehmen\" left the dialog open";
-        if (preOrder)
-            x.gui([this] { preOrder->AddBtnClick(); });
     });
     EXPECT_EQ(preOrderResult, QDialog::Accepted);
     EXPECT_EQ(preOrderDetails.commission, QStringLiteral("Praxis Nord"));
@@ -276,8 +292,7 @@ protected:
     }
 
     // The option of that name chosen from the list by keyboard: Alt+Down, Down to it, Enter.
-    // Then, with its dialog up and active, answer; afterwards a dialog still open (come
-    // again, or left by a failure) ends without adding.
+    // Then, with its dialog up and active, answer.
     void chooseByKeyboard(
         const Place &place, const QString &option, const std::function<void(XInput &)> &answer)
     {
@@ -305,12 +320,7 @@ protected:
                 option);
             answer(x);
         };
-        XInput::run([&](XInput &x) {
-            walk(x);
-            while (
-                auto *open = x.gui([] { return qobject_cast<QDialog *>(QApplication::activeModalWidget()); }))
-                x.gui([open] { open->reject(); });
-        });
+        drive(walk);
     }
 
     // Presses the key and waits until a window of the program has handled it.

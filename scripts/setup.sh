@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev sqlite3 qt6-qpa-plugins libgl-dev qt6-translations-l10n
   libpugixml-dev libcurl4-openssl-dev libgmime-3.0-dev libc-ares-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils imagemagick trayer
+  xvfb xauth x11-utils imagemagick trayer openbox xdotool
   dnsmasq-base python3 python3-aiosmtpd swaks openssl ca-certificates curl
   iproute2 libcap2-bin procps util-linux
   poppler-utils fonts-dejavu-core

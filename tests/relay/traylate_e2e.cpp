@@ -1,6 +1,6 @@
 // The relay's icon with a real tray host that comes up after the relay, as in a desktop
 // log-in where autostart programs race the panel: a private Xvfb server and the tray of
-// the "trayer" panel. Returns 77 (skipped) when either program is missing.
+// the "trayer" panel. Returns 77 (skipped) when either is missing.
 #include "traycontroller.h"
 
 #include <QApplication>
@@ -9,14 +9,10 @@
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 
-#include <csignal>
 #include <cstdio>
 #include <functional>
-#include <string>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -61,64 +57,20 @@ TEST(TrayLate, IconAppearsWhenTheTrayHostStartsAfterTheRelay)
     host.waitForFinished(3000);
 }
 
-// Starts Xvfb on a free display; its process id, or -1.
-pid_t startXvfb(std::string *display)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-            static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    // The number and its line end come in two writes: read up to the line end, or Xvfb
-    // finds the pipe closed and ends.
-    std::string number;
-    char c = 0;
-    while (pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (number.empty() || c != '\n') {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-        return -1;
-    }
-    *display = ":" + number;
-    return pid;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    for (const char *program : { "Xvfb", "trayer" }) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty()) {
-            std::printf("%s is not installed (scripts/setup.sh installs it)\n", program);
-            return 77;
-        }
-    }
-    std::string display;
-    const pid_t xvfb = startXvfb(&display);
-    if (xvfb < 0) {
-        std::printf("Xvfb did not start\n");
+    // scripts/x11-session.sh gives the test its private X server.
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb" || qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::printf("no private X server (the test runs through scripts/x11-session.sh)\n");
         return 77;
     }
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    int result = 1;
-    {
-        QApplication app(argc, argv);
-        ::testing::InitGoogleTest(&argc, argv);
-        result = RUN_ALL_TESTS();
+    if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty()) {
+        std::printf("trayer is not installed (scripts/setup.sh installs it)\n");
+        return 77;
     }
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
-    return result;
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

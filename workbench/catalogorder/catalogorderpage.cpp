@@ -9,6 +9,7 @@
 #include "services/messageservice.h"
 #include "text.h"
 #include "widgets/cuttexttip.h"
+#include "widgets/entrypicked.h"
 #include "widgets/tvelmoeditx.h"
 #include "widgets/tvelmospinbuttonx.h"
 
@@ -148,7 +149,7 @@ void CatalogOrderPage::buildTopPanel(QWidget *top)
         if (index >= 0 && index < m_optionBox->count())
             m_choice.OptionalArticles[0] = m_optionBox->itemText(index);
     });
-    connect(m_optionBox, &QComboBox::activated, this, &CatalogOrderPage::optionPicked);
+    onEntryPicked(m_optionBox, this, [this](int) { optionPicked(); });
     connect(m_paramButton, &QPushButton::clicked, this, &CatalogOrderPage::LoadParamFields);
 }
 

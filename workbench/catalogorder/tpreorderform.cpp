@@ -5,9 +5,9 @@
 #include "order/torbadataobj.h"
 #include "services/messageservice.h"
 #include "text.h"
+#include "widgets/enterastab.h"
 #include "widgets/historycombo.h"
 #include "widgets/tvelmoedit.h"
-#include "widgets/whitepanel.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -16,13 +16,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
-#include <QWindow>
 
 namespace {
 
@@ -43,28 +39,13 @@ constexpr int kColumnGap = 13;
 } // namespace
 
 TPreOrderForm::TPreOrderForm(const WorkbenchServices &services, TOrbaDataObj &store, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_services(services)
     , m_store(store)
 {
     setObjectName(QStringLiteral("PreOrderForm"));
     setWindowTitle(QStringLiteral("Zusätzliche Bestellangaben:"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-
-    // The dialog carries its caption itself: window managers put buttons into their title
-    // bars whatever the dialog asks, and a close box here could only do nothing. The caption
-    // moves the dialog as a title bar does.
-    auto *caption = new WhitePanel(this);
-    caption->setObjectName(QStringLiteral("CaptionPanel"));
-    caption->setFrameShape(QFrame::StyledPanel);
-    m_caption = caption;
-    auto *captionText = new QLabel(windowTitle(), m_caption);
-    QFont bold = captionText->font();
-    bold.setBold(true);
-    captionText->setFont(bold);
-    auto *captionLayout = new QHBoxLayout(m_caption);
-    captionLayout->addWidget(captionText);
-    m_caption->installEventFilter(this);
 
     m_eyeRight = new QRadioButton(QStringLiteral("Rechtes Auge"), this);
     m_eyeRight->setObjectName(QStringLiteral("EyeRight"));
@@ -103,11 +84,7 @@ TPreOrderForm::TPreOrderForm(const WorkbenchServices &services, TOrbaDataObj &st
     eyes->addWidget(m_eyeRight);
     eyes->addWidget(m_eyeLeft);
     eyes->addStretch();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(m_caption);
-    auto *grid = new QGridLayout;
-    layout->addLayout(grid);
+    auto *grid = new QGridLayout(this);
     grid->setContentsMargins(kLeft, kTop, kLeft, kTop / 2);
     grid->setHorizontalSpacing(kColumnGap);
     grid->setColumnMinimumWidth(0, kLeftColumn);
@@ -125,26 +102,9 @@ TPreOrderForm::TPreOrderForm(const WorkbenchServices &services, TOrbaDataObj &st
     grid->setRowMinimumHeight(6, kColumnGap);
     grid->addWidget(m_exchange, 7, 0);
     grid->addWidget(add, 7, 1);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-bool TPreOrderForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_caption && event->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && windowHandle()) {
-        windowHandle()->startSystemMove();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TPreOrderForm::paintEvent(QPaintEvent *event)
-{
-    QDialog::paintEvent(event);
-    // The border the window frame would draw.
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    // Enter presses "Übernehmen" once the focus is on it and moves on from the fields.
+    new EnterAsTab(this);
 }
 
 void TPreOrderForm::showEvent(QShowEvent *event)

@@ -13,10 +13,11 @@ class TOrbaDataObj;
 class TVelmoEdit;
 
 // "Zusätzliche Bestellangaben:": eye side, exchange, commission, notice and fitter of the
-// position being added, stored into the order value store. It has no cancel: it closes only
-// through "Übernehmen", so neither Escape nor a close request ends it, and it shows its
-// caption itself, without a window frame and its buttons. A commission name not yet known
-// is remembered in the database when it closes.
+// position being added, stored into the order value store. An ordinary dialog in the window
+// manager's frame, so it stands where the window system and assistive tools say it does.
+// It has no cancel: it closes only through "Übernehmen", so neither Escape nor a close
+// request (the frame's close button, Alt+F4) ends it. A commission name not yet known is
+// remembered in the database when it closes.
 class TPreOrderForm : public QDialog
 {
     Q_OBJECT
@@ -40,8 +41,6 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void LoadFitters();
@@ -53,7 +52,6 @@ private:
     QString m_newKommissionName;
     bool m_taken = false;
 
-    QWidget *m_caption = nullptr;
     QRadioButton *m_eyeRight = nullptr;
     QRadioButton *m_eyeLeft = nullptr;
     QComboBox *m_commission = nullptr;

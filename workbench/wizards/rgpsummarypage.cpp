@@ -8,6 +8,7 @@
 #include "lensorder/toptionform.h"
 #include "services/messageservice.h"
 #include "text.h"
+#include "widgets/entrypicked.h"
 #include "widgets/historycombo.h"
 #include "widgets/tvelmoedit.h"
 #include "wizards/rgpfinallenspage.h"
@@ -132,7 +133,7 @@ RGPSummaryPage::RGPSummaryPage(const RGPWizardServices &services, RGPWizard &wiz
     layout->addWidget(m_print, 0, Qt::AlignRight);
     layout->addStretch();
 
-    connect(m_optionList, &QComboBox::activated, this, &RGPSummaryPage::chooseOption);
+    onEntryPicked(m_optionList, this, [this](int index) { chooseOption(index); });
     connect(m_deleteOption, &QPushButton::clicked, this, &RGPSummaryPage::deleteOption);
     connect(
         m_selectedOptions, &QListWidget::itemSelectionChanged, this, &RGPSummaryPage::updateOptionControls);

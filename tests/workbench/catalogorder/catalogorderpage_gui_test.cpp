@@ -496,6 +496,10 @@ TEST_F(CatalogOrderPageTest, AcceptedOptionsGoIntoThePosition)
 {
     choose("Kerafit-RT", "Fluorat 30");
     auto pickOption = [this](const char *name, bool save) {
+        // The pick opens the dialog once its own input has been handled.
+        QComboBox *options = box("OPT_Box");
+        options->setCurrentIndex(options->findText(QString::fromUtf8(name)));
+        emit options->activated(options->currentIndex());
         QTimer::singleShot(0, page.get(), [save] {
             auto *dialog = qobject_cast<TOptionForm *>(QApplication::activeModalWidget());
             ASSERT_TRUE(dialog);
@@ -507,9 +511,7 @@ TEST_F(CatalogOrderPageTest, AcceptedOptionsGoIntoThePosition)
             else
                 dialog->cancel();
         });
-        QComboBox *options = box("OPT_Box");
-        options->setCurrentIndex(options->findText(QString::fromUtf8(name)));
-        emit options->activated(options->currentIndex());
+        QApplication::processEvents();
     };
     pickOption("Dickenreduktion", false);
     EXPECT_TRUE(page->findChild<QListWidget *>(QStringLiteral("OPT_LISTBOX"))->isHidden()) << "cancelled";
@@ -568,8 +570,7 @@ TEST_F(CatalogOrderPageTest, PreOrderDialogKeepsTheTypedCommission)
 }
 
 // Nothing of the pre-order dialog is cut or overlaps, the notice stays readable while it is
-// typed, and no title bar offers buttons (the dialog ends only through "Übernehmen"): the
-// dialog shows its caption itself.
+// typed, and its title bar asks for no buttons (the dialog ends only through "Übernehmen").
 TEST_F(CatalogOrderPageTest, PreOrderDialogShowsEveryTextWhole)
 {
     TOrbaDataObj store;
@@ -581,7 +582,7 @@ TEST_F(CatalogOrderPageTest, PreOrderDialogShowsEveryTextWhole)
         if (w->isVisible())
             shown << w;
     }
-    ASSERT_EQ(shown.size(), 11);
+    ASSERT_EQ(shown.size(), 10);
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const QWidget *w = shown.at(i);
         SCOPED_TRACE(w->objectName().isEmpty() ? w->metaObject()->className() : qPrintable(w->objectName()));
@@ -599,10 +600,9 @@ TEST_F(CatalogOrderPageTest, PreOrderDialogShowsEveryTextWhole)
     EXPECT_NE(notice->palette().color(QPalette::Text), notice->palette().color(QPalette::Base));
 
     const Qt::WindowFlags flags = dialog.windowFlags();
-    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
-    auto *caption = dialog.findChild<QWidget *>(QStringLiteral("CaptionPanel"));
-    ASSERT_NE(caption, nullptr);
-    EXPECT_EQ(caption->findChild<QLabel *>()->text(), QStringLiteral("Zusätzliche Bestellangaben:"));
+    EXPECT_FALSE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Zusätzliche Bestellangaben:"));
     for (Qt::WindowType button : { Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
              Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint, Qt::WindowContextHelpButtonHint })
         EXPECT_FALSE(flags.testFlag(button)) << button;

@@ -4,6 +4,7 @@
 #include "lensorder/tfieldform.h"
 #include "lensorder/toptionform.h"
 #include "logfile.h"
+#include "rigidfitting.h"
 #include "services/workbenchservices.h"
 #include "widgets/tvelmoedit.h"
 #include "wizardcatalog.h"
@@ -17,7 +18,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -31,58 +31,6 @@ inline void PrintTo(const QString &s, std::ostream *out)
 }
 
 namespace {
-
-void sendFocus(QWidget *w, QEvent::Type type)
-{
-    QFocusEvent event(type, Qt::TabFocusReason);
-    QApplication::sendEvent(w, &event);
-}
-
-// Types a value into an entry and leaves it, as the fitter does.
-void enterValue(TVelmoEdit *edit, const QString &text)
-{
-    ASSERT_NE(edit, nullptr);
-    sendFocus(edit, QEvent::FocusIn);
-    edit->setText(text);
-    sendFocus(edit, QEvent::FocusOut);
-}
-
-void choose(QComboBox *combo, const QString &text)
-{
-    ASSERT_NE(combo, nullptr);
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString() << " is not offered";
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
-
-struct MeasuringLens
-{
-    int geometry;
-    const char *r0fl;
-    const char *r0st = "";
-    const char *fvfl = "";
-    const char *fvst = "";
-    const char *axis = "";
-    const char *material = "";
-};
-
-struct OverRefraction
-{
-    const char *sph;
-    const char *cyl;
-    const char *axis = "";
-    const char *hsa = "12";
-    const char *inclination = "0"; // entered when the axis is
-};
-
-struct FinalLens
-{
-    const char *type;
-    const char *material = "Fluorat 30";
-    QList<std::pair<const char *, const char *>> parameters;
-    const char *variant = "";
-};
 
 class RGPWizardTest : public DatabaseFixture
 {
@@ -137,57 +85,12 @@ protected:
     TVelmoEdit *edit(const char *name) const { return child<TVelmoEdit>(name); }
     QString text(const char *label) const { return child<QLabel>(label)->text(); }
 
-    void enterMeasuringLens(const MeasuringLens &m)
-    {
-        if (wizard->currentIndex() == 0)
-            wizard->next();
-        ASSERT_EQ(wizard->currentIndex(), 1);
-        choose(child<QComboBox>("RGPMLTypeList"), RGPMeasuringLensPage::geometryNames().at(m.geometry));
-        const std::pair<const char *, const char *> values[]
-            = { { "RgpMlR0FlEdit", m.r0fl }, { "RgpMlR0StEdit", m.r0st }, { "RgpMlDptflEdit", m.fvfl },
-                  { "RgpMlDptstEdit", m.fvst }, { "RgpMlAxisEdit", m.axis } };
-        for (const auto &[name, value] : values)
-            if (*value)
-                enterValue(edit(name), QString::fromUtf8(value));
-        if (*m.material)
-            child<QComboBox>("RgpMlMatList")->setCurrentText(QString::fromUtf8(m.material));
-    }
-
-    void enterOverRefraction(const OverRefraction &o)
-    {
-        enterValue(edit("RGPURSphEdit"), QString::fromUtf8(o.sph));
-        enterValue(edit("RGPURCylEdit"), QString::fromUtf8(o.cyl));
-        if (*o.axis) {
-            enterValue(edit("RGPURAxisEdit"), QString::fromUtf8(o.axis));
-            enterValue(edit("RGPURInklEdit"), QString::fromUtf8(o.inclination));
-        }
-        enterValue(edit("RGPURHsaEdit"), QString::fromUtf8(o.hsa));
-    }
-
-    void chooseFinalLens(const FinalLens &f)
-    {
-        choose(child<QComboBox>("RGPTypeList"), QString::fromUtf8(f.type));
-        if (*f.variant)
-            choose(child<QComboBox>("RGPVariList"), QString::fromUtf8(f.variant));
-        choose(child<QComboBox>("RGPMatList"), QString::fromUtf8(f.material));
-        for (const auto &[id, value] : f.parameters)
-            enterValue(edit(id), QString::fromUtf8(value));
-    }
-
-    // Pages 1 to 3 and the calculation; true when page 4 was reached.
+    void enterMeasuringLens(const MeasuringLens &m) { ::enterMeasuringLens(*wizard, m); }
+    void enterOverRefraction(const OverRefraction &o) { ::enterOverRefraction(*wizard, o); }
+    void chooseFinalLens(const FinalLens &f) { ::chooseFinalLens(*wizard, f); }
     bool fit(const MeasuringLens &m, const OverRefraction &o, const FinalLens &f)
     {
-        enterMeasuringLens(m);
-        wizard->next();
-        if (wizard->currentIndex() != 2)
-            return false;
-        enterOverRefraction(o);
-        wizard->next();
-        if (wizard->currentIndex() != 3)
-            return false;
-        chooseFinalLens(f);
-        wizard->next();
-        return wizard->currentIndex() == 4;
+        return fitRigidLens(*wizard, m, o, f);
     }
 
     QStringList logText() const
@@ -207,11 +110,6 @@ protected:
     QStringList missingValues;
     std::function<void(TOptionForm &)> optionScript;
 };
-
-// The usual Kerafit back-toric fitting of these tests.
-const MeasuringLens kRtMeasuring { 0, "7.80", "7.40", "-3.00", "", "", "Fluorat 30" };
-const FinalLens kKerafit { "Kerafit", "Fluorat 30",
-    { { "C_RADIUSBASECURVE", "7.80" }, { "C_RADIUSBASECURVE2", "7.40" }, { "C_DIAMETER", "9.60" } } };
 
 // Each geometry shows its own entries and makes its own measuring-lens record.
 TEST_F(RGPWizardTest, MeasuringLensGeometries)

@@ -1,0 +1,134 @@
+#pragma once
+
+// Real X input for the tests that run under a window manager (scripts/x11-session.sh):
+// a scenario runs on a thread of its own and drives the program with xdotool, while the
+// GUI thread serves its event loops, the modal dialogs' included. The scenario looks at
+// the widgets only through gui(), which runs a function on the GUI thread and returns
+// its result, so it can wait for what a dialog shows while that dialog's loop runs.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QList>
+#include <QMetaObject>
+#include <QPoint>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <type_traits>
+
+#include <gtest/gtest.h>
+
+class XInput
+{
+public:
+    // Runs scenario on its own thread; returns when it has ended.
+    static void run(const std::function<void(XInput &)> &scenario)
+    {
+        XInput input;
+        std::atomic<bool> done = false;
+        std::thread driver([&] {
+            scenario(input);
+            done = true;
+            QMetaObject::invokeMethod(
+                qApp, [] {}, Qt::QueuedConnection); // wakes the loop
+        });
+        while (!done)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        driver.join();
+        QApplication::processEvents();
+    }
+
+    // Why real input cannot run here, or empty.
+    static QString unavailable()
+    {
+        if (qgetenv("QT_QPA_PLATFORM") != "xcb" || qEnvironmentVariableIsEmpty("DISPLAY"))
+            return QStringLiteral("needs an X display (scripts/x11-session.sh)");
+        for (const char *program : { "xdotool", "xwininfo", "xprop" }) {
+            if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty())
+                return QStringLiteral("%1 is not installed (scripts/setup.sh installs it)")
+                    .arg(QLatin1String(program));
+        }
+        return {};
+    }
+
+    // Runs f on the GUI thread and hands back its result.
+    template <typename F> auto gui(F f) -> std::invoke_result_t<F>
+    {
+        using Result = std::invoke_result_t<F>;
+        if constexpr (std::is_void_v<Result>) {
+            QMetaObject::invokeMethod(qApp, f, Qt::BlockingQueuedConnection);
+        } else {
+            Result result {};
+            QMetaObject::invokeMethod(
+                qApp, [&] { result = f(); }, Qt::BlockingQueuedConnection);
+            return result;
+        }
+    }
+
+    // Polls condition on the GUI thread until it holds; the cap only ends a hung test.
+    bool waitFor(const std::function<bool()> &condition)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!gui(condition)) {
+            if (waited.elapsed() > kCapMs)
+                return false;
+            QThread::msleep(20);
+        }
+        return true;
+    }
+
+    // xdotool with these arguments; its standard output.
+    QString xdotool(const QStringList &arguments) { return execute(QStringLiteral("xdotool"), arguments); }
+    void key(const QStringList &keys) { xdotool(QStringList { QStringLiteral("key") } + keys); }
+    void type(const QString &text) { xdotool({ QStringLiteral("type"), text }); }
+    void click(QPoint global)
+    {
+        xdotool({ QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+            QStringLiteral("click"), QStringLiteral("1") });
+    }
+
+    // Where the X server has the window: its outer left and top corner on the screen.
+    QPoint placeOnScreen(quintptr window)
+    {
+        const QString info
+            = execute(QStringLiteral("xwininfo"), { QStringLiteral("-id"), QString::number(window) });
+        auto value = [&info](const QString &name) {
+            const qsizetype at = info.indexOf(name);
+            return at < 0 ? -1 : info.mid(at + name.size()).section(u'\n', 0, 0).trimmed().toInt();
+        };
+        return { value(QStringLiteral("Absolute upper-left X:")),
+            value(QStringLiteral("Absolute upper-left Y:")) };
+    }
+
+    // The frame the window manager put around the window: left, right, top and bottom.
+    QList<int> frameExtents(quintptr window)
+    {
+        // "_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 20, 1", or "... not found."
+        const QString line = execute(QStringLiteral("xprop"),
+            { QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_FRAME_EXTENTS") });
+        QList<int> extents;
+        if (line.contains(u'='))
+            for (const QString &part : line.section(u'=', 1).split(u','))
+                extents << part.trimmed().toInt();
+        return extents;
+    }
+
+private:
+    static constexpr int kCapMs = 20000;
+
+    static QString execute(const QString &program, const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        const bool finished = process.waitForFinished(kCapMs);
+        EXPECT_TRUE(finished && process.exitCode() == 0)
+            << program.toStdString() << ' ' << arguments.join(u' ').toStdString() << ": "
+            << process.readAllStandardError().toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+};

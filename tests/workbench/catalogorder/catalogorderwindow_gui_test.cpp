@@ -151,6 +151,9 @@ TEST_F(CatalogOrderWindowTest, TextsReadWholeInA1024By768Window)
     for (int i = 0; i < options->count(); ++i)
         offered << options->itemText(i);
     for (const QString &name : offered) {
+        // The pick opens the dialog once its own input has been handled.
+        options->setCurrentIndex(options->findText(name));
+        emit options->activated(options->currentIndex());
         QTimer::singleShot(0, &page, [] {
             auto *dialog = qobject_cast<TOptionForm *>(QApplication::activeModalWidget());
             if (!dialog)
@@ -163,8 +166,7 @@ TEST_F(CatalogOrderWindowTest, TextsReadWholeInA1024By768Window)
             if (dialog->isVisible())
                 dialog->cancel();
         });
-        options->setCurrentIndex(options->findText(name));
-        emit options->activated(options->currentIndex());
+        QApplication::processEvents();
     }
     auto *chosen = page.findChild<QListWidget *>(QStringLiteral("OPT_LISTBOX"));
     ASSERT_GE(chosen->count(), 4);

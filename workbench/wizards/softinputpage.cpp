@@ -4,6 +4,7 @@
 #include "lens/twlcalculate.h"
 #include "numbers.h"
 #include "services/messageservice.h"
+#include "widgets/entrypicked.h"
 #include "widgets/tvelmoedit.h"
 #include "widgets/tvelmospinbuttonx.h"
 
@@ -132,7 +133,8 @@ void SoftInputPage::buildRefraction(QGridLayout *grid)
     auto *typeGrid = new QGridLayout(typeGroup);
     m_typeList = choiceBox("WLLensTypeList", QStringLiteral("Linsentyp"), typeGroup);
     m_typeList->setMinimumContentsLength(22);
-    connect(m_typeList, &QComboBox::activated, this, &SoftInputPage::chooseType);
+    // A refusal says so in a modal box: it opens once the pick's own key or click is handled.
+    onEntryPicked(m_typeList, this, [this](int) { chooseType(); });
     m_materialLabel = labelFor(QStringLiteral("Material"), "WLCLMatLabel", typeGroup);
     m_materialBox = choiceBox("WlMatBox", QStringLiteral("Material"), typeGroup);
     m_materialBox->setMinimumContentsLength(16);

@@ -120,6 +120,7 @@ protected:
         ASSERT_GE(index, 0) << type.toStdString();
         types->setCurrentIndex(index);
         emit types->activated(index);
+        QApplication::processEvents();
     }
 
     SoftLensWizard *wizard = nullptr;

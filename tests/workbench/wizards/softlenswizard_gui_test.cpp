@@ -105,6 +105,7 @@ protected:
         ASSERT_GE(index, 0) << type.toStdString();
         list->setCurrentIndex(index);
         emit list->activated(index);
+        QApplication::processEvents();
     }
 
     QStringList lensTexts() const

@@ -15,6 +15,14 @@
 
 namespace {
 
+void choosePdf(OutputOptionsDialog &dialog)
+{
+    for (QRadioButton *b : dialog.findChildren<QRadioButton *>()) {
+        if (b->text() == QLatin1String("PDF-Datei"))
+            b->setChecked(true);
+    }
+}
+
 // A window manager sets the title in a larger bold font beside an icon and three buttons.
 TEST(OutputOptionsDialog, IsWideEnoughForItsTitleAndAPath)
 {
@@ -57,10 +65,7 @@ TEST(OutputOptionsDialog, PdfFileNameGetsFolderAndSuffix)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         OutputOptionsDialog dialog;
-        for (QRadioButton *b : dialog.findChildren<QRadioButton *>()) {
-            if (b->text() == QLatin1String("PDF-Datei"))
-                b->setChecked(true);
-        }
+        choosePdf(dialog);
         dialog.setPdfPath(c.typed);
         dialog.accept();
         EXPECT_EQ(dialog.choice().pdfPath, c.expected);
@@ -95,10 +100,7 @@ TEST(OutputOptionsDialog, TypedFolderIsRefused)
         SCOPED_TRACE(c.name);
         messages.messages.clear();
         OutputOptionsDialog dialog;
-        for (QRadioButton *b : dialog.findChildren<QRadioButton *>()) {
-            if (b->text() == QLatin1String("PDF-Datei"))
-                b->setChecked(true);
-        }
+        choosePdf(dialog);
         dialog.setPdfPath(c.typed);
         dialog.accept();
         if (c.file.isEmpty()) {

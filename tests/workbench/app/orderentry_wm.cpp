@@ -43,17 +43,19 @@ public:
         qApp->installEventFilter(this);
     }
 
-    int released(int key) const { return m_released.value(key); }
+    int pressed(int key) const { return m_pressed.value(key); }
     int shown(const char *className) const { return m_shown.value(QByteArray(className)); }
     int keysIntoListAfterDialog() const { return m_keysIntoList; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // A key event reaches its window once, then the widgets on the way to the focus.
-        if (event->type() == QEvent::KeyRelease && watched->isWindowType()
+        // A key event reaches its window once, then the widgets on the way to the focus. The
+        // press, not the release: a key that closes its dialog is released over whatever
+        // window the window manager focuses next, or over none while it has not yet.
+        if (event->type() == QEvent::KeyPress && watched->isWindowType()
             && !static_cast<QKeyEvent *>(event)->isAutoRepeat())
-            ++m_released[static_cast<QKeyEvent *>(event)->key()];
+            ++m_pressed[static_cast<QKeyEvent *>(event)->key()];
         if (event->type() == QEvent::Show && watched->isWidgetType()
             && static_cast<QWidget *>(watched)->isWindow()) {
             ++m_shown[QByteArray(watched->metaObject()->className())];
@@ -66,7 +68,7 @@ protected:
 
 private:
     QPointer<QObject> m_list;
-    QHash<int, int> m_released;
+    QHash<int, int> m_pressed;
     QHash<QByteArray, int> m_shown;
     bool m_dialogShown = false;
     int m_keysIntoList = 0;
@@ -326,9 +328,9 @@ protected:
     // Presses the key and waits until a window of the program has handled it.
     static void press(XInput &x, const Witness &witness, const QString &key, int qtKey)
     {
-        const int before = x.gui([&witness, qtKey] { return witness.released(qtKey); });
+        const int before = x.gui([&witness, qtKey] { return witness.pressed(qtKey); });
         x.key({ key });
-        ASSERT_TRUE(x.waitFor([&witness, qtKey, before] { return witness.released(qtKey) > before; }))
+        ASSERT_TRUE(x.waitFor([&witness, qtKey, before] { return witness.pressed(qtKey) > before; }))
             << key.toStdString();
         x.gui([] {}); // and what it posted
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/tmainform.h"
+#include "data/masterdatastore.h"
+#include "data/orbadatabase.h"
 #include "recordingmessageservice.h"
 
 #include <QDir>
@@ -26,6 +28,19 @@ protected:
     }
     // Copies a shipped data file into the working folder, as a real start finds it.
     void copyData(const QString &name) { copyIn(QDir(QStringLiteral(ORBA_DATA_DIR)).filePath(name), name); }
+    // The catalog, the menu and the field definitions a real start finds.
+    void copyShippedData()
+    {
+        for (const char *name : { "Catalog.XML", "Orba-rovari.XML", "datafields.xml" })
+            copyData(QLatin1String(name));
+    }
+    // The optician's master data in the program folder's database, before the window opens it.
+    void saveClient(const ClientData &client)
+    {
+        OrbaDatabase db;
+        ASSERT_TRUE(db.open(QDir(m_program.path()).filePath(QStringLiteral("OrbA.db"))));
+        ASSERT_TRUE(db.masterData().saveClient(client));
+    }
 
     QTemporaryDir m_working;
     QTemporaryDir m_program;

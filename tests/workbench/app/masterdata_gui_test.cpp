@@ -25,8 +25,7 @@ protected:
     void SetUp() override
     {
         MainFormFolders::SetUp();
-        for (const char *name : { "Catalog.XML", "Orba-rovari.XML", "datafields.xml" })
-            copyData(QLatin1String(name));
+        copyShippedData();
     }
 
     static QTreeWidgetItem *firstArticle(NavigationTree &tree)

@@ -93,15 +93,11 @@ protected:
         if (const QString reason = XInput::unavailable(); !reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
         MainFormFolders::SetUp();
-        for (const char *name : { "Catalog.XML", "Orba-rovari.XML", "datafields.xml" })
-            copyData(QLatin1String(name));
-        OrbaDatabase db;
-        ASSERT_TRUE(db.open(QDir(m_program.path()).filePath(QStringLiteral("OrbA.db"))));
+        copyShippedData();
         ClientData client;
         client.clientName = QStringLiteral("Augenoptik Weiß");
         client.clientId = QStringLiteral("K-1");
-        ASSERT_TRUE(db.masterData().saveClient(client));
-        db.close();
+        saveClient(client);
         form = std::make_unique<TMainForm>(m_paths);
         form->show();
         form->activateWindow();

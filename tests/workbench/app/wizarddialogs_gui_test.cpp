@@ -35,13 +35,10 @@ protected:
     void SetUp() override
     {
         MainFormFolders::SetUp();
-        for (const char *name : { "Catalog.XML", "Orba-rovari.XML", "datafields.xml" })
-            copyData(QLatin1String(name));
-        OrbaDatabase db;
-        ASSERT_TRUE(db.open(QDir(m_program.path()).filePath(QStringLiteral("OrbA.db"))));
+        copyShippedData();
         ClientData client;
         client.clientName = QStringLiteral("Augenoptik Weiß");
-        ASSERT_TRUE(db.masterData().saveClient(client));
+        saveClient(client);
     }
 
     // Runs `answer` on the next modal dialog of type T.

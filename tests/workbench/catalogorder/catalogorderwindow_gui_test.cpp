@@ -31,8 +31,7 @@ protected:
     void SetUp() override
     {
         MainFormFolders::SetUp();
-        for (const char *name : { "Catalog.XML", "Orba-rovari.XML", "datafields.xml" })
-            copyData(QLatin1String(name));
+        copyShippedData();
     }
 
     // The article leaf of that name (a group may carry the same label).

@@ -1,5 +1,7 @@
 #include "widgets/historycombo.h"
 
+#include "text.h"
+
 #include <QComboBox>
 #include <QCompleter>
 
@@ -12,4 +14,14 @@ void useAsHistory(QComboBox *box)
     QCompleter *completer = box->completer();
     completer->setCaseSensitivity(Qt::CaseSensitive);
     completer->setCompletionMode(QCompleter::PopupCompletion);
+}
+
+void rememberInHistory(QComboBox *box)
+{
+    const QString typed = box->currentText();
+    const QString entry = Text::upperReadable(Text::trimmed(typed));
+    if (box->findText(entry, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
+        box->addItem(entry);
+        box->setEditText(typed); // adding a first item would select it
+    }
 }

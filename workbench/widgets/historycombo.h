@@ -9,3 +9,6 @@ class QComboBox;
 // with the typed text, in its case, are offered in a list below the box; the text stays as
 // typed unless an entry is chosen from a list. Nothing typed joins the list by itself.
 void useAsHistory(QComboBox *box);
+// Adds the box's text, trimmed and in capitals, to its history unless it is there already;
+// the box keeps the text as typed.
+void rememberInHistory(QComboBox *box);

@@ -7,7 +7,6 @@
 #include "lensorder/tfieldform.h"
 #include "lensorder/toptionform.h"
 #include "services/messageservice.h"
-#include "text.h"
 #include "widgets/entrypicked.h"
 #include "widgets/historycombo.h"
 #include "widgets/tvelmoedit.h"
@@ -317,12 +316,7 @@ bool RGPSummaryPage::leaveStart()
 bool RGPSummaryPage::finish()
 {
     // The commission joins the list for the next lenses; the position keeps it as typed.
-    const QString typed = m_reference->currentText();
-    const QString commission = Text::upperReadable(Text::trimmed(typed));
-    if (m_reference->findText(commission, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
-        m_reference->addItem(commission);
-        m_reference->setEditText(typed);
-    }
+    rememberInHistory(m_reference);
 
     const RigidLensOrder order = buildRigidLensOrder(m_services.catalog, m_wizard.snapshot());
     if (!order.complete()) {

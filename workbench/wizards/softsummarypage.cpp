@@ -1,6 +1,5 @@
 #include "wizards/softsummarypage.h"
 
-#include "text.h"
 #include "widgets/historycombo.h"
 #include "widgets/tvelmoedit.h"
 
@@ -115,12 +114,7 @@ void SoftSummaryPage::setFitters(const QStringList &fitters)
 
 void SoftSummaryPage::rememberReference()
 {
-    const QString typed = m_references->currentText();
-    const QString reference = Text::upperReadable(Text::trimmed(typed));
-    if (m_references->findText(reference, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
-        m_references->addItem(reference);
-        m_references->setEditText(typed); // adding a first item would select it
-    }
+    rememberInHistory(m_references);
 }
 
 void SoftSummaryPage::fillSnapshot(SoftLensSnapshot &lens) const

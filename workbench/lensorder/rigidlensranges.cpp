@@ -158,9 +158,10 @@ bool showsOptionList(const TContactLensType &article)
 
 QString optionDisplayName(const QString &code, const QList<TOptions> &options)
 {
-    const QString upper = Text::upperAscii(Text::trimmed(code));
+    const QStringView trimmed = Text::trimmed(code);
+    const QString upper = Text::upperAscii(trimmed);
     // A code the definitions do not name is shown as it is written, in capitals.
-    QString name = Text::upperReadable(Text::trimmed(code));
+    QString name = Text::upperReadable(trimmed);
     for (const TOptions &option : options)
         if (Text::upperAscii(Text::trimmed(option.Id)) == upper)
             name = option.Name;

@@ -176,7 +176,7 @@ QString optionsText(const OrderPosition &position, PrintKind kind, OptionValueCa
         } else if (isName(name, u"BORDERLINEANGLE")) {
             borderAngle = QLatin1String(" in ") + value + u'°';
         } else if (isName(name, u"BORDERLINETYPE")) {
-            borderType = QLatin1String("STK ") + value;
+            borderType = u' ' + value;
         } else {
             for (const OptionKey &key : kFragmentKeys) {
                 if (!isName(name, key.line))
@@ -189,10 +189,8 @@ QString optionsText(const OrderPosition &position, PrintKind kind, OptionValueCa
     }
     // Width and angle of an edge are printed with or without its type: an option may ask for
     // them alone.
-    if (!borderType.isEmpty())
-        options += borderType + borderName + borderAngle;
-    else if (!borderName.isEmpty() || !borderAngle.isEmpty())
-        options += QLatin1String("STK") + borderName + borderAngle;
+    if (const QString edge = borderType + borderName + borderAngle; !edge.isEmpty())
+        options += QLatin1String("STK") + edge;
     return options;
 }
 

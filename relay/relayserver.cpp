@@ -1,41 +1,38 @@
 #include "relayserver.h"
 
+#include "tcpstream.h"
+
 #include <QDeadlineTimer>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 
-// One client's connection: the socket, its session, its idle and lifetime timers and the worker
-// thread of a delivery in progress. It lives until the socket is gone and no delivery
-// runs any more.
+// One client's connection: its stream, its session, its idle and lifetime timers and the
+// worker thread of a delivery in progress. It lives until the stream is closed and no
+// delivery runs any more.
 class SmtpConnection : public QObject, private SmtpPeer
 {
     Q_OBJECT
 public:
     SmtpConnection(
-        QTcpSocket *socket, RelayServer::DeliverFunction deliver, const RelayServer::Options &options)
-        : m_socket(socket)
-        , m_deliver(std::move(deliver))
-        , m_session(*this, options.hostName, options.limits)
-    {
-        socket->setParent(this);
+        qintptr descriptor, RelayServer::DeliverFunction deliver, const RelayServer::Options &options)
         // While a delivery runs nothing is read, so what the client sends on waits in the
         // kernel and TCP holds the client back, instead of piling up here.
-        socket->setReadBufferSize(kReadBufferSize);
+        : m_stream(descriptor, kReadBufferSize)
+        , m_deliver(std::move(deliver))
+        , m_closeGraceMs(options.closeGraceMs)
+        , m_session(*this, options.hostName, options.limits)
+    {
         m_idle.setSingleShot(true);
         m_idle.setInterval(options.idleTimeoutMs);
         connect(&m_idle, &QTimer::timeout, this, [this] { m_session.idleTimeout(); });
         m_lifetime.setSingleShot(true);
         m_lifetime.setInterval(options.maxSessionMs);
         connect(&m_lifetime, &QTimer::timeout, this, [this] { m_session.sessionTimeLimit(); });
-        m_closeGrace.setSingleShot(true);
-        m_closeGrace.setInterval(options.closeGraceMs);
-        connect(&m_closeGrace, &QTimer::timeout, socket, &QTcpSocket::abort);
-        connect(socket, &QTcpSocket::readyRead, this, &SmtpConnection::onReadyRead);
+        connect(&m_stream, &TcpStream::readyRead, this, &SmtpConnection::onReadyRead);
         // Reading resumes once the client has taken its replies.
-        connect(socket, &QTcpSocket::bytesWritten, this, &SmtpConnection::onReadyRead);
-        connect(socket, &QTcpSocket::disconnected, this, &SmtpConnection::onDisconnected);
+        connect(&m_stream, &TcpStream::bytesWritten, this, &SmtpConnection::onReadyRead);
+        connect(&m_stream, &TcpStream::disconnected, this, &SmtpConnection::onDisconnected);
         m_session.start();
         m_idle.start();
         m_lifetime.start();
@@ -55,21 +52,15 @@ signals:
     void done();
 
 private:
-    void reply(const QByteArray &lines) override
-    {
-        if (m_socket->state() == QAbstractSocket::ConnectedState)
-            m_socket->write(lines);
-    }
+    void reply(const QByteArray &lines) override { m_stream.write(lines); }
 
     void close() override
     {
         m_idle.stop();
         m_lifetime.stop();
-        m_socket->disconnectFromHost();
         // The replies may never go out to a client that does not read: the connection ends
         // anyway, after a moment for the last of them.
-        if (m_socket->state() != QAbstractSocket::UnconnectedState)
-            m_closeGrace.start();
+        m_stream.closeAfterWriting(m_closeGraceMs);
     }
 
     void deliver(const ReceivedMessage &message) override
@@ -107,12 +98,16 @@ private:
         // replies wait to go out, so a client that sends commands without reading the
         // answers is held back by TCP instead of making the replies pile up here.
         bool tookLine = false;
-        while (reading() && m_socket->bytesAvailable() > 0 && m_socket->bytesToWrite() <= kMaxUnsentReplies)
-            tookLine = m_session.receive(m_socket->read(kReadPiece)) || tookLine;
+        while (reading() && m_stream.bytesAvailable() > 0 && m_stream.bytesToWrite() <= kMaxUnsentReplies)
+            tookLine = m_session.receive(m_stream.read(kReadPiece)) || tookLine;
         // Only a complete line counts as activity: a client that trickles bytes without
         // ever finishing a line is as idle as a silent one.
         if (tookLine && reading())
             m_idle.start();
+        // A client that shut its sending side still reads: once the session has all it
+        // sent, every complete line has its reply, and the connection closes when they are out.
+        if (reading() && m_stream.inputEnded() && m_stream.bytesAvailable() == 0)
+            m_session.inputEnded();
     }
 
     bool reading() const
@@ -135,16 +130,37 @@ private:
     static constexpr qint64 kReadPiece = 4 * 1024;
     static constexpr qint64 kMaxUnsentReplies = 16 * 1024;
 
-    QTcpSocket *m_socket;
+    TcpStream m_stream;
     RelayServer::DeliverFunction m_deliver;
+    int m_closeGraceMs;
     SmtpSession m_session;
     QTimer m_idle;
     QTimer m_lifetime;
-    QTimer m_closeGrace;
     QThread *m_worker = nullptr;
     DeliveryOutcome m_outcome = DeliveryOutcome::Failed;
     bool m_gone = false;
 };
+
+namespace {
+
+// Hands each accepted descriptor on as it is: a QTcpSocket around it would close the
+// connection at the client's end of input, before the replies are out.
+class Listener : public QTcpServer
+{
+public:
+    Listener(std::function<void(qintptr)> accepted, QObject *parent)
+        : QTcpServer(parent)
+        , m_accepted(std::move(accepted))
+    { }
+
+protected:
+    void incomingConnection(qintptr descriptor) override { m_accepted(descriptor); }
+
+private:
+    std::function<void(qintptr)> m_accepted;
+};
+
+} // namespace
 
 RelayServer::RelayServer(DeliverFunction deliver, Options options, QObject *parent)
     : QObject(parent)
@@ -160,7 +176,7 @@ RelayServer::~RelayServer()
 bool RelayServer::listen(const QList<QHostAddress> &addresses, quint16 port, QString *error)
 {
     for (const QHostAddress &address : addresses) {
-        auto *server = new QTcpServer(this);
+        auto *server = new Listener([this](qintptr descriptor) { accept(descriptor); }, this);
         if (!server->listen(address, port)) {
             if (m_servers.isEmpty()) {
                 if (error)
@@ -176,7 +192,6 @@ bool RelayServer::listen(const QList<QHostAddress> &addresses, quint16 port, QSt
         }
         // Further addresses share the port the first one got.
         port = server->serverPort();
-        connect(server, &QTcpServer::newConnection, this, [this, server] { acceptPending(server); });
         m_servers.append(server);
     }
     return !m_servers.isEmpty();
@@ -187,18 +202,17 @@ quint16 RelayServer::port() const
     return m_servers.isEmpty() ? 0 : m_servers.first()->serverPort();
 }
 
-void RelayServer::acceptPending(QTcpServer *server)
+void RelayServer::accept(qintptr descriptor)
 {
-    while (QTcpSocket *socket = server->nextPendingConnection()) {
-        if (m_active) {
-            socket->write(kTooManyConnections);
-            socket->disconnectFromHost();
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            continue;
-        }
-        m_active = new SmtpConnection(socket, m_deliver, m_options);
-        connect(m_active, &SmtpConnection::done, this, &RelayServer::connectionDone);
+    if (m_active) {
+        auto *stream = new TcpStream(descriptor, 0, this);
+        connect(stream, &TcpStream::disconnected, stream, &QObject::deleteLater);
+        stream->write(kTooManyConnections);
+        stream->closeAfterWriting(m_options.closeGraceMs);
+        return;
     }
+    m_active = new SmtpConnection(descriptor, m_deliver, m_options);
+    connect(m_active, &SmtpConnection::done, this, &RelayServer::connectionDone);
 }
 
 void RelayServer::connectionDone()

@@ -49,7 +49,7 @@ public:
     static constexpr const char *kTooManyConnections = "421 Too many connections. Try again later.\r\n";
 
 private:
-    void acceptPending(QTcpServer *server);
+    void accept(qintptr descriptor);
     void connectionDone();
 
     DeliverFunction m_deliver;

@@ -44,6 +44,9 @@ bool RelayService::start(QString *error)
                      .arg(problem));
     for (const QString &key : settings.ignored)
         logError(QStringLiteral(" TESMIR.ini: %1 is not understood and is ignored").arg(key));
+    for (const int line : settings.unreadLines)
+        logError(QStringLiteral(" TESMIR.ini: line %1 is not understood: it is neither Key=Value nor [Group]")
+                     .arg(line));
     logSystem(QStringLiteral(" A client's session ends after %1 s at most ([Server] MaxSessionSeconds)")
                   .arg(settings.maxSessionSeconds));
 

@@ -3,8 +3,10 @@
 #include <text.h>
 
 #include <algorithm>
+#include <utility>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSettings>
@@ -52,6 +54,32 @@ QHash<QString, QString> documentedKeys(const QSettings &ini, QStringList *ignore
     return found;
 }
 
+// The number of each line of the file that is not blank, a ";" comment, "[Group]" or
+// "Key=Value". A value continued on the next line (a backslash at its end) is one line.
+QList<int> linesNotUnderstood(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QList<int> unread;
+    bool continued = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArray line = lines[i];
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (std::exchange(continued, line.endsWith('\\')))
+            continue;
+        line = line.trimmed();
+        const bool group = line.size() > 2 && line.startsWith('[') && line.endsWith(']');
+        const qsizetype equals = line.indexOf('=');
+        const bool keyValue = equals > 0 && !line.left(equals).trimmed().isEmpty();
+        if (!line.isEmpty() && !line.startsWith(';') && !group && !keyValue)
+            unread.append(int(i + 1));
+    }
+    return unread;
+}
+
 } // namespace
 
 RelaySettings RelaySettings::load(const QString &path)
@@ -61,6 +89,7 @@ RelaySettings RelaySettings::load(const QString &path)
     if (!info.exists())
         return settings;
     settings.readableByOthers = info.permissions() & (QFile::ReadGroup | QFile::ReadOther);
+    settings.unreadLines = linesNotUnderstood(path);
 
     const QSettings ini(path, QSettings::IniFormat);
     const QHash<QString, QString> keys = documentedKeys(ini, &settings.ignored);

@@ -33,6 +33,10 @@ struct RelaySettings
     // "[Group] Key" of each key the relay does not know (groups and keys are read without
     // regard to letter case), and of a second spelling of one it knows: ignored.
     QStringList ignored;
+    // The number of each line that is neither Key=Value nor [Group] (nor blank or a ";"
+    // comment): such a line would otherwise pass without a word, and "[Group" without its
+    // bracket would be read as "[Group]".
+    QList<int> unreadLines;
 
     static QString fileName() { return QStringLiteral("TESMIR.ini"); }
     static RelaySettings load(const QString &path);

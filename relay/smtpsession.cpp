@@ -423,6 +423,15 @@ void SmtpSession::deliveryFinished(DeliveryOutcome outcome)
     processLines(); // what the client sent ahead meanwhile
 }
 
+void SmtpSession::inputEnded()
+{
+    if (m_state != State::Command && m_state != State::Data)
+        return;
+    m_state = State::Closed;
+    m_input.clear();
+    m_peer.close();
+}
+
 void SmtpSession::idleTimeout()
 {
     if (m_state == State::Closed)

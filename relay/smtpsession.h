@@ -68,6 +68,11 @@ public:
     // Feeds bytes as they arrive from the client. True when at least one complete line
     // arrived: only that counts as the client being active.
     bool receive(const QByteArray &bytes);
+    // The client shut its sending side, and every byte it sent has been fed: the lines it
+    // finished are answered; an unfinished command line or message is not (a message without
+    // its end is never delivered), and the connection closes once the replies are out.
+    // Only while reading commands or data; a delivery in progress is answered first.
+    void inputEnded();
     // Answers the end of data after the delivery.
     void deliveryFinished(DeliveryOutcome outcome);
     // The client sent no complete line for too long: 421 and close.

@@ -267,13 +267,14 @@ TEST_F(RelayServerTest, TheSessionMaximumEndsABusyClient)
             "220 Welcome to TESMIR 0.04.c\r\n" }));
 }
 
-// A client that sends empty lines and never reads its replies: the server stops reading
-// while its replies pile up unsent, so the client is held back by TCP (never 20 MB taken
-// in), and the session's maximum ends the connection although its replies cannot go out.
+// A client that sends empty lines and never reads its replies: once a few replies wait
+// unsent the server takes no more input, so the client's writes block while the connection
+// is still open (without that the server would take all 20 MB in and pile up the replies),
+// and the session's maximum ends the connection although its replies cannot go out.
 TEST_F(RelayServerTest, AClientThatNeverReadsIsHeldBackAndEndedAtTheMaximum)
 {
     RelayServer::Options options;
-    options.maxSessionMs = 500;
+    options.maxSessionMs = 5000;
     options.closeGraceMs = 100;
     RelayServer server([](const ReceivedMessage &) { return DeliveryOutcome::Delivered; }, options);
     ASSERT_TRUE(server.listen({ QHostAddress(QHostAddress::LocalHost) }, 0, nullptr));
@@ -288,37 +289,120 @@ TEST_F(RelayServerTest, AClientThatNeverReadsIsHeldBackAndEndedAtTheMaximum)
         address.sin_port = htons(port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         qint64 sent = 0;
+        qint64 blockedAt = -1; // what was sent when the writes blocked, the connection open
         int error = 0;
         if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
             QByteArray lines;
             for (int i = 0; i < 32 * 1024; ++i)
                 lines += "\r\n";
-            // Sends until all is taken or the server ends the connection; a connection that
-            // neither takes more nor ends within 10 s is given up.
-            QElapsedTimer stalled;
-            stalled.start();
-            while (sent < kAll && !error && stalled.elapsed() < 10000) {
+            // Sends until all is taken or the server ends the connection. Writes that make no
+            // progress for a second count as blocked; the guard only ends a test that hangs.
+            QElapsedTimer guard, sinceProgress;
+            guard.start();
+            sinceProgress.start();
+            while (sent < kAll && !error && guard.elapsed() < 30000) {
                 pollfd writable { fd, POLLOUT, 0 };
-                if (::poll(&writable, 1, 100) <= 0)
+                if (::poll(&writable, 1, 100) <= 0) {
+                    if (blockedAt < 0 && sinceProgress.elapsed() >= 1000)
+                        blockedAt = sent;
                     continue;
-                stalled.restart();
+                }
                 const ssize_t n = ::send(fd, lines.constData(), size_t(lines.size()), MSG_NOSIGNAL);
-                if (n > 0)
+                if (n > 0) {
                     sent += n;
-                else if (n < 0 && errno != EAGAIN && errno != EINTR)
+                    sinceProgress.restart();
+                } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
                     error = errno;
+                }
             }
         }
         ::close(fd);
         Client next;
         next.connect(port);
-        return std::make_tuple(sent, error, next.reply());
+        return std::make_tuple(sent, blockedAt, error, next.reply());
     });
-    const auto [sent, error, greeting] = result;
+    const auto [sent, blockedAt, error, greeting] = result;
+    EXPECT_GE(blockedAt, 0) << "the server took in all the client sent: " << sent << " bytes";
     EXPECT_LT(sent, kAll);
     EXPECT_TRUE(error == ECONNRESET || error == EPIPE) << error;
     EXPECT_EQ(greeting, "220 Welcome to TESMIR 0.04.c\r\n");
+}
+
+// A client that sends its whole conversation and then shuts its sending side still reads:
+// every complete command is answered in order, a message after its delivery, and the
+// connection closes once the replies are out. An unfinished line is no command and an
+// unfinished message is not delivered.
+TEST_F(RelayServerTest, AClientThatShutsItsSendingSideGetsEveryReply)
+{
+    const QByteArray envelope = "MAIL FROM:<a@b.example>\r\nRCPT TO:<c@d.example>\r\nDATA\r\n";
+    const QByteArray accepted
+        = "250 2.1.0 Ok\r\n250 2.1.5 Ok\r\n354 Start mail input; end with <CRLF>.<CRLF>\r\n";
+    const QByteArray greeting = "220 Welcome to TESMIR 0.04.c\r\n250 localhost\r\n";
+    QByteArray noops, noopReplies;
+    for (int i = 0; i < 10000; ++i) {
+        noops += "NOOP\r\n";
+        noopReplies += "250 2.0.0 Ok\r\n";
+    }
+    const struct
+    {
+        const char *name;
+        QByteArray sent;
+        QByteArray replies;
+        QList<QByteArray> delivered;
+    } rows[] = {
+        { "a whole session", "HELO c\r\n" + envelope + "one\r\n.\r\nQUIT\r\n",
+            greeting + accepted + "250 Ok\r\n221 2.0.0 Bye\r\n", { "one\r\n" } },
+        { "three mails",
+            "HELO c\r\n" + envelope + "one\r\n.\r\n" + envelope + "two\r\n.\r\n" + envelope
+                + "three\r\n.\r\nQUIT\r\n",
+            greeting + accepted + "250 Ok\r\n" + accepted + "250 Ok\r\n" + accepted
+                + "250 Ok\r\n221 2.0.0 Bye\r\n",
+            { "one\r\n", "two\r\n", "three\r\n" } },
+        { "10000 NOOP", "HELO c\r\n" + noops + "QUIT\r\n", greeting + noopReplies + "221 2.0.0 Bye\r\n", {} },
+        { "no QUIT", "HELO c\r\nNOOP\r\n", greeting + "250 2.0.0 Ok\r\n", {} },
+        { "the end in the middle of a command line", "HELO c\r\nNOOP\r\nQUI", greeting + "250 2.0.0 Ok\r\n",
+            {} },
+        { "the end in the middle of a message",
+            "HELO c\r\n" + envelope + "one\r\n.\r\n" + envelope + "two\r\n",
+            greeting + accepted + "250 Ok\r\n" + accepted, { "one\r\n" } },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QList<QByteArray> delivered;
+        RelayServer server(
+            [&](const ReceivedMessage &m) {
+                delivered.append(m.data);
+                return DeliveryOutcome::Delivered;
+            },
+            {});
+        ASSERT_TRUE(server.listen({ QHostAddress(QHostAddress::LocalHost) }, 0, nullptr));
+        const quint16 port = server.port();
+        const QByteArray received = runClient([&] {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address {};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(port);
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            QByteArray all;
+            if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+                const timeval guard { 10, 0 }; // a server that stays silent ends the test
+                ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+                ::send(fd, row.sent.constData(), size_t(row.sent.size()), MSG_NOSIGNAL);
+                ::shutdown(fd, SHUT_WR);
+                char buffer[4096];
+                ssize_t n;
+                while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+                    all.append(buffer, n);
+                if (n < 0)
+                    all += "(no end)";
+            }
+            ::close(fd);
+            return all;
+        });
+        EXPECT_EQ(received.toStdString(), row.replies.toStdString());
+        EXPECT_EQ(delivered, row.delivered);
+    }
 }
 
 TEST_F(RelayServerTest, ReportsWhyItCannotListen)

@@ -131,6 +131,41 @@ TEST(RelaySettings, NamesEachValueAndKeyItDoesNotUnderstand)
     }
 }
 
+// A line that is neither Key=Value nor [Group] is named by its number, wherever QSettings
+// would pass over it or guess; blank lines, comments and a continued value are not.
+TEST(RelaySettings, NamesEachLineThatIsNeitherKeyValueNorGroup)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *name;
+        const char *text;
+        QList<int> unread;
+        int seconds;
+        const char *host;
+    } rows[] = {
+        { "a blank for the =", "[Server]\nMaxSessionSeconds 30\n", { 2 }, 300, "" },
+        { "a colon for the =", "[Server]\nMaxSessionSeconds: 30\n", { 2 }, 300, "" },
+        { "a group without its closing bracket", "[Fallback\nHost=h.example\n", { 1 }, 300, "h.example" },
+        { "a value without a key", "[Server]\n=30\n", { 2 }, 300, "" },
+        { "a bare word after a good line", "[Fallback]\nHost=h.example\nstarttls\n", { 3 }, 300,
+            "h.example" },
+        { "blank lines, comments, blanks around the = and CR LF line ends",
+            "; relay\r\n\r\n  [Server]  \r\n  MaxSessionSeconds = 60\r\n[Fallback]\r\nHost=\r\n", {}, 60,
+            "" },
+        { "a value continued on the next line", "[Fallback]\nHost=h.example\nUser=a\\\nb\n", {}, 300,
+            "h.example" },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const RelaySettings s
+            = RelaySettings::load(writeIni(dir, row.text, QFile::ReadOwner | QFile::WriteOwner));
+        EXPECT_EQ(s.unreadLines, row.unread);
+        EXPECT_EQ(s.maxSessionSeconds, row.seconds);
+        EXPECT_EQ(s.fallback.host, row.host);
+    }
+}
+
 TEST(InstanceLock, OnlyOneHolderUntilItIsReleased)
 {
     QTemporaryDir dir;

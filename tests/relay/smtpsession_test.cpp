@@ -145,13 +145,15 @@ TEST_F(Fixture, StoresTheMessageAsSentAndAnswersOnlyAfterTheDelivery)
 }
 
 // Whole conversations after EHLO, each on a fresh session: what the client sends, in
-// the pieces it arrives in (kFinish ends the delivery in progress), what it is answered
+// the pieces it arrives in (kFinish ends the delivery in progress, kEnd is the client's end
+// of input), what it is answered
 // and which message data reach the delivery. Nothing may be delivered that the client
 // was not meant to be told 250 for, and nothing delivered may differ from what was sent.
 TEST(SmtpSessionWire, AbusedConversationsNeverChangeOrSmuggleAMessage)
 {
     const QByteArray kFinish = "<finish>";
     const QByteArray kTimeUp = "<time up>";
+    const QByteArray kEnd = "<end of input>";
     const QByteArray timeUpReply = "421 4.4.2 Maximum session time reached, closing connection\r\n";
     const QByteArray lineTooLong
         = "554 5.6.0 A line of the message is longer than 998 characters; nothing was sent\r\n";
@@ -208,6 +210,15 @@ TEST(SmtpSessionWire, AbusedConversationsNeverChangeOrSmuggleAMessage)
         { "data without anything but line ends is refused for good",
             { envelope + ".\r\n", envelope + "\r\n\r\n.\r\n", envelope + "ok\r\n.\r\n", kFinish },
             accepted + emptyMessage + accepted + emptyMessage + accepted + "250 Ok\r\n", { "ok\r\n" } },
+        { "the end of input after a message and a command: both are answered, then it closes",
+            { envelope + "one\r\n.\r\nNOOP\r\n", kFinish, kEnd }, accepted + "250 Ok\r\n250 2.0.0 Ok\r\n",
+            { "one\r\n" }, true },
+        { "the end of input in the middle of a command line: that line is no command",
+            { "NOOP\r\nQUI", kEnd }, "250 2.0.0 Ok\r\n", {}, true },
+        { "the end of input in the middle of the data: nothing is delivered",
+            { envelope + "one\r\n", kEnd, ".\r\n" }, accepted, {}, true },
+        { "the end of input while a message is delivered: its answer comes first",
+            { envelope + "one\r\n.\r\n", kEnd, kFinish }, accepted + "250 Ok\r\n", { "one\r\n" } },
         { "a SIZE that is not a number or does not fit is a syntax error",
             { "MAIL FROM:<a@b.example> SIZE=12abc\r\n", "MAIL FROM:<a@b.example> SIZE=\r\n",
                 "MAIL FROM:<a@b.example> SIZE=-1\r\n",
@@ -231,6 +242,8 @@ TEST(SmtpSessionWire, AbusedConversationsNeverChangeOrSmuggleAMessage)
                 session.deliveryFinished(DeliveryOutcome::Delivered);
             else if (piece == kTimeUp)
                 session.sessionTimeLimit();
+            else if (piece == kEnd)
+                session.inputEnded();
             else
                 session.receive(piece);
         }

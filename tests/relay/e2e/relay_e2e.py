@@ -68,6 +68,33 @@ def wait_until(predicate, seconds, what):
     raise Failure("timed out waiting for " + what)
 
 
+def until_served(attempt):
+    """Runs attempt() until the relay takes the client rather than turning it away (attempt
+    returns None then): the relay may not have seen the previous client go yet. The deadline
+    only ends a case that would hang."""
+    deadline = time.monotonic() + 60
+    while (result := attempt()) is None:
+        if time.monotonic() > deadline:
+            raise Failure("the relay never took the client")
+        time.sleep(0.05)
+    return result
+
+
+def connect_served(timeout=30):
+    """A raw connection the relay serves: (socket, its greeting line)."""
+    def attempt():
+        s = socket.create_connection(RELAY, timeout=timeout)
+        greeting = b""
+        while not greeting.endswith(b"\r\n") and (got := s.recv(1)):
+            greeting += got
+        if greeting.startswith(b"421 Too many connections"):
+            s.close()
+            return None
+        return s, greeting
+
+    return until_served(attempt)
+
+
 class Recorder:
     """An exchanger's handler: keeps what it received; may refuse or dawdle."""
 
@@ -240,12 +267,16 @@ class World:
         return process
 
     def relay_answers(self):
+        """The relay greets a client and lets it go. The client ends its sending side after
+        QUIT and reads to the relay's end: by then the relay has seen it go, and the next
+        client finds the connection free."""
         try:
             with socket.create_connection(RELAY, timeout=2) as s:
                 greeting = s.recv(200)
                 s.sendall(b"QUIT\r\n")
-                s.recv(200)
-            time.sleep(0.2)  # let the relay see the connection go before the next client
+                s.shutdown(socket.SHUT_WR)
+                while s.recv(200):
+                    pass
             return greeting.startswith(b"220 Welcome to TESMIR 0.04.c")
         except OSError:
             return False
@@ -284,17 +315,16 @@ class World:
         path = os.path.join(self.root, "mail.eml")
         with open(path, "wb") as f:
             f.write(self.order_mail(to))
-        for _ in range(20):
+
+        def attempt():
             started = time.monotonic()
             out = subprocess.run(["swaks", "--server", RELAY[0], "--port", str(RELAY[1]), "--ehlo", "workbench.test",
                                   "--from", SENDER, "--to", to, "--data", "@" + path, "--timeout", str(timeout)],
                                  capture_output=True, text=True, timeout=timeout + 30)
-            took = time.monotonic() - started
             transcript = out.stdout + out.stderr
-            # The relay may not have seen the previous client leave yet.
-            if "421 Too many connections" not in transcript:
-                break
-            time.sleep(0.1)
+            return None if "421 Too many connections" in transcript else (transcript, time.monotonic() - started)
+
+        transcript, took = until_served(attempt)
         replies = [line for line in transcript.splitlines() if line.startswith(("<-", "<**"))]
         # The answer to the end of data is the last reply before QUIT's.
         final = replies[-2] if len(replies) >= 2 else ""
@@ -303,18 +333,33 @@ class World:
     def converse(self, chunks, pause=0.0):
         """A raw client: sends each chunk (pausing between them) without waiting for answers,
         then reads every reply line until the relay closes or stays silent for 30 s."""
-        with socket.create_connection(RELAY, timeout=30) as s:
+        s, data = connect_served()
+        with s:
             for i, chunk in enumerate(chunks):
                 if i and pause:
                     time.sleep(pause)
                 s.sendall(chunk)
-            data = b""
             try:
                 while got := s.recv(65536):
                     data += got
             except TimeoutError:
                 data += b"(silence)\r\n"
         return data.decode("ascii", "replace").split("\r\n")[:-1]
+
+    def half_closed(self, data):
+        """A raw client that sends its whole conversation at once, shuts its sending side
+        (as printf ... | nc -N does) and reads every reply line until the relay closes or
+        stays silent for 60 s."""
+        s, replies = connect_served(timeout=60)
+        with s:
+            s.sendall(data)
+            s.shutdown(socket.SHUT_WR)
+            try:
+                while got := s.recv(65536):
+                    replies += got
+            except TimeoutError:
+                replies += b"(silence)\r\n"
+        return replies.decode("ascii", "replace").split("\r\n")[:-1]
 
     # --- tear-down --------------------------------------------------------------------
 
@@ -580,6 +625,43 @@ def case_sent_on(w):
           + [OK_REPLY, "221 2.0.0 Bye"], "replies %r" % answers)
 
 
+def case_half_closed(w):
+    """Clients that send their whole conversation in one write and then shut their sending
+    side still get every reply in order, a message's after its delivery, and each delivered
+    message arrives once; the relay closes once the replies are out. A line or a message
+    the input ends in the middle of is not taken."""
+    w.everything()
+    greeting = ["220 Welcome to TESMIR 0.04.c"]
+    ehlo = b"EHLO workbench.test\r\n"
+    mails = [probe_mail("mail%d" % i, 3) for i in range(10)]
+    cut, _ = probe_mail("cut", 3)
+    rows = [("a whole session", ehlo + ENVELOPE + mails[0][0] + b".\r\nQUIT\r\n",
+             greeting + ["250 ENHANCEDSTATUSCODES"] + ENVELOPE_REPLIES + [OK_REPLY, "221 2.0.0 Bye"], [mails[0][1]]),
+            ("ten mails", ehlo + b"".join(ENVELOPE + mail + b".\r\n" for mail, _ in mails) + b"QUIT\r\n",
+             greeting + ["250 ENHANCEDSTATUSCODES"] + (ENVELOPE_REPLIES + [OK_REPLY]) * 10 + ["221 2.0.0 Bye"],
+             [body for _, body in mails]),
+            ("the end in the middle of a message", ehlo + ENVELOPE + cut[:-20],
+             greeting + ["250 ENHANCEDSTATUSCODES"] + ENVELOPE_REPLIES, []),
+            ("the end in the middle of a command line", b"NOOP\r\nQUI", greeting + ["250 2.0.0 Ok"], [])]
+    for n in (1, 100, 10000):
+        rows.append(("%d NOOP and QUIT" % n, b"NOOP\r\n" * n + b"QUIT\r\n",
+                     greeting + ["250 2.0.0 Ok"] * n + ["221 2.0.0 Bye"], []))
+    failures = []
+    for name, data, expected, bodies in rows:
+        before = sum(len(h.messages) for h in w.exchangers.values())
+        replies = [r for r in w.half_closed(data) if not r.startswith("250-")]
+        arrived = [m["content"].split(b"\r\n\r\n", 1)[1] for h in w.exchangers.values() for m in h.messages]
+        if replies != expected:
+            failures.append("%s: %d replies, expected %d; first differing at %d: %r"
+                            % (name, len(replies), len(expected),
+                               next((i for i, (a, b) in enumerate(zip(replies, expected)) if a != b),
+                                    min(len(replies), len(expected))), replies[-3:]))
+        if arrived[before:] != bodies:
+            failures.append("%s: the exchangers got %d messages for %d sent" % (name, len(arrived) - before,
+                                                                                 len(bodies)))
+    check(not failures, "\n".join(failures))
+
+
 def case_slow_client(w):
     """A client that trickles one byte at a time, never finishing a line, holds the only
     connection no longer than the session's maximum ([Server] MaxSessionSeconds, short
@@ -620,18 +702,20 @@ def case_slow_client(w):
 
 def smtp_send(recipients, data):
     """Python's smtplib as a client: (reply code, text) of the answer to the data."""
-    for _ in range(20):
+    def attempt():
         try:
-            with smtplib.SMTP(*RELAY, timeout=60) as client:
-                client.ehlo("workbench.test")
-                try:
-                    client.sendmail(SENDER, recipients, data)
-                    return 250, ""
-                except smtplib.SMTPDataError as error:
-                    return error.smtp_code, error.smtp_error.decode("ascii", "replace")
+            client = smtplib.SMTP(*RELAY, timeout=60)
         except smtplib.SMTPConnectError:
-            time.sleep(0.1)  # the previous client is still being seen off
-    raise Failure("the relay never took the client")
+            return None  # turned away: the previous client is still being seen off
+        with client:
+            client.ehlo("workbench.test")
+            try:
+                client.sendmail(SENDER, recipients, data)
+                return 250, ""
+            except smtplib.SMTPDataError as error:
+                return error.smtp_code, error.smtp_error.decode("ascii", "replace")
+
+    return until_served(attempt)
 
 
 def case_header_and_blind_copies(w):
@@ -664,18 +748,21 @@ def case_header_and_blind_copies(w):
 
 def case_settings(w):
     """Every value of TESMIR.ini that is not understood is named in the log, an unknown key
-    too, and groups and keys are read in any letter case."""
+    and a line that is neither Key=Value nor [Group] too, and groups and keys are read in
+    any letter case."""
     w.resolv_conf()
     ini = os.path.join(w.app, "TESMIR.ini")
     with open(ini, "w") as f:
-        f.write("[server]\nmaxsessionseconds=7\n[Fallback]\nPort=99999\nSecurity=maybe\nColour=blue\n")
+        f.write("[server]\nmaxsessionseconds=7\n[Fallback]\nPort=99999\nSecurity=maybe\nColour=blue\n"
+                "Host smtp.fallback.test\n")
     os.chmod(ini, 0o600)
     w.start_relay()
     log = w.log()
     for line in ["SYSTEM> A client's session ends after 7 s at most",
                  "ERROR> TESMIR.ini: the value of [Fallback] Port is not understood; the default applies",
                  "ERROR> TESMIR.ini: the value of [Fallback] Security is not understood; the default applies",
-                 "ERROR> TESMIR.ini: [Fallback] Colour is not understood and is ignored"]:
+                 "ERROR> TESMIR.ini: [Fallback] Colour is not understood and is ignored",
+                 "ERROR> TESMIR.ini: line 7 is not understood: it is neither Key=Value nor [Group]"]:
         check(line in log, "not in the log: %r\n%s" % (line, log))
 
 

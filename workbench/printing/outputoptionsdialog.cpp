@@ -1,10 +1,12 @@
 #include "printing/outputoptionsdialog.h"
 
+#include "services/filereplacement.h"
 #include "services/messageservice.h"
 #include "text.h"
 #include "widgets/plainfiledialog.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +20,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTextDocument>
@@ -127,38 +128,30 @@ bool printPages(const QTextDocument &doc, QPagedPaintDevice *printer)
     return painter.end();
 }
 
-// The form into a PDF file through a file beside it that takes its place only when the whole
-// form was written. A file the fitter made read-only stays as it is, although its folder
-// would let it be replaced.
+// The form into a PDF file. It is made whole in memory first, so every byte that reaches the
+// disk goes through the one checked replacement of the file.
 bool writePdf(const QTextDocument &doc, const QString &path, QString *failure)
 {
-    const auto failed = [&](const QString &why) {
-        if (failure)
-            *failure = pdfNotWritten(path, why);
-        return false;
-    };
-    if (QFileInfo::exists(path) && !QFileInfo(path).isDir()) {
-        QFile old(path);
-        if (!old.open(QIODevice::WriteOnly | QIODevice::Append))
-            return failed(old.errorString());
-    }
-    QSaveFile file(path);
-    // In a folder that takes no new file a writable file is written over in place.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
+    QBuffer form;
+    form.open(QIODevice::WriteOnly);
     {
-        QPdfWriter pdf(&file);
+        QPdfWriter pdf(&form);
         pdf.setTitle(QString::fromUtf16(kPrintJobName));
         pdf.setPageSize(QPageSize(QPageSize::A4));
         // The form brings its own page margins.
         pdf.setPageMargins(QMarginsF());
-        if (!printPages(doc, &pdf))
-            return failed(file.errorString());
+        if (!printPages(doc, &pdf)) {
+            if (failure)
+                *failure = pdfNotWritten(path, QStringLiteral("Das Formular konnte nicht erstellt werden."));
+            return false;
+        }
     }
-    if (!file.commit())
-        return failed(file.errorString());
-    return true;
+    QString why;
+    if (FileReplacement::write(path, form.data(), &why))
+        return true;
+    if (failure)
+        *failure = pdfNotWritten(path, why);
+    return false;
 }
 
 } // namespace

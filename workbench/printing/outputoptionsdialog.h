@@ -35,9 +35,9 @@ inline constexpr auto kPrintJobName = u"ORBA-direct PRINT";
 // Sends the document to the chosen target: the printer (after the printer dialog), the
 // modal preview, or a PDF file. True only when something was printed or saved; a cancelled
 // printer dialog or a preview closed without printing gives false. A PDF file is written
-// beside its target and takes its place only when whole, so a failed one leaves the old file
-// as it was. When the output failed (rather than was cancelled) failure gets the sentence
-// for the fitter: the file or printer and why.
+// beside its target and takes its place only when whole (FileReplacement), so a failed one
+// leaves the old file as it was; in a folder that takes no new file nothing is written. When the output
+// failed (rather than was cancelled) failure gets the sentence for the fitter: the file or printer and why.
 bool outputDocument(const QTextDocument &doc, const OutputChoice &choice, QWidget *parent = nullptr,
     QString *failure = nullptr);
 

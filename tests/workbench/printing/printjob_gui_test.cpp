@@ -1,5 +1,7 @@
 #include "../databasefixture.h"
+#include "../filepermissionshold.h"
 #include "../pdftext.h"
+#include "germantranslation.h"
 #include "printing/outputoptionsdialog.h"
 #include "printing/printjob.h"
 
@@ -16,7 +18,119 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 namespace {
+
+// Why the tests cannot mount a file system of their own; empty when they can (main() moved
+// the process into a mount namespace of its own, so nothing mounted here is seen outside).
+QString &noPrivateMounts()
+{
+    static QString why = QStringLiteral("no private mount namespace was made");
+    return why;
+}
+
+QString systemError(const char *what)
+{
+    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+// A small file system (tmpfs) of its own at a folder, gone again with the object.
+class NearlyFullDisk
+{
+public:
+    explicit NearlyFullDisk(const QString &at)
+        : m_at(at)
+    {
+        if (!noPrivateMounts().isEmpty()) {
+            m_why = noPrivateMounts();
+            return;
+        }
+        if (::mount("orba-test", QFile::encodeName(at).constData(), "tmpfs", 0, "size=1m,mode=0755") != 0) {
+            m_why = systemError("mount tmpfs");
+            return;
+        }
+        m_mounted = true;
+    }
+    // Fills the disk but for about the bytes given (whole pages of the file system).
+    bool fill(qint64 free)
+    {
+        QFile filler(QDir(m_at).filePath(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) { }
+        filler.close();
+        return filler.resize(filler.size() - free);
+    }
+    ~NearlyFullDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_at).constData(), MNT_DETACH);
+    }
+    NearlyFullDisk(const NearlyFullDisk &) = delete;
+    NearlyFullDisk &operator=(const NearlyFullDisk &) = delete;
+
+    // Empty when the disk is there.
+    QString why() const { return m_why; }
+    qint64 freeBytes() const
+    {
+        struct statvfs fs;
+        return ::statvfs(QFile::encodeName(m_at).constData(), &fs) == 0
+            ? qint64(fs.f_bavail) * qint64(fs.f_frsize)
+            : -1;
+    }
+
+private:
+    QString m_at;
+    bool m_mounted = false;
+    QString m_why;
+};
+
+// A file locked against every change, even root's (chattr +i), for the object's life.
+class ImmutableFile
+{
+public:
+    explicit ImmutableFile(const QString &path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
+    {
+        if (m_fd < 0 || ::ioctl(m_fd, FS_IOC_GETFLAGS, &m_flags) != 0) {
+            m_why = systemError("FS_IOC_GETFLAGS");
+            return;
+        }
+        int locked = m_flags | FS_IMMUTABLE_FL;
+        if (::ioctl(m_fd, FS_IOC_SETFLAGS, &locked) != 0) {
+            m_why = systemError("chattr +i");
+            return;
+        }
+        m_locked = true;
+    }
+    ~ImmutableFile()
+    {
+        if (m_locked)
+            ::ioctl(m_fd, FS_IOC_SETFLAGS, &m_flags);
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ImmutableFile(const ImmutableFile &) = delete;
+    ImmutableFile &operator=(const ImmutableFile &) = delete;
+
+    QString why() const { return m_why; }
+
+private:
+    int m_fd;
+    int m_flags = 0;
+    bool m_locked = false;
+    QString m_why;
+};
 
 // Numeric lens fields with their decimals, as the field definitions give them.
 const FieldDigits kDigits = [](const QString &name) -> std::optional<int> {
@@ -248,6 +362,125 @@ TEST_F(PrintJobTest, PdfPathTakenByAFolderMarksNothingAndSaysWhy)
         QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("Fax")), QStringList());
 }
 
+// A form that cannot reach its PDF file whole is no print: yesterday's form stays byte for
+// byte, no file is left beside it, the fitter reads which file and why in German, and nothing
+// counts as faxed. Nothing is ever written into the old file itself, so a folder that takes no
+// new file refuses even a writable one. Runs with file permissions in force, as for a user.
+TEST_F(PrintJobTest, PdfNotWrittenWholeKeepsTheOldFormAndMarksNothing)
+{
+    choice = OutputChoice::pdf(dir.filePath(QStringLiteral("reference.pdf")));
+    ASSERT_EQ(
+        job().printPosition(OrderPosition(kRigidLens), PrintKind::RigidLens), PrintJob::Outcome::Printed);
+    const qint64 formSize = QFileInfo(choice.pdfPath).size();
+    const qint64 free = 8192;
+
+    enum class Disk
+    {
+        Plain,
+        NearlyFull,
+    };
+    struct Case
+    {
+        const char *name;
+        Disk disk;
+        QFile::Permissions folder;
+        QFile::Permissions file;
+        bool immutable;
+        const char *why; // %1: the folder
+    };
+    const QFile::Permissions r = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions rx = r | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    const QFile::Permissions rw = r | QFile::WriteOwner;
+    const QFile::Permissions rwx = rx | QFile::WriteOwner;
+    const Case cases[] = {
+        { "a writable form in a folder that takes no new file", Disk::Plain, rx, rw, false,
+            "Im Ordner „%1“ kann keine neue Datei angelegt werden: Zugriff verweigert (keine "
+            "Schreibberechtigung)." },
+        { "the same on a nearly full disk", Disk::NearlyFull, rx, rw, false,
+            "Im Ordner „%1“ kann keine neue Datei angelegt werden: Zugriff verweigert (keine "
+            "Schreibberechtigung)." },
+        { "a disk that fills up part-way", Disk::NearlyFull, rwx, rw, false,
+            "Die Datei konnte nicht vollständig geschrieben werden: Kein freier Speicherplatz auf dem "
+            "Datenträger." },
+        { "a read-only form", Disk::Plain, rwx, r, false,
+            "Die vorhandene Datei kann nicht ersetzt werden: Zugriff verweigert (keine "
+            "Schreibberechtigung)." },
+        { "a form locked against changes", Disk::Plain, rwx, rw, true,
+            "Die vorhandene Datei kann nicht ersetzt werden: Vorgang nicht erlaubt (die Datei oder der "
+            "Ordner ist gegen Änderungen gesperrt)." },
+    };
+    QByteArray yesterday("%PDF-1.4\n% gestern\n");
+    while (yesterday.size() < free)
+        yesterday += "% Formular von gestern\n";
+    QStringList skipped;
+    int row = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString in = dir.filePath(QStringLiteral("row%1").arg(++row));
+        ASSERT_TRUE(QDir().mkpath(in));
+        std::optional<NearlyFullDisk> disk;
+        if (c.disk == Disk::NearlyFull) {
+            disk.emplace(in);
+            if (!disk->why().isEmpty()) {
+                skipped << QStringLiteral("%1: %2").arg(QLatin1String(c.name), disk->why());
+                continue;
+            }
+        }
+        const QString form = QDir(in).filePath(QStringLiteral("form.pdf"));
+        {
+            QFile old(form);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            ASSERT_EQ(old.write(yesterday), yesterday.size());
+            ASSERT_TRUE(old.flush());
+        }
+        if (disk) {
+            ASSERT_TRUE(disk->fill(free));
+            // Too large for what the disk has left, even with yesterday's form made room for, so
+            // its write fails part-way.
+            ASSERT_LT(disk->freeBytes() + yesterday.size(), formSize);
+        }
+        ASSERT_TRUE(QFile::setPermissions(form, c.file));
+        std::optional<ImmutableFile> locked;
+        if (c.immutable) {
+            locked.emplace(form);
+            if (!locked->why().isEmpty()) {
+                skipped << QStringLiteral("%1: %2").arg(QLatin1String(c.name), locked->why());
+                continue;
+            }
+        }
+        ASSERT_TRUE(QFile::setPermissions(in, c.folder));
+        const QStringList before = QDir(in).entryList(QDir::Files | QDir::Hidden | QDir::System);
+
+        const qint64 id = insertPosition(kRigidLens);
+        errors.clear();
+        written.clear();
+        choice = OutputChoice::pdf(form);
+        PrintJob print = job();
+        {
+            FilePermissionsHold permissions;
+            ASSERT_TRUE(permissions.holds());
+            EXPECT_EQ(print.printOrderList(false), PrintJob::Outcome::NotOutput);
+        }
+        locked.reset();
+        QFile::setPermissions(in, rwx);
+        EXPECT_TRUE(print.printedIds().isEmpty());
+        EXPECT_TRUE(written.isEmpty()) << written.join(u' ').toStdString();
+        QString why = QString::fromUtf8(c.why);
+        if (why.contains(QLatin1String("%1")))
+            why = why.arg(in);
+        EXPECT_EQ(errors.join(u'|').toStdString(),
+            QStringLiteral("Die PDF-Datei „%1“ wurde nicht geschrieben:\n\r%2").arg(form, why).toStdString());
+        EXPECT_EQ(db.positions().orderItemText(id, QStringLiteral("Bestellmedium")), QString());
+        QFile left(form);
+        ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(left.readAll() == yesterday) << "size now " << left.size();
+        EXPECT_EQ(QDir(in).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM PrintTable")), 0);
+    }
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "not made here: " << skipped.join(QStringLiteral("; ")).toStdString();
+}
+
 // A print that went through the printer dialog marks its positions; the dialog's print to a
 // file stands in for a printer here.
 TEST_F(PrintJobTest, PrintFromThePrinterDialogMarksThePositions)
@@ -341,7 +574,16 @@ TEST(OutputOptionsDialog, AnswersTheChosenTarget)
 
 int main(int argc, char **argv)
 {
+    // Before any thread starts: a mount namespace can only be entered by a process of one thread.
+    if (::unshare(CLONE_NEWNS) != 0)
+        noPrivateMounts() = systemError("unshare(CLONE_NEWNS)");
+    else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        noPrivateMounts() = systemError("mount --make-rprivate /");
+    else
+        noPrivateMounts().clear();
     QApplication app(argc, argv);
+    // The program's own German texts, Qt's included, as the fitter reads them.
+    GermanTranslation::install(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

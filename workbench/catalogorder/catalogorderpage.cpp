@@ -487,6 +487,9 @@ CatalogOrderEntry CatalogOrderPage::orderEntry() const
 
 void CatalogOrderPage::AddToOrderListClick()
 {
+    // Values a spin click wrote, or a field the button's key left, go on as leaving them shows.
+    if (!settleEntries(m_grid))
+        return;
     // A list left at its prompt would order the prompt as the parameter's value.
     const QString unpicked = firstUnpickedList(paramInputs());
     if (!unpicked.isNull()) {

@@ -84,6 +84,9 @@ void TFieldForm::inputExited()
 
 void TFieldForm::save()
 {
+    // The value goes on as leaving the field makes it; one out of range is not saved.
+    if (!settleEntries(this))
+        return;
     m_doSave = !m_input->text().isEmpty();
     accept();
 }

@@ -150,6 +150,8 @@ ChosenOption TOptionForm::chosenOption() const
 
 void TOptionForm::save()
 {
+    if (!settleEntries(this))
+        return;
     if (!optionInputsComplete(m_rows, rowTexts()))
         return;
     m_doInsert = true;

@@ -3,6 +3,7 @@
 #include "numbers.h"
 #include "widgets/velmovalue.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMetaMethod>
@@ -92,10 +93,38 @@ void TVelmoEdit::focusOutEvent(QFocusEvent *event)
     }
     m_inField = false;
     applyLook(m_inActiveFont, m_inActiveFontColor, m_inActiveColor);
-    if (formatOnExit())
-        checkRangeOnExit();
+    // A visit that settle() already processed, left unchanged, is not processed twice:
+    // its exit handlers would write what they wrote then once more.
+    const bool processed = m_settledInField && text() == m_processedText;
+    m_settledInField = false;
+    if (!processed)
+        processExit();
     QLineEdit::focusOutEvent(event);
+    if (!processed)
+        emit exited(this);
+}
+
+bool TVelmoEdit::isSettled() const
+{
+    return text().isEmpty() || text() == m_processedText;
+}
+
+bool TVelmoEdit::settle()
+{
+    if (isSettled())
+        return true;
+    if (m_inField)
+        m_settledInField = true;
+    const bool ok = processExit();
     emit exited(this);
+    return ok;
+}
+
+bool TVelmoEdit::processExit()
+{
+    const bool ok = formatOnExit() && checkRangeOnExit();
+    m_processedText = text();
+    return ok;
 }
 
 // Rewrites the text as the rounded number; false when the value failed to convert.
@@ -131,22 +160,64 @@ bool TVelmoEdit::formatOnExit()
     return true;
 }
 
-void TVelmoEdit::checkRangeOnExit()
+// False when the value lies outside the range and the owner was told.
+bool TVelmoEdit::checkRangeOnExit()
 {
     if (!m_doCheckRange || m_dataType == TDataEditType::deText || text().isEmpty())
-        return;
+        return true;
     const double value = m_dataType == TDataEditType::deInteger ? double(m_storedInteger) : m_storedFloat;
     if (value <= m_maxValue && value >= m_minValue)
-        return;
+        return true;
     if (!isSignalConnected(QMetaMethod::fromSignal(&TVelmoEdit::outOfRange)))
-        return;
+        return true;
     emit outOfRange(this);
     if (m_dataType == TDataEditType::deInteger)
         afterIntegerOutOfRange();
+    return false;
 }
 
 void useActiveLook(TVelmoEdit *edit)
 {
     edit->setActiveColor(QColor(0x00, 0x00, 0x80));
     edit->setActiveFontColor(Qt::white);
+}
+
+namespace {
+
+// The numeric fields under root in the order Tab visits them.
+QList<TVelmoEdit *> entriesInTabOrder(QWidget *root)
+{
+    QList<TVelmoEdit *> entries;
+    for (QWidget *w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain()) {
+        if (auto *edit = qobject_cast<TVelmoEdit *>(w); edit && root->isAncestorOf(edit))
+            entries << edit;
+    }
+    return entries;
+}
+
+} // namespace
+
+bool settleEntries(QWidget *root)
+{
+    const auto reachable
+        = [root](const TVelmoEdit *edit) { return edit->isVisibleTo(root) && edit->isEnabled(); };
+    // The field being left first: its exit may recalculate what the others show.
+    auto *focused = qobject_cast<TVelmoEdit *>(QApplication::focusWidget());
+    if (focused && root->isAncestorOf(focused) && reachable(focused) && !focused->settle())
+        return false;
+    const QList<TVelmoEdit *> entries = entriesInTabOrder(root);
+    // One field's exit may write into others: round again until every field stands.
+    for (qsizetype round = 0; round <= entries.size(); ++round) {
+        bool settledAny = false;
+        for (TVelmoEdit *edit : entries) {
+            if (!reachable(edit) || edit->isSettled())
+                continue;
+            settledAny = true;
+            if (!edit->settle())
+                return false;
+        }
+        if (!settledAny)
+            break;
+    }
+    return true;
 }

@@ -21,6 +21,11 @@ enum class TDataEditType
 // Only a real move of the focus is a field exit: the focus leaving with the
 // window (a message box, another window) or to a popup is not, so a range
 // message shown from outOfRange() does not start the exit handling again.
+//
+// A page hands on what its fields settle to on leaving, however it is left: a
+// value written by the program (a calculation, a preset, a spin click) into a
+// field the fitter never enters, or the text of the focused field when a
+// shortcut presses a button, is settled by settle() (see settleEntries()).
 class TVelmoEdit : public QLineEdit
 {
     Q_OBJECT
@@ -87,6 +92,14 @@ public:
     void setDoCheckRange(bool on) { m_doCheckRange = on; }
     bool doFormatValue() const { return m_doFormatValue; }
     void setDoFormatValue(bool on) { m_doFormatValue = on; }
+    // Runs the exit processing (formatting, range check, exited()) as leaving
+    // the field would, when its text holds a value that no exit has processed
+    // yet; shown and handed on alike. False when that value failed to convert
+    // or was reported out of range. Leaving the field afterwards without a
+    // change runs nothing again.
+    bool settle();
+    bool isSettled() const;
+
     // Kept for the owner; the text length itself is not limited.
     int maxLengthHint() const { return m_maxLengthHint; }
     void setMaxLengthHint(int length) { m_maxLengthHint = length; }
@@ -110,8 +123,10 @@ protected:
 
 private:
     void applyLook(const QFont &font, const QColor &textColor, const QColor &background);
+    // The exit processing; false when the value failed to convert or was out of range.
+    bool processExit();
     bool formatOnExit();
-    void checkRangeOnExit();
+    bool checkRangeOnExit();
 
     int m_digits = 0;
     double m_factor = 1.0;
@@ -134,7 +149,16 @@ private:
     int m_maxLengthHint = 10;
     QString m_datField;
     bool m_inField = false; // entered and not yet left by a real focus move
+    QString m_processedText; // the text as the last exit processing left it
+    bool m_settledInField = false; // settle() ran during the current visit
 };
+
+// Settles every shown numeric field under root (TVelmoEdit::settle()), the focused one
+// first, then the others in tab order, until none is left unsettled: what a page runs
+// before it hands its values on, whichever button, key or shortcut leaves it. Stops at
+// the first field whose value failed or was out of range (its owner has said so) and
+// returns false; the page then stays where it is, as after leaving that field by Tab.
+bool settleEntries(QWidget *root);
 
 // The look of a wizard or dialog entry while it has the focus: white on navy.
 void useActiveLook(TVelmoEdit *edit);

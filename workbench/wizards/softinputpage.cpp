@@ -378,8 +378,7 @@ void SoftInputPage::chooseType()
     m_materialBox->addItems(panel.materialsFromDatabase ? m_softMaterials() : panel.materials);
     m_materialBox->setCurrentIndex(-1);
     // The base-curve input takes the focus only where the choice ends without a
-    // result: entering and leaving it on the way would round the calculated radius
-    // to the catalog's step without the fitter touching it.
+    // result; after one the material is the next thing to choose.
     const auto focusBaseCurve = [this, &panel] {
         if (panel.focus == SoftLensPanel::Focus::BaseCurve)
             m_r0->setFocus();

@@ -1,5 +1,6 @@
 #include "wizards/wizardframe.h"
 
+#include "widgets/tvelmoedit.h"
 #include "widgets/whitepanel.h"
 
 #include <QHBoxLayout>
@@ -138,7 +139,7 @@ void WizardFrame::focusFirstField(WizardPage *page)
 void WizardFrame::next()
 {
     WizardPage *current = currentPage();
-    if (current && m_current + 1 < pageCount() && current->leaveNext())
+    if (current && m_current + 1 < pageCount() && settleEntries(current) && current->leaveNext())
         showPage(m_current + 1);
 }
 
@@ -159,7 +160,7 @@ void WizardFrame::start()
 void WizardFrame::finish()
 {
     WizardPage *current = currentPage();
-    if (current && current->finish())
+    if (current && settleEntries(current) && current->finish())
         emit finished();
 }
 

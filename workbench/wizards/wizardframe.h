@@ -12,8 +12,9 @@ class QStackedWidget;
 // The frame both fitting wizards share: a header with the current page's title and
 // subtitle, the pages stacked below it, an information line and the button bar.
 // Next and Back move one page, Start returns to the first page; every move asks the
-// page that is left first and tells the page that is entered. Tab runs through the
-// page's fields before the buttons.
+// page that is left first and tells the page that is entered. Next and Finish hand on
+// what the page's fields settle to (settleEntries()), whether a click, Enter or the
+// button's Alt key pressed them. Tab runs through the page's fields before the buttons.
 class WizardFrame : public QWidget
 {
     Q_OBJECT

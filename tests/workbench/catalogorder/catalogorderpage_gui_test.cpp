@@ -372,6 +372,30 @@ TEST_F(CatalogOrderPageTest, AddingStoresTheDialogLinesThenTheArticle)
     EXPECT_EQ(OrderPosition::split(stored[0]).second, QStringLiteral("Frau O'Neill"));
 }
 
+// A spin click writes its value as a number without the field's decimals, into a field the
+// fitter need not enter: it goes on as leaving the field shows it, with the field's decimals.
+TEST_F(CatalogOrderPageTest, ValueASpinClickWroteGoesOnAsLeavingTheFieldShowsIt)
+{
+    choose("Aquamed", "Hydrogel 55");
+    button("ParamBtn")->click();
+    TVELMOEditX *radius = edit("RadiusBasecurve");
+    ASSERT_TRUE(radius);
+    ASSERT_EQ(radius->midpoint(), QStringLiteral("8.7"));
+    spinOf(radius)->upButton()->click();
+    ASSERT_EQ(radius->text(), QStringLiteral("9"));
+    fill({ { "Diameter", "15" }, { "Sphere", "-1.25" } });
+    whenPreOrderShows([](TPreOrderForm &) {});
+    messages.answers = { false };
+    add();
+    ASSERT_EQ(positions.size(), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(radius->text(), QStringLiteral("9.0"));
+    EXPECT_TRUE(positions[0].lines().contains(QStringLiteral("RADIUSBASECURVE=9.0")))
+        << positions[0].lines().join(u'|').toStdString();
+    EXPECT_TRUE(
+        db.positions().orderItemLines(1).contains(QStringLiteral("RadiusBasecurve=9.0"), Qt::CaseInsensitive))
+        << db.positions().orderItemLines(1).join(u'|').toStdString();
+}
+
 TEST_F(CatalogOrderPageTest, DefaultsAKnownCommissionAndYesForTheNextLens)
 {
     ASSERT_TRUE(db.masterData().addReferenceName(QStringLiteral("PRAXIS NORD")));

@@ -82,7 +82,8 @@ TEST_F(CatalogOrderWindowTest, TreeChoosesTheArticleAndThePositionIsStored)
     const QStringList stored = form.database().positions().orderItemLines(1);
     EXPECT_TRUE(stored.contains(QStringLiteral("MAT=Silikon-Hydrogel 46"), Qt::CaseInsensitive))
         << stored.join(u'|').toStdString();
-    EXPECT_TRUE(stored.contains(QStringLiteral("Sphere=-2.5"), Qt::CaseInsensitive))
+    // The values go on as leaving their fields writes them.
+    EXPECT_TRUE(stored.contains(QStringLiteral("Sphere=-2.50"), Qt::CaseInsensitive))
         << stored.join(u'|').toStdString();
     // Answered No: on to the order list.
     EXPECT_EQ(form.Right_PageControl()->currentIndex(), PageIndex::OrderList);

@@ -262,6 +262,107 @@ TEST(VelmoEdit, ExitOrderAndLook)
     EXPECT_EQ(events, (QStringList { "enter", "range 12.00", "exit 12.00" }));
 }
 
+// A value written by the program into a field nobody entered, or a field being left by a
+// shortcut, is settled as an exit would: once, and its exit does not run a second time.
+TEST(VelmoEdit, SettleRunsTheExitOnceForATextNoExitProcessed)
+{
+    TVelmoEdit edit;
+    edit.setDataType(TDataEditType::deFloat);
+    edit.setDoFormatValue(true);
+    edit.setDoCheckRange(true);
+    edit.setDigits(2);
+    edit.setRoundIt(0.3);
+    edit.setMinValue(7.0);
+    edit.setMaxValue(9.0);
+    QStringList events;
+    QObject::connect(&edit, &TVelmoEdit::outOfRange,
+        [&](TVelmoEdit *e) { events << QStringLiteral("range ") + e->text(); });
+    QObject::connect(
+        &edit, &TVelmoEdit::exited, [&](TVelmoEdit *e) { events << QStringLiteral("exit ") + e->text(); });
+
+    EXPECT_TRUE(edit.settle()) << "empty: nothing to settle";
+    EXPECT_TRUE(events.isEmpty());
+    edit.setText(QStringLiteral("8.30")); // a calculation's result
+    EXPECT_FALSE(edit.isSettled());
+    EXPECT_TRUE(edit.settle());
+    EXPECT_EQ(edit.text(), QStringLiteral("8.40"));
+    EXPECT_DOUBLE_EQ(edit.storedFloat(), 8.4);
+    EXPECT_TRUE(edit.settle());
+    EXPECT_EQ(events, QStringList { "exit 8.40" });
+
+    edit.setText(QStringLiteral("9.5"));
+    EXPECT_FALSE(edit.settle()) << "reported out of range";
+    EXPECT_EQ(events, (QStringList { "exit 8.40", "range 9.60", "exit 9.60" }));
+
+    // Settled while focused (a shortcut pressed a button): leaving unchanged runs nothing more,
+    // leaving after typing runs the exit as always.
+    events.clear();
+    enter(edit);
+    edit.setText(QStringLiteral("7.7"));
+    EXPECT_TRUE(edit.settle());
+    leave(edit);
+    EXPECT_EQ(events, QStringList { "exit 7.80" });
+    enter(edit);
+    EXPECT_TRUE(edit.settle());
+    edit.setText(QStringLiteral("8.1"));
+    leave(edit);
+    EXPECT_EQ(events, (QStringList { "exit 7.80", "exit 8.10" }));
+    enter(edit);
+    leave(edit);
+    EXPECT_EQ(events, (QStringList { "exit 7.80", "exit 8.10", "exit 8.10" }))
+        << "an ordinary visit runs its exit";
+}
+
+// A page settles its fields before it hands them on: the focused field first, the others in
+// tab order, again when one field's exit wrote another, hidden ones not; it stops at a
+// field out of range.
+TEST(VelmoEdit, SettleEntriesFocusedFirstThenTabOrderUntilAllStand)
+{
+    QWidget page;
+    QStringList exits;
+    const auto field = [&](const char *name) {
+        auto *e = new TVelmoEdit(&page);
+        e->setObjectName(QLatin1String(name));
+        e->setDataType(TDataEditType::deFloat);
+        e->setDoFormatValue(true);
+        e->setDoCheckRange(true);
+        e->setDigits(1);
+        e->setRoundIt(0.5);
+        e->setMaxValue(20);
+        QObject::connect(e, &TVelmoEdit::outOfRange, [](TVelmoEdit *) {});
+        QObject::connect(
+            e, &TVelmoEdit::exited, [&exits](TVelmoEdit *x) { exits << x->objectName() + u' ' + x->text(); });
+        return e;
+    };
+    TVelmoEdit *c = field("c");
+    TVelmoEdit *a = field("a");
+    TVelmoEdit *b = field("b");
+    TVelmoEdit *hidden = field("hidden");
+    hidden->hide();
+    QWidget::setTabOrder(a, c); // tab order a, c, b
+    // Leaving c recalculates a, as a refraction field's exit writes the lens panel.
+    QObject::connect(c, &TVelmoEdit::exited, [a] { a->setText(QStringLiteral("3.2")); });
+    page.show();
+    QApplication::setActiveWindow(&page);
+    b->setFocus();
+    a->setText(QStringLiteral("1.2"));
+    b->setText(QStringLiteral("2.2"));
+    c->setText(QStringLiteral("4.2"));
+    hidden->setText(QStringLiteral("5.2"));
+    exits.clear(); // the first field's exit when b took the focus
+
+    EXPECT_TRUE(settleEntries(&page));
+    EXPECT_EQ(exits, (QStringList { "b 2.0", "a 1.0", "c 4.0", "a 3.0" }));
+    EXPECT_EQ(hidden->text(), QStringLiteral("5.2"));
+    EXPECT_TRUE(settleEntries(&page));
+    EXPECT_EQ(exits.size(), 4);
+
+    b->setText(QStringLiteral("25"));
+    c->setText(QStringLiteral("26"));
+    EXPECT_FALSE(settleEntries(&page));
+    EXPECT_FALSE(c->isSettled()) << "the first field out of range stops the rest";
+}
+
 // A message box shown from the range handler takes the focus away with the
 // window and hands it back: that is neither an exit nor a new entry.
 TEST(VelmoEdit, WindowAndPopupFocusChangesAreNoFieldExit)

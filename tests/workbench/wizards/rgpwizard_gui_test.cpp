@@ -6,7 +6,9 @@
 #include "logfile.h"
 #include "rigidfitting.h"
 #include "services/workbenchservices.h"
+#include "widgets/enterastab.h"
 #include "widgets/tvelmoedit.h"
+#include "windowkeys.h"
 #include "wizardcatalog.h"
 #include "wizards/rgpfinallenspage.h"
 #include "wizards/rgpmeasuringlenspage.h"
@@ -327,6 +329,79 @@ TEST_F(RGPWizardTest, EveryCalculatedKindIsOrdered)
         EXPECT_EQ(positions.first().value("TYP"), "Kerafit");
         EXPECT_EQ(positions.first().value("UTYP"), QString::fromUtf8(c.utyp));
         EXPECT_TRUE(missingValues.isEmpty());
+    }
+}
+
+// Page 3 hands on what its fields settle to however it is left: a diameter typed off its
+// 0.1 step and not yet left goes on as leaving it makes it, and one out of range keeps the
+// page with the range message, also when the button's Alt key presses "Next" without moving
+// the focus. Keys and clicks go through Qt's routing, Enter moving on as in the main window.
+TEST_F(RGPWizardTest, EveryWayOfLeavingTheFinalLensPageHandsOnWhatTheFieldsSettleTo)
+{
+    new EnterAsTab(wizard.get());
+    QPushButton *next = wizard->button(WizardPage::Button::Next);
+    const auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [this, key, modifiers] { WindowKeys::press(wizard.get(), key, modifiers); };
+    };
+    const auto tabToNextThenEnter = [this, next] {
+        for (int i = 0; i < 40 && QApplication::focusWidget() != next; ++i)
+            WindowKeys::press(wizard.get(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), next);
+        WindowKeys::press(wizard.get(), Qt::Key_Return);
+    };
+    struct Way
+    {
+        const char *name;
+        const char *typed;
+        std::function<void()> leave;
+        bool ordered; // else the page stays with the range message
+    };
+    const Way ways[] = {
+        { "Tab to the button, Enter", "9.62", tabToNextThenEnter, true },
+        { "click", "9.62", [next] { QTest::mouseClick(next, Qt::LeftButton); }, true },
+        { "Alt+N", "9.62", press(Qt::Key_N, Qt::AltModifier), true },
+        { "out of range, Tab", "12", press(Qt::Key_Tab), false },
+        { "out of range, Enter", "12", press(Qt::Key_Return), false },
+        { "out of range, Alt+N", "12", press(Qt::Key_N, Qt::AltModifier), false },
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        wizard->reset();
+        positions.clear();
+        enterMeasuringLens(kRtMeasuring);
+        wizard->next();
+        enterOverRefraction({ "-0.50", "0" });
+        wizard->next();
+        ASSERT_EQ(wizard->currentIndex(), 3);
+        chooseFinalLens({ "Kerafit", "Fluorat 30",
+            { { "C_RADIUSBASECURVE", "7.80" }, { "C_RADIUSBASECURVE2", "7.40" } } });
+        TVelmoEdit *diameter = edit("C_DIAMETER");
+        diameter->setFocus(Qt::MouseFocusReason);
+        WindowKeys::type(wizard.get(), way.typed);
+        messages.messages.clear();
+
+        way.leave();
+        // A button's Alt key presses it after a short show of the press.
+        EXPECT_TRUE(QTest::qWaitFor([next] { return !next->isDown(); }));
+        QApplication::processEvents();
+        if (!way.ordered) {
+            ASSERT_EQ(messages.texts().size(), 1) << messages.texts().join(" | ").toStdString();
+            EXPECT_TRUE(messages.texts().first().startsWith("Eingabewert für ["))
+                << messages.texts().first().toStdString();
+            EXPECT_EQ(wizard->currentIndex(), 3);
+            EXPECT_TRUE(diameter->text().isEmpty());
+            EXPECT_EQ(QApplication::focusWidget(), diameter);
+            continue;
+        }
+        ASSERT_EQ(wizard->currentIndex(), 4) << messages.texts().join(" | ").toStdString();
+        EXPECT_EQ(diameter->text(), "9.6");
+        EXPECT_EQ(text("RGPCLParamLabel"), "R0 fl. 7.80 / R0 st. 7.40  F´v -3.50 dg 9.6");
+        wizard->finish();
+        ASSERT_EQ(positions.size(), 1);
+        qint64 id = -1;
+        ASSERT_TRUE(db.positions().insertOrderItem(positions[0], "tester", "K-1", &id));
+        EXPECT_TRUE(db.positions().orderItemLines(id).contains("Diameter=9.6", Qt::CaseInsensitive))
+            << db.positions().orderItemLines(id).join(" | ").toStdString();
     }
 }
 

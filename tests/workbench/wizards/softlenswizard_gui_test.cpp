@@ -1,8 +1,10 @@
 #include "commissiontyping.h"
 #include "databasefixture.h"
 #include "lens/twlcalculate.h"
+#include "widgets/enterastab.h"
 #include "widgets/tvelmoedit.h"
 #include "widgets/tvelmospinbuttonx.h"
+#include "windowkeys.h"
 #include "wizardcatalog.h"
 #include "wizards/softinputpage.h"
 #include "wizards/softlenspanel.h"
@@ -387,7 +389,8 @@ TEST_F(SoftLensWizardTest, NextReportsTheFirstMissingInputOfPageOne)
     EXPECT_EQ(summary->typeLabel()->text(), QStringLiteral("AQUAMED VARIO MULT-TO"));
     EXPECT_EQ(summary->materialLabel()->text(), QStringLiteral("Silikon-Hydrogel 46"));
     EXPECT_EQ(summary->parameterLabel()->text(),
-        QStringLiteral("Ro F  Dg 14.00  sph -2.75dpt / cyl -0.75dpt  A 10°  "));
+        QStringLiteral("Ro F  Dg 14.0  sph -2.75dpt / cyl -0.75dpt  A 10°  "))
+        << "the diameter as leaving its field writes it, with one decimal";
     EXPECT_EQ(summary->nearParameterLabel()->text(), QStringLiteral("Add S  Nwz C  "));
 }
 
@@ -398,8 +401,9 @@ TEST_F(SoftLensWizardTest, BestellenChecksTheParameterSetsAndHandsOutThePosition
     input->materialBox()->setCurrentIndex(0);
     wizard->next();
     ASSERT_EQ(wizard->currentIndex(), SoftLensWizard::SummaryPage);
+    // The calculated 8.20 and 13.60 go on as their fields settle them on the type's steps.
     EXPECT_EQ(summary->parameterLabel()->text(),
-        QStringLiteral("Ro 8.20  Dg 13.60  sph -2.75dpt / cyl -0.75dpt  A 10°  "));
+        QStringLiteral("Ro 8.10  Dg 13.5  sph -2.75dpt / cyl -0.75dpt  A 10°  "));
 
     // A cylinder beyond both sets: one error with the last set's violation, nothing handed out.
     messages.answers = { false }; // keep the data on the way back
@@ -413,7 +417,7 @@ TEST_F(SoftLensWizardTest, BestellenChecksTheParameterSetsAndHandsOutThePosition
     EXPECT_TRUE(finished.isEmpty());
     EXPECT_EQ(wizard->currentIndex(), SoftLensWizard::SummaryPage);
 
-    // Inside INDIV only (the base curve reads 8.1 on its 0.3 steps): ordered as INDIV.
+    // Inside INDIV only (the base curve 8.10 on its 0.3 steps): ordered as INDIV.
     edit("WlCylEdit")->setText(QStringLiteral("-0.75"));
     summary->leftEyeButton()->setChecked(true);
     summary->referenceList()->setEditText(QStringLiteral(" mueller "));
@@ -422,8 +426,8 @@ TEST_F(SoftLensWizardTest, BestellenChecksTheParameterSetsAndHandsOutThePosition
     wizard->finish();
     EXPECT_TRUE(messages.texts().isEmpty());
     ASSERT_EQ(finished.size(), 1);
-    const QStringList lines { "TYP=AQUAMED-TO", "VARIANTE=INDIV", "MAT=Hydrogel 55", "DIAMETER=13.60",
-        "SPHERE=-2.75", "RADIUSBASECURVE=8.20", "CYLINDER=-0.75", "AXISCYLINDER=10", "SIDE=Links",
+    const QStringList lines { "TYP=AQUAMED-TO", "VARIANTE=INDIV", "MAT=Hydrogel 55", "DIAMETER=13.5",
+        "SPHERE=-2.75", "RADIUSBASECURVE=8.10", "CYLINDER=-0.75", "AXISCYLINDER=10", "SIDE=Links",
         "EXCHANGE=1", "REFERENCENAME= mueller ", "FITTER=Bert" };
     EXPECT_EQ(finished[0].lines(), lines);
     // The reference is offered again, upper case and trimmed.
@@ -434,8 +438,8 @@ TEST_F(SoftLensWizardTest, BestellenChecksTheParameterSetsAndHandsOutThePosition
     ASSERT_TRUE(
         db.positions().insertOrderItem(finished[0], QStringLiteral("tester"), QStringLiteral("K-1"), &id));
     const QStringList stored = db.positions().orderItemLines(id);
-    for (const char *line : { "Typ=AQUAMED-TO", "VARIANTE=INDIV", "Diameter=13.60", "Sphere=-2.75",
-             "RadiusBasecurve=8.20", "Cylinder=-0.75", "AxisCylinder=10", "SIDE=Links", "EXCHANGE=1",
+    for (const char *line : { "Typ=AQUAMED-TO", "VARIANTE=INDIV", "Diameter=13.5", "Sphere=-2.75",
+             "RadiusBasecurve=8.10", "Cylinder=-0.75", "AxisCylinder=10", "SIDE=Links", "EXCHANGE=1",
              "referenceName=mueller", "FITTER=Bert" }) // values are stored trimmed
         EXPECT_TRUE(stored.contains(QString::fromUtf8(line), Qt::CaseInsensitive)) << line;
 
@@ -488,6 +492,80 @@ TEST_F(SoftLensWizardTest, EnteringThePageWithDataAsksBeforeClearing)
     wizard->next(); // answered Yes
     EXPECT_TRUE(edit("WLIrisEdit")->text().isEmpty());
     EXPECT_TRUE(input->dataCleared());
+}
+
+// However the fitter leaves the input page, what goes on is what its fields settle to on
+// leaving: AQUAMED's calculated base curve and diameter (8.30 and 13.60) stand off the type's
+// steps (0.3 and 0.5) in fields the fitter never enters. Keys and the click go through Qt's
+// routing, with Enter moving on as in the main window; the stored row is the evidence.
+TEST_F(SoftLensWizardTest, EveryWayOfLeavingTheInputPageHandsOnWhatTheFieldsSettleTo)
+{
+    new EnterAsTab(wizard.get());
+    QPushButton *next = wizard->button(WizardPage::Button::Next);
+    const auto tabToNextAnd = [this, next](Qt::Key key) {
+        for (int i = 0; i < 40 && QApplication::focusWidget() != next; ++i)
+            WindowKeys::press(wizard.get(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), next);
+        WindowKeys::press(wizard.get(), key);
+    };
+    struct Way
+    {
+        const char *name;
+        const char *typedBaseCurve; // typed into R0 and not left; none: the calculation's value
+        std::function<void()> leave;
+    };
+    const Way ways[] = {
+        { "Tab to the button, Enter", nullptr, [&] { tabToNextAnd(Qt::Key_Return); } },
+        { "Tab to the button, Space", nullptr, [&] { tabToNextAnd(Qt::Key_Space); } },
+        { "click", nullptr, [next] { QTest::mouseClick(next, Qt::LeftButton); } },
+        { "Alt+N", nullptr, [this] { WindowKeys::press(wizard.get(), Qt::Key_N, Qt::AltModifier); } },
+        { "typed, click", "8.35", [next] { QTest::mouseClick(next, Qt::LeftButton); } },
+        { "typed, Alt+N", "8.35", [this] { WindowKeys::press(wizard.get(), Qt::Key_N, Qt::AltModifier); } },
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        wizard->clearLensData();
+        wizard->showPage(SoftLensWizard::InputPage);
+        finished.clear();
+        typeAndLeave("WLHHRflEdit", "7.80");
+        typeAndLeave("WLHHRstEdit", "7.70");
+        typeAndLeave("WLIrisEdit", "11.8");
+        typeAndLeave("WLBRSphEdit", "-3");
+        typeAndLeave("WLBRCylEdit", "0");
+        typeAndLeave("WLBRVisusEdit", "1.0");
+        typeAndLeave("WLBRHSAEdit", "12");
+        chooseType(QStringLiteral("AQUAMED"));
+        input->materialBox()->setCurrentIndex(input->materialBox()->findText(QStringLiteral("Hydrogel 55")));
+        ASSERT_EQ(edit("WlR0Edit")->text(), QStringLiteral("8.30"));
+        ASSERT_EQ(edit("WlDgEdit")->text(), QStringLiteral("13.60"));
+        ASSERT_EQ(QApplication::focusWidget(), input->materialBox());
+        if (way.typedBaseCurve) {
+            edit("WlR0Edit")->setFocus(Qt::MouseFocusReason);
+            edit("WlR0Edit")->selectAll();
+            WindowKeys::type(wizard.get(), way.typedBaseCurve);
+        }
+        messages.messages.clear();
+
+        way.leave();
+        // A button's Alt key presses it after a short show of the press.
+        EXPECT_TRUE(
+            QTest::qWaitFor([this] { return wizard->currentIndex() == SoftLensWizard::SummaryPage; }));
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+        // What goes on is what the fields show.
+        EXPECT_EQ(edit("WlR0Edit")->text(), QStringLiteral("8.40"));
+        EXPECT_EQ(edit("WlDgEdit")->text(), QStringLiteral("13.5"));
+        EXPECT_EQ(summary->parameterLabel()->text(), QStringLiteral("Ro 8.40  Dg 13.5  F´v -2.75dpt  "));
+
+        QTest::mouseClick(wizard->button(WizardPage::Button::Finish), Qt::LeftButton);
+        ASSERT_EQ(finished.size(), 1) << messages.texts().join(u'|').toStdString();
+        qint64 id = -1;
+        ASSERT_TRUE(db.positions().insertOrderItem(
+            finished[0], QStringLiteral("tester"), QStringLiteral("K-1"), &id));
+        const QStringList stored = db.positions().orderItemLines(id);
+        for (const char *line : { "RadiusBasecurve=8.40", "Diameter=13.5" })
+            EXPECT_TRUE(stored.contains(QString::fromUtf8(line), Qt::CaseInsensitive))
+                << line << " in " << stored.join(u'|').toStdString();
+    }
 }
 
 // Shows each message the way a modal box does: the box takes the focus from the

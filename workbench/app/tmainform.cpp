@@ -265,10 +265,11 @@ void TMainForm::buildLayout()
     connect(m_catalogOrderPage->materialButton(), &QPushButton::clicked, this, [this] {
         guarded([this] {
             const TContactLensType &choice = m_catalogOrderPage->orderChoice();
-            chooseMaterialInto(choice.CLType == QLatin1String("HARD") ? TMatType::HARD : TMatType::SOFT,
-                choice.TypeName, *m_catalogOrderPage->materialBox());
-            // The material change runs whether or not a material was taken.
-            m_catalogOrderPage->materialChanged();
+            // A material taken runs the material change, also when the box showed it already;
+            // a cancelled assistant leaves the page as it was.
+            if (chooseMaterialInto(choice.CLType == QLatin1String("HARD") ? TMatType::HARD : TMatType::SOFT,
+                    choice.TypeName, *m_catalogOrderPage->materialBox()))
+                m_catalogOrderPage->materialChanged();
         });
     });
     connect(
@@ -755,17 +756,18 @@ PrintJob::Services TMainForm::printServices()
     return services;
 }
 
-void TMainForm::chooseMaterialInto(TMatType type, const QString &lensType, QComboBox &box)
+bool TMainForm::chooseMaterialInto(TMatType type, const QString &lensType, QComboBox &box)
 {
     QStringList offered;
     for (int i = 0; i < box.count(); ++i)
         offered << box.itemText(i);
     const QString chosen = chooseMaterial(m_services, this, type, lensType, offered);
     if (chosen.isEmpty())
-        return;
+        return false;
     const int index = box.findText(chosen, Qt::MatchFixedString);
-    if (index >= 0) {
-        box.setCurrentIndex(index);
-        emit box.activated(index); // the page follows the choice as if the fitter made it
-    }
+    if (index < 0)
+        return false;
+    box.setCurrentIndex(index);
+    emit box.activated(index); // the page follows the choice as if the fitter made it
+    return true;
 }

@@ -215,6 +215,10 @@ void runTreeClick(NavigationHost &host, const QTreeWidgetItem *item)
     host.removeParamPanels();
     host.resetOrderEntry();
     if (item->childCount() == 0) {
+        // An article is chosen to be ordered: without the database nothing could be stored,
+        // and the order page has no line that says so; every such click says it.
+        if (page == PageIndex::CatalogOrder && !host.databaseUsable())
+            return;
         if (!passMasterDataGate(host, QString::fromUtf8(kMasterDataMessage)))
             return;
         host.chooseArticle(item->text(0));

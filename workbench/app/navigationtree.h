@@ -75,6 +75,9 @@ public:
     // A leaf behind a complete gate: the catalog order page takes the article (its
     // materials and variants); nothing happens for a name that is no article.
     virtual void chooseArticle(const QString &name) = 0;
+    // True when the database is open; otherwise the fitter has just been told that it is not
+    // available.
+    virtual bool databaseUsable() = 0;
     // Both fitting wizards start afresh.
     virtual void resetSoftLensWizard() = 0;
     virtual void resetRigidLensWizard() = 0;

@@ -1,15 +1,17 @@
 #include "app/pagenavigator.h"
 
 #include "pages/settingspage.h"
+#include "services/databasenotice.h"
 #include "services/messageservice.h"
-#include "services/workbenchservices.h"
 
 #include <utility>
 
-PageNavigator::PageNavigator(NavigationTree &tree, SettingsPage &settings, QObject *parent)
+PageNavigator::PageNavigator(
+    NavigationTree &tree, SettingsPage &settings, const OrbaDatabase &database, QObject *parent)
     : QObject(parent)
     , m_tree(tree)
     , m_settings(settings)
+    , m_database(database)
 { }
 
 int PageNavigator::loadClientData()
@@ -35,7 +37,12 @@ void PageNavigator::collapseTreeNodeAt(int position)
 void PageNavigator::reportDatabaseUnavailable()
 {
     if (!std::exchange(m_databaseUnavailableTold, true))
-        MessageService::instance().show(MessageService::Icon::Error, kDatabaseUnavailable);
+        DatabaseNotice::tell(MessageService::instance());
+}
+
+bool PageNavigator::databaseUsable()
+{
+    return DatabaseNotice::usable(&m_database, MessageService::instance());
 }
 
 void PageNavigator::removeParamPanels()

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+class OrbaDatabase;
 class SettingsPage;
 
 // The main window's side of the tree click and the master-data gate: the tree and the
@@ -14,7 +15,8 @@ class PageNavigator : public QObject, public NavigationHost
     Q_OBJECT
 
 public:
-    PageNavigator(NavigationTree &tree, SettingsPage &settings, QObject *parent = nullptr);
+    PageNavigator(NavigationTree &tree, SettingsPage &settings, const OrbaDatabase &database,
+        QObject *parent = nullptr);
 
     int loadClientData() override;
     void showPage(int index) override;
@@ -24,6 +26,8 @@ public:
     void reportDatabaseUnavailable() override;
     // The start has said already that the database could not be opened.
     void databaseUnavailableSaid() { m_databaseUnavailableTold = true; }
+    // An article click says it every time: the order page has no red line.
+    bool databaseUsable() override;
     void removeParamPanels() override;
     void resetOrderEntry() override;
     void chooseArticle(const QString &name) override;
@@ -41,5 +45,6 @@ signals:
 private:
     NavigationTree &m_tree;
     SettingsPage &m_settings;
+    const OrbaDatabase &m_database;
     bool m_databaseUnavailableTold = false;
 };

@@ -15,6 +15,7 @@
 #include "pages/orderlistpage.h"
 #include "pages/settingspage.h"
 #include "printing/workbenchprint.h"
+#include "services/databasenotice.h"
 #include "services/fileversion.h"
 #include "services/masterdatagate.h"
 #include "services/messageservice.h"
@@ -221,7 +222,7 @@ void TMainForm::buildLayout()
     // reloads the field definitions each time it is shown.
     m_pages->setCurrentIndex(PageIndex::Start);
     // The tree opens the pages; a leaf passes the master-data gate first.
-    m_navigator = new PageNavigator(*m_tree, *m_settingsPage, this);
+    m_navigator = new PageNavigator(*m_tree, *m_settingsPage, m_database, this);
     connect(m_navigator, &PageNavigator::pageRequested, this, &TMainForm::showPage);
     connect(m_navigator, &PageNavigator::rigidLensWizardResetRequested, this, &TMainForm::ResetRGPWizard);
     connect(m_tree, &NavigationTree::nodeClicked, this,
@@ -265,10 +266,11 @@ void TMainForm::buildLayout()
     connect(m_catalogOrderPage->materialButton(), &QPushButton::clicked, this, [this] {
         guarded([this] {
             const TContactLensType &choice = m_catalogOrderPage->orderChoice();
-            chooseMaterialInto(choice.CLType == QLatin1String("HARD") ? TMatType::HARD : TMatType::SOFT,
-                choice.TypeName, *m_catalogOrderPage->materialBox());
-            // The material change runs whether or not a material was taken.
-            m_catalogOrderPage->materialChanged();
+            // A material taken runs the material change, also when the box showed it already;
+            // a cancelled assistant leaves the page as it was.
+            if (chooseMaterialInto(choice.CLType == QLatin1String("HARD") ? TMatType::HARD : TMatType::SOFT,
+                    choice.TypeName, *m_catalogOrderPage->materialBox()))
+                m_catalogOrderPage->materialChanged();
         });
     });
     connect(
@@ -710,6 +712,10 @@ bool TMainForm::OpenTable(const QString &table)
 
 PrintJob::Outcome TMainForm::PrintOrderList(bool done)
 {
+    // Every print reads its templates and positions from the database and lays the form out
+    // in it: without it there is nothing to print, whatever else is missing.
+    if (!DatabaseNotice::usable(&m_database, *m_services.messages))
+        return PrintJob::Outcome::Stopped;
     PrintJob::Services services = printServices();
     services.masterDataComplete = [this] {
         return passMasterDataGate(
@@ -730,12 +736,16 @@ PrintJob::Outcome TMainForm::PrintOrderList(bool done)
 
 PrintJob::Outcome TMainForm::PrintSoftLens()
 {
+    if (!DatabaseNotice::usable(&m_database, *m_services.messages))
+        return PrintJob::Outcome::Stopped;
     const OrderPosition lens = softLensPosition(m_softLensWizard->snapshot(), QStringLiteral("BASIS"));
     return PrintJob(printServices()).printPosition(lens, PrintKind::SoftLens);
 }
 
 PrintJob::Outcome TMainForm::PrintRigidLens()
 {
+    if (!DatabaseNotice::usable(&m_database, *m_services.messages))
+        return PrintJob::Outcome::Stopped;
     const RigidLensOrder order = buildRigidLensOrder(m_catalog, m_rgpWizard->snapshot());
     if (!order.complete()) {
         MessageService::instance().show(MessageService::Icon::Error, order.message);
@@ -755,17 +765,18 @@ PrintJob::Services TMainForm::printServices()
     return services;
 }
 
-void TMainForm::chooseMaterialInto(TMatType type, const QString &lensType, QComboBox &box)
+bool TMainForm::chooseMaterialInto(TMatType type, const QString &lensType, QComboBox &box)
 {
     QStringList offered;
     for (int i = 0; i < box.count(); ++i)
         offered << box.itemText(i);
     const QString chosen = chooseMaterial(m_services, this, type, lensType, offered);
     if (chosen.isEmpty())
-        return;
+        return false;
     const int index = box.findText(chosen, Qt::MatchFixedString);
-    if (index >= 0) {
-        box.setCurrentIndex(index);
-        emit box.activated(index); // the page follows the choice as if the fitter made it
-    }
+    if (index < 0)
+        return false;
+    box.setCurrentIndex(index);
+    emit box.activated(index); // the page follows the choice as if the fitter made it
+    return true;
 }

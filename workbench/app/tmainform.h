@@ -187,8 +187,8 @@ private:
     // What every print of the window runs on; a saved PDF file is named in the status bar.
     PrintJob::Services printServices();
     // A wizard's material assistant: the materials of `box` are offered for the lens type; a
-    // chosen one becomes the box's choice.
-    void chooseMaterialInto(TMatType type, const QString &lensType, QComboBox &box);
+    // chosen one becomes the box's choice. False when none was taken (cancelled).
+    bool chooseMaterialInto(TMatType type, const QString &lensType, QComboBox &box);
 
     void FormCreate();
     void FormShow();

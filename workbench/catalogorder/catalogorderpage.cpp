@@ -251,6 +251,9 @@ void CatalogOrderPage::variantChanged()
 void CatalogOrderPage::materialChanged()
 {
     const QString material = m_materialBox->currentText();
+    // The box's prompts name no material: nothing follows from them.
+    if (material == kChooseMaterial || material == kNoMaterial)
+        return;
     m_choice.Materials[0].Name = material;
     const TXMLCatalog &catalog = *m_services.catalog;
     QString color = catalog.GetStandardColor(m_choice.Name, material);
@@ -470,12 +473,20 @@ bool CatalogOrderPage::checkGeometry()
     return false;
 }
 
+QStringList CatalogOrderPage::articleMaterials() const
+{
+    QStringList materials;
+    if (m_services.catalog)
+        m_services.catalog->GetMaterialsOfArticle(m_choice.Name, materials);
+    return materials;
+}
+
 CatalogOrderEntry CatalogOrderPage::orderEntry() const
 {
     CatalogOrderEntry entry;
     entry.typeName = m_choice.TypeName;
     entry.variation = m_choice.Variation;
-    entry.material = m_materialBox->currentText();
+    entry.material = materialOfArticle(articleMaterials(), m_materialBox->currentText());
     if (m_colorBox->currentIndex() >= 0)
         entry.color = m_colorBox->currentText();
     entry.variant = m_variantBox->currentText();
@@ -490,11 +501,13 @@ void CatalogOrderPage::AddToOrderListClick()
     // Values a spin click wrote, or a field the button's key left, go on as leaving them shows.
     if (!settleEntries(m_grid))
         return;
-    // A list left at its prompt would order the prompt as the parameter's value.
-    const QString unpicked = firstUnpickedList(paramInputs());
-    if (!unpicked.isNull()) {
+    // A material the article lacks, or a list left at its prompt, would order the text
+    // the box shows.
+    const QString missing
+        = firstIncompleteEntry(articleMaterials(), m_materialBox->currentText(), paramInputs());
+    if (!missing.isNull()) {
         m_services.messages->show(
-            MessageService::Icon::Error, QStringLiteral("Daten unvollständig in Feld:") + u' ' + unpicked);
+            MessageService::Icon::Error, QStringLiteral("Daten unvollständig in Feld:") + u' ' + missing);
         return;
     }
     const BasisCheck check = checkBasisVariant(chosenArticle(), m_variantBox->count(), paramInputs());

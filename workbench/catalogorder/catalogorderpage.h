@@ -63,7 +63,7 @@ public:
     // "Material-Assistent" and the material box it fills; the window opens the assistant.
     QPushButton *materialButton() const { return m_materialButton; }
     QComboBox *materialBox() const { return m_materialBox; }
-    // The material change, as choosing in the box runs it.
+    // The material change, as choosing in the box runs it; a prompt in the box changes nothing.
     void materialChanged();
     QWidget *alignGrid() const { return m_grid; }
     const TOrbaDataObj &dataObj() const { return m_store; }
@@ -94,6 +94,8 @@ private:
     void paramOutOfRange(TVELMOEditX *edit);
     bool checkGeometry();
     CatalogOrderEntry orderEntry() const;
+    // The materials the catalog offers for the chosen article.
+    QStringList articleMaterials() const;
     const TContactLensType *chosenArticle() const;
 
     WorkbenchServices m_services;

@@ -34,8 +34,22 @@ bool fitsField(const TDataFields &field, const QString &value)
 
 } // namespace
 
-QString firstUnpickedList(const QList<ParamInput> &inputs)
+QString materialOfArticle(const QStringList &materials, const QString &text)
 {
+    const QStringView named = Text::trimmed(text);
+    if (named.isEmpty())
+        return QString();
+    for (const QString &material : materials)
+        if (Text::sameAscii(Text::trimmed(material), named))
+            return material;
+    return QString();
+}
+
+QString firstIncompleteEntry(
+    const QStringList &materials, const QString &material, const QList<ParamInput> &inputs)
+{
+    if (!materials.isEmpty() && materialOfArticle(materials, material).isNull())
+        return QStringLiteral("Material");
     for (const ParamInput &input : inputs)
         if (!input.isEdit && input.text.isEmpty())
             return input.caption.isEmpty() ? input.id : input.caption;

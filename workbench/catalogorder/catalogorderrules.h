@@ -20,9 +20,17 @@ struct ParamInput
     bool isEdit = true; // a numeric edit, else a list (empty text: nothing picked)
 };
 
-// The caption of the first list with nothing picked; a null string when every list
-// has its value.
-QString firstUnpickedList(const QList<ParamInput> &inputs);
+// The article's own name of the material a text names, compared by the catalog's rule and
+// trimmed; a null string when the text names none of `materials` (a prompt, a name the
+// article lacks, nothing).
+QString materialOfArticle(const QStringList &materials, const QString &text);
+
+// The first entry the position lacks, as "Daten unvollständig in Feld:" names it: "Material"
+// when `material` is none of the article's `materials` (an article without materials asks
+// for none), else the caption of the first list with nothing picked; a null string when
+// nothing is missing.
+QString firstIncompleteEntry(
+    const QStringList &materials, const QString &material, const QList<ParamInput> &inputs);
 
 // The outcome of the check that runs before a position is added.
 struct BasisCheck

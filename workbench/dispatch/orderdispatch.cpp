@@ -10,6 +10,7 @@
 #include "dispatch/responsemail.h"
 #include "logfile.h"
 #include "order/txmlorder.h"
+#include "services/databasenotice.h"
 #include "services/fileversion.h"
 
 #include <QSqlRecord>
@@ -93,6 +94,9 @@ QFuture<DispatchOutcome> OrderDispatch::start()
     m_file = orderFileName(m_services.folders.orders, m_clock());
     if (!m_prompts.termsAccepted())
         return ready(stop(DispatchOutcome::TermsRefused, {}, kTermsRefusedMessage));
+    // The client and the positions come from the database: without it no order can be made.
+    if (!DatabaseNotice::usable(m_services.database, *m_services.messages))
+        return ready(stop(DispatchOutcome::DatabaseUnavailable, QStringLiteral("database not open")));
 
     const ClientData client = m_services.database->masterData().client().value_or(ClientData {});
     const QString responseMail = validResponseMail(client.responseMail);

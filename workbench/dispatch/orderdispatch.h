@@ -23,6 +23,7 @@ struct DispatchOutcome
         Sent, // mailed and marked
         RelayNotStarted,
         TermsRefused,
+        DatabaseUnavailable,
         NothingOpen,
         MasterDataIncomplete,
         FileNotWritten,

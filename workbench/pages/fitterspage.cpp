@@ -2,7 +2,7 @@
 
 #include "data/orbadatabase.h"
 #include "logfile.h"
-#include "pages/databasenotice.h"
+#include "services/databasenotice.h"
 #include "services/messageservice.h"
 
 #include <QHBoxLayout>

@@ -3,9 +3,9 @@
 #include "data/orbadatabase.h"
 #include "dialogs/tbemform.h"
 #include "dialogs/tdetailform.h"
-#include "pages/databasenotice.h"
 #include "pages/orderitemsmodel.h"
 #include "pages/picklistdelegate.h"
+#include "services/databasenotice.h"
 #include "services/messageservice.h"
 #include "widgets/cuttexttip.h"
 

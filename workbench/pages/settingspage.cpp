@@ -1,7 +1,7 @@
 #include "pages/settingspage.h"
 
 #include "dispatch/responsemail.h"
-#include "pages/databasenotice.h"
+#include "services/databasenotice.h"
 #include "services/messageservice.h"
 
 #include <QComboBox>

@@ -2,6 +2,7 @@
 
 #include "data/orbadatabase.h"
 #include "logfile.h"
+#include "services/databasenotice.h"
 
 void WorkbenchServices::reportFailure(const QString &sentence, const QString &reason) const
 {

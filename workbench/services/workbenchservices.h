@@ -17,9 +17,6 @@ struct WorkbenchFolders
     QString orders;
 };
 
-// What the fitter reads where the database is needed but could not be opened.
-inline const QString kDatabaseUnavailable = QStringLiteral("Die Datenbank ist nicht verfügbar.");
-
 // What a page, wizard or dialog may use of the workbench, handed over when it is built.
 // The main window owns every object; the pointers stay valid while the window lives.
 struct WorkbenchServices

@@ -165,7 +165,7 @@ TEST_F(NavigationTest, ArticleClickPassesTheMasterDataGate)
     // The main window's hooks, recorded; tree and settings page are the real ones.
     QStringList calls;
     auto record = [&calls](const QString &what) { return [&calls, what] { calls << what; }; };
-    PageNavigator host(tree, settings);
+    PageNavigator host(tree, settings, db);
     QObject::connect(&host, &PageNavigator::pageRequested,
         [&calls](int page) { calls << QStringLiteral("page %1").arg(page); });
     QObject::connect(&host, &PageNavigator::paramPanelsRemovalRequested, record(QStringLiteral("panels")));

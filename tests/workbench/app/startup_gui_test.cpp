@@ -5,10 +5,10 @@
 #include "app/pagenavigator.h"
 #include "app/tsplashform.h"
 #include "mainformfolders.h"
-#include "pages/databasenotice.h"
 #include "pages/fitterspage.h"
 #include "pages/orderlistpage.h"
 #include "pages/settingspage.h"
+#include "services/databasenotice.h"
 #include "services/fileversion.h"
 #include "services/masterdatagate.h"
 

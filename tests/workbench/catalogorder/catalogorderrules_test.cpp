@@ -105,6 +105,47 @@ TEST(BasisCheck, BasisFieldWithoutInputDoesNotFit)
     EXPECT_FALSE(check.switchToBasis);
 }
 
+// The check before the pre-order dialog: a material of the article, then every list picked.
+TEST(CompletenessCheck, RefusesAMaterialTheArticleLacksAsAnEmptyOne)
+{
+    const QStringList fluorat { QStringLiteral("Fluorat 30"), QStringLiteral("Fluorat 60") };
+    QList<ParamInput> unpicked = inputs("7.80", "-2.00", "");
+    unpicked[2].caption = QStringLiteral("Nahprofil");
+    struct Row
+    {
+        const char *name;
+        QStringList materials;
+        const char *material;
+        QList<ParamInput> inputs;
+        const char *missing; // nullptr: nothing missing
+        const char *stored; // the material the position goes with
+    } rows[] = {
+        { "a material of the article", fluorat, "Fluorat 60", inputs("7.80", "-2.00", "S"), nullptr,
+            "Fluorat 60" },
+        { "typed in other case, with spaces", fluorat, " fluorat 60 ", inputs("7.80", "-2.00", "S"), nullptr,
+            "Fluorat 60" },
+        { "the box's prompt", fluorat, "Bitte wählen Sie das Material", inputs("7.80", "-2.00", "S"),
+            "Material", "" },
+        { "nothing", fluorat, "", inputs("7.80", "-2.00", "S"), "Material", "" },
+        { "a name the article lacks", fluorat, "Fluorat 99", inputs("7.80", "-2.00", "S"), "Material", "" },
+        { "part of a name", fluorat, "Fluorat", inputs("7.80", "-2.00", "S"), "Material", "" },
+        { "the material named before a list", fluorat, "Fluorat 99", unpicked, "Material", "" },
+        { "a list with nothing picked", fluorat, "Fluorat 30", unpicked, "Nahprofil", "Fluorat 30" },
+        { "a list without caption: its id", fluorat, "Fluorat 30", inputs("7.80", "-2.00", ""), "NEARPROFILE",
+            "Fluorat 30" },
+        { "an article without materials asks for none", {}, "Keine Materialauswahl möglich!",
+            inputs("7.80", "-2.00", "S"), nullptr, "" },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString material = QString::fromUtf8(row.material);
+        const QString missing = firstIncompleteEntry(row.materials, material, row.inputs);
+        EXPECT_EQ(missing.isNull(), row.missing == nullptr);
+        EXPECT_EQ(missing, QString::fromUtf8(row.missing));
+        EXPECT_EQ(materialOfArticle(row.materials, material), QString::fromUtf8(row.stored));
+    }
+}
+
 TEST(OrderValues, DialogDataFirstThenTheArticle)
 {
     TOrbaDataObj store;

@@ -3,6 +3,7 @@
 #include "app/navigationtree.h"
 #include "catalogorder/catalogorderpage.h"
 #include "catalogorder/tpreorderform.h"
+#include "dialogs/tmatform.h"
 #include "lensorder/toptionform.h"
 #include "mainformfolders.h"
 #include "numbers.h"
@@ -93,6 +94,145 @@ TEST_F(CatalogOrderWindowTest, TreeChoosesTheArticleAndThePositionIsStored)
     emit tree.nodeClicked(article->parent());
     EXPECT_FALSE(page.paramPanelsBuilt());
     EXPECT_FALSE(material->isEnabled());
+}
+
+// A Kerafit-RT position through the window: the article clicked in the tree, the panels
+// built, the values typed, "Auf Bestellliste setzen" and "Übernehmen" in the pre-order dialog.
+class KerafitOrder : public CatalogOrderWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        CatalogOrderWindowTest::SetUp();
+        ClientData client;
+        client.clientName = QStringLiteral("Optik Hörgut");
+        client.clientId = QStringLiteral("K-77");
+        saveClient(client);
+    }
+
+    static QComboBox *box(CatalogOrderPage &page, const char *name)
+    {
+        return page.findChild<QComboBox *>(QLatin1String(name));
+    }
+    static QPushButton *button(CatalogOrderPage &page, const char *name)
+    {
+        return page.findChild<QPushButton *>(QLatin1String(name));
+    }
+
+    // The article chosen in the tree and its material picked from the list.
+    static void chooseKerafit(TMainForm &form)
+    {
+        emit form.Main_TreeView()->nodeClicked(leaf(*form.Main_TreeView(), QStringLiteral("Kerafit-RT")));
+        QComboBox *material = box(*form.catalogOrderPage(), "MAT_BOX");
+        material->setCurrentIndex(material->findText(QStringLiteral("Fluorat 60")));
+    }
+
+    // "Parameter eingeben", the values, "Auf Bestellliste setzen"; the pre-order dialog, if it
+    // comes, taken as it is. False when the panels could not be built.
+    static bool enterAndAdd(CatalogOrderPage &page)
+    {
+        button(page, "ParamBtn")->click();
+        if (!page.paramPanelsBuilt())
+            return false;
+        const QMap<QString, QString> values { { "RadiusBasecurve", "7.8" }, { "RadiusBaseCurve2", "7.4" },
+            { "Diameter", "9.6" }, { "Sphere", "-3" }, { "Excentricity", "0.5" } };
+        for (QWidget *control : page.paramControls())
+            if (auto *edit = qobject_cast<TVELMOEditX *>(control))
+                edit->setText(values.value(edit->dbId()));
+        QTimer::singleShot(0, &page, [] {
+            if (auto *dialog = qobject_cast<TPreOrderForm *>(QApplication::activeModalWidget()))
+                dialog->AddBtnClick();
+        });
+        page.addToOrderListButton()->click();
+        return true;
+    }
+
+    // The stored row's material, or "(no row)".
+    static QString storedMaterial(TMainForm &form, qint64 id)
+    {
+        const QStringList lines = form.database().positions().orderItemLines(id);
+        if (lines.isEmpty())
+            return QStringLiteral("(no row)");
+        for (const QString &line : lines)
+            if (line.startsWith(QStringLiteral("MAT="), Qt::CaseInsensitive))
+                return line.mid(4);
+        return QStringLiteral("(no material)");
+    }
+};
+
+// "Ja" to another lens resets the page; the material assistant still opens there, and
+// "Abbrechen" leaves the page as it was: nothing to enter, nothing stored with the prompt.
+TEST_F(KerafitOrder, ACancelledAssistantAfterTheNextLensLeavesThePageAsItWas)
+{
+    TMainForm form(m_paths);
+    CatalogOrderPage &page = *form.catalogOrderPage();
+    chooseKerafit(form);
+    m_messages.answers = { true }; // another lens
+    ASSERT_TRUE(enterAndAdd(page));
+    ASSERT_EQ(storedMaterial(form, 1), QStringLiteral("Fluorat 60"))
+        << m_messages.texts().join(u'|').toStdString();
+    ASSERT_FALSE(page.paramPanelsBuilt());
+    EXPECT_EQ(box(page, "MAT_BOX")->currentText(), QStringLiteral("Bitte wählen Sie das Material"));
+    EXPECT_FALSE(button(page, "ParamBtn")->isEnabled());
+
+    // The reset leaves the assistant's button as it was.
+    ASSERT_TRUE(page.materialButton()->isEnabled());
+    bool cancelled = false;
+    QTimer::singleShot(0, &page, [&cancelled] {
+        if (auto *dialog = qobject_cast<TMatForm *>(QApplication::activeModalWidget())) {
+            dialog->findChild<QPushButton *>(QStringLiteral("CloseBtn"))->click();
+            cancelled = true;
+        }
+    });
+    page.materialButton()->click();
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(box(page, "MAT_BOX")->currentText(), QStringLiteral("Bitte wählen Sie das Material"));
+    EXPECT_EQ(box(page, "COLOR_Box")->currentText(), QStringLiteral("Bitte wählen Sie die Farbe"));
+    EXPECT_FALSE(box(page, "COLOR_Box")->isEnabled());
+    EXPECT_FALSE(box(page, "OPT_Box")->isEnabled());
+    EXPECT_FALSE(button(page, "ParamBtn")->isEnabled());
+
+    // Going on as far as the page lets: no second position, and none with the prompt.
+    m_messages.answers = { false };
+    if (button(page, "ParamBtn")->isEnabled())
+        enterAndAdd(page);
+    EXPECT_EQ(storedMaterial(form, 2), QStringLiteral("(no row)"));
+}
+
+// A material typed into the box goes with the position only when it is one of the
+// article's, in the catalog's spelling; anything else is refused as an empty value is.
+TEST_F(KerafitOrder, OnlyAMaterialOfTheArticleIsStored)
+{
+    TMainForm form(m_paths);
+    CatalogOrderPage &page = *form.catalogOrderPage();
+    struct Row
+    {
+        const char *name;
+        const char *typed;
+        const char *stored; // nullptr: refused
+    } rows[] = {
+        { "picked from the list", nullptr, "Fluorat 60" },
+        { "typed in other case", " fluorat 30 ", "Fluorat 30" },
+        { "a name the article lacks", "Fluorat 99", nullptr },
+        { "the box's prompt typed back", "Bitte wählen Sie das Material", nullptr },
+    };
+    qint64 next = 1;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        m_messages.messages.clear();
+        chooseKerafit(form);
+        if (row.typed)
+            box(page, "MAT_BOX")->setEditText(QString::fromUtf8(row.typed));
+        m_messages.answers = { true };
+        ASSERT_TRUE(enterAndAdd(page));
+        if (row.stored) {
+            EXPECT_EQ(storedMaterial(form, next++), QString::fromUtf8(row.stored))
+                << m_messages.texts().join(u'|').toStdString();
+        } else {
+            EXPECT_EQ(m_messages.texts(), QStringList { "Daten unvollständig in Feld: Material" });
+            EXPECT_EQ(storedMaterial(form, next), QStringLiteral("(no row)"));
+        }
+    }
 }
 
 // Asks the widget at `at` for its tooltip, as a resting mouse does; the text shown, if any.

@@ -11,6 +11,7 @@
 #include "order/txmlorder.h"
 #include "parsedmail.h"
 #include "recordingmessageservice.h"
+#include "services/databasenotice.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -222,6 +223,8 @@ TEST(OrderDispatch, StopsWithoutMarkingWhatDidNotGoOut)
             { QStringLiteral("ERROR: > TESMIR couldn´t start") }, false },
         { "terms not accepted", [](DispatchWorld &t) { t.termsAccepted = false; }, false, true,
             DispatchOutcome::TermsRefused, kTermsRefusedMessage, {}, false },
+        { "database not open", [](DispatchWorld &t) { t.db.close(); }, false, true,
+            DispatchOutcome::DatabaseUnavailable, kDatabaseUnavailable, {}, false },
         { "no open active position",
             [](DispatchWorld &t) {
                 EXPECT_TRUE(t.db.positions().setOrderItemActive(t.first, false));
@@ -251,6 +254,10 @@ TEST(OrderDispatch, StopsWithoutMarkingWhatDidNotGoOut)
             c.arrange(w);
 
         const DispatchOutcome outcome = w.run();
+        // A database the order found closed is opened again to show what it holds.
+        if (!w.db.isOpen()) {
+            ASSERT_TRUE(w.db.open(w.dir.filePath(QStringLiteral("OrbA.db"))));
+        }
         EXPECT_EQ(outcome.result, c.result) << outcome.reason.toStdString();
         EXPECT_EQ(w.messages.texts(), c.message.isEmpty() ? QStringList() : QStringList { c.message });
         if (c.result == DispatchOutcome::MasterDataIncomplete) {

@@ -14,6 +14,7 @@
 #include "order/txmlorder.h"
 #include "pages/settingspage.h"
 #include "recordingmessageservice.h"
+#include "services/databasenotice.h"
 #include "services/masterdatagate.h"
 #include "services/pageindex.h"
 #include "services/workbenchservices.h"
@@ -46,10 +47,7 @@ public:
     void showPage(int index) override { page = index; }
     void selectTreeNodes(const QString &text) override { selected = text; }
     void collapseTreeNodeAt(int) override { }
-    void reportDatabaseUnavailable() override
-    {
-        MessageService::instance().show(MessageService::Icon::Error, kDatabaseUnavailable);
-    }
+    void reportDatabaseUnavailable() override { DatabaseNotice::tell(MessageService::instance()); }
 
     int page = -1;
     QString selected;
@@ -67,6 +65,8 @@ const char *resultName(DispatchOutcome::Result result)
         return "RelayNotStarted";
     case DispatchOutcome::TermsRefused:
         return "TermsRefused";
+    case DispatchOutcome::DatabaseUnavailable:
+        return "DatabaseUnavailable";
     case DispatchOutcome::NothingOpen:
         return "NothingOpen";
     case DispatchOutcome::MasterDataIncomplete:

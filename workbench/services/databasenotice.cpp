@@ -1,7 +1,7 @@
-#include "pages/databasenotice.h"
+#include "services/databasenotice.h"
 
 #include "data/orbadatabase.h"
-#include "services/workbenchservices.h"
+#include "services/messageservice.h"
 
 DatabaseNotice::DatabaseNotice(QWidget *parent)
     : QLabel(kDatabaseUnavailable, parent)
@@ -20,4 +20,17 @@ DatabaseNotice::DatabaseNotice(QWidget *parent)
 void DatabaseNotice::follow(const OrbaDatabase *database)
 {
     setVisible(!database || !database->isOpen());
+}
+
+bool DatabaseNotice::usable(const OrbaDatabase *database, MessageService &messages)
+{
+    if (database && database->isOpen())
+        return true;
+    tell(messages);
+    return false;
+}
+
+void DatabaseNotice::tell(MessageService &messages)
+{
+    messages.show(MessageService::Icon::Error, kDatabaseUnavailable);
 }

@@ -233,8 +233,8 @@ TEST_F(OrderEntryWmTest, EnterOnUebernehmenTakesTheData)
             x.type(QStringLiteral("!"));
             // The dialog as the fixture holds it: a key that closed it fails here.
             ASSERT_TRUE(x.waitFor(
-                [this] { return preOrder && preOrder->commissionBox()->currentText().endsWith(u'!'); }));
-            EXPECT_TRUE(x.gui([this] { return preOrder && preOrder->isVisible(); }));
+                [this] { return !preOrder || preOrder->commissionBox()->currentText().endsWith(u'!'); }));
+            ASSERT_TRUE(x.gui([this] { return preOrder && preOrder->isVisible(); })) << "the key closed it";
             x.key({ QStringLiteral("BackSpace") });
         }
         auto *take = x.gui([this] {

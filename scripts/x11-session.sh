@@ -2,7 +2,8 @@
 # Runs a program on a private X server: Xvfb on a free display (1024x768, 24 bits), with
 # the openbox window manager on it when --window-manager is given, Qt on its xcb platform.
 # Both servers end with the program; its exit status is the script's. Exit 77 (skipped)
-# where no display can be made: a program missing, or a server that does not come up.
+# where no display can be made: a program missing, or a server that does not come up. Under
+# the window manager the tests drive real input, so xdotool and xwininfo must be there too.
 # Usage: x11-session.sh [--window-manager] <program> [<argument>...]
 set -uo pipefail
 
@@ -17,7 +18,7 @@ if [ $# -eq 0 ]; then
 fi
 
 needed=(Xvfb xprop)
-((with_wm)) && needed+=(openbox)
+((with_wm)) && needed+=(openbox xdotool xwininfo)
 for program in "${needed[@]}"; do
   if ! command -v "$program" >/dev/null; then
     echo "SKIPPED: $program is not installed (scripts/setup.sh installs it)"

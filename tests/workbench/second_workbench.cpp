@@ -10,8 +10,11 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <iostream>
+#include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <memory>
@@ -23,23 +26,62 @@
 
 namespace {
 
+// The architecture whose system calls the filter below judges: the build's own.
+#if defined(__x86_64__)
+constexpr std::uint32_t kAuditArch = AUDIT_ARCH_X86_64;
+#elif defined(__i386__)
+constexpr std::uint32_t kAuditArch = AUDIT_ARCH_I386;
+#elif defined(__aarch64__)
+constexpr std::uint32_t kAuditArch = AUDIT_ARCH_AARCH64;
+#elif defined(__arm__)
+constexpr std::uint32_t kAuditArch = AUDIT_ARCH_ARM;
+#elif defined(__powerpc64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr std::uint32_t kAuditArch = AUDIT_ARCH_PPC64LE;
+#elif defined(__s390x__)
+constexpr std::uint32_t kAuditArch = AUDIT_ARCH_S390X;
+#elif defined(__riscv) && __riscv_xlen == 64
+constexpr std::uint32_t kAuditArch = AUDIT_ARCH_RISCV64;
+#else
+constexpr std::uint32_t kAuditArch = 0;
+#endif
+
+// glibc locks through fcntl64 where the kernel has it (32-bit builds), else through fcntl.
+#ifdef __NR_fcntl64
+constexpr std::uint32_t kFcntl = __NR_fcntl64;
+#else
+constexpr std::uint32_t kFcntl = __NR_fcntl;
+#endif
+
 // A kernel without open file description locks: fcntl answers their commands with EINVAL, as
-// one before Linux 3.15 does, and as the file systems that refuse them do.
-bool refuseDescriptionLocks()
+// one before Linux 3.15 does, and as the file systems that refuse them do. Empty when set, else
+// why it cannot be: then the case has nothing to show here.
+QString refuseDescriptionLocks()
 {
-    // fcntl's syscall number is the native one; this program makes no other kind of call.
+    if (kAuditArch == 0)
+        return QStringLiteral("no seccomp architecture is known for this build");
+    // The command is the low half of fcntl's second argument.
+    constexpr std::uint32_t command = offsetof(seccomp_data, args[1])
+        + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? sizeof(std::uint32_t) : 0);
+    // A call of another architecture has other numbers: the filter would pass it unseen, so
+    // the program ends instead.
     sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fcntl, 0, 4),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kFcntl, 0, 4),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, command),
         BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, F_OFD_GETLK, 0, 2),
         BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, F_OFD_SETLKW, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
     sock_fprog program { static_cast<unsigned short>(std::size(filter)), filter };
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
-        && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0
+        || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        return QStringLiteral("the kernel refuses a seccomp filter: %1")
+            .arg(QString::fromLocal8Bit(strerror(errno)));
+    return {};
 }
 
 // A default VFS that takes no replacement of its system calls, or takes it and goes on with its
@@ -83,11 +125,12 @@ int main(int argc, char **argv)
         log = std::make_unique<LogFile>(arguments.value(at + 1));
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--locks")); at > 0) {
         const QString how = arguments.value(at + 1);
-        const bool set = how == u"refused" ? refuseDescriptionLocks()
-            : how == u"vfs-refuses"        ? useOtherVfs(false)
-            : how == u"vfs-ignores"        ? useOtherVfs(true)
-                                           : false;
-        if (!set) {
+        if (how == u"refused") {
+            if (const QString why = refuseDescriptionLocks(); !why.isEmpty()) {
+                reply(QStringLiteral("skipped\t") + why);
+                return 77;
+            }
+        } else if ((how != u"vfs-refuses" && how != u"vfs-ignores") || !useOtherVfs(how == u"vfs-ignores")) {
             reply(QStringLiteral("cannot set --locks ") + how);
             return 2;
         }

@@ -12,7 +12,8 @@
 //   open <file> | close | insert <user> <line>... (answers the new ID) | delete <ID> |
 //   text <ID> <column> | exec <statement> | hold <query> (keeps it on its first row) | release
 // Its arguments: --log <file> (the database's log), --locks refused|vfs-refuses|vfs-ignores
-// (what stands in the way of open file description locks, see second_workbench.cpp).
+// (what stands in the way of open file description locks, see second_workbench.cpp). It greets
+// with "ready", or with "skipped<TAB>reason" and ends where this kernel cannot stage --locks.
 class SecondWorkbench
 {
 public:
@@ -20,7 +21,7 @@ public:
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(ORBA_SECOND_WORKBENCH), arguments);
-        m_ready = m_process.waitForStarted() && answer() == "ready";
+        m_greeting = m_process.waitForStarted() ? answer() : "not started";
     }
     ~SecondWorkbench()
     {
@@ -32,7 +33,12 @@ public:
     SecondWorkbench &operator=(const SecondWorkbench &) = delete;
 
     // Started and waiting for commands.
-    bool ready() const { return m_ready; }
+    bool ready() const { return m_greeting == "ready"; }
+    // Why it cannot stand where the test puts it, or empty.
+    QString skipped() const
+    {
+        return m_greeting.starts_with("skipped\t") ? QString::fromStdString(m_greeting.substr(8)) : QString();
+    }
     // A command without waiting for its answer, so that two workbenches can start at once.
     void send(const QStringList &fields)
     {
@@ -71,5 +77,5 @@ private:
     // Only a hung helper waits this long.
     static constexpr int kPatience = 60000;
     QProcess m_process;
-    bool m_ready = false;
+    std::string m_greeting;
 };

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -90,8 +91,6 @@ class OrderEntryWmTest : public MainFormFolders
 protected:
     void SetUp() override
     {
-        if (const QString reason = XInput::unavailable(); !reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
         MainFormFolders::SetUp();
         copyShippedData();
         ClientData client;
@@ -232,13 +231,16 @@ TEST_F(OrderEntryWmTest, EnterOnUebernehmenTakesTheData)
             SCOPED_TRACE(key);
             x.key({ QLatin1String(key) });
             x.type(QStringLiteral("!"));
-            ASSERT_TRUE(
-                x.waitFor([dialog] { return dialog->commissionBox()->currentText().endsWith(u'!'); }));
-            EXPECT_TRUE(x.gui([this] { return preOrder && preOrder->isVisible(); }));
+            // The dialog as the fixture holds it: a key that closed it fails here.
+            ASSERT_TRUE(x.waitFor(
+                [this] { return !preOrder || preOrder->commissionBox()->currentText().endsWith(u'!'); }));
+            ASSERT_TRUE(x.gui([this] { return preOrder && preOrder->isVisible(); })) << "the key closed it";
             x.key({ QStringLiteral("BackSpace") });
         }
-        auto *take
-            = x.gui([dialog] { return dialog->findChild<QAbstractButton *>(QStringLiteral("AddBtn")); });
+        auto *take = x.gui([this] {
+            return preOrder ? preOrder->findChild<QAbstractButton *>(QStringLiteral("AddBtn")) : nullptr;
+        });
+        ASSERT_TRUE(take);
         x.gui([take] { take->setFocus(Qt::TabFocusReason); });
         ASSERT_TRUE(x.waitFor([take] { return take->hasFocus(); }));
         x.key({ QStringLiteral("Return") });
@@ -385,6 +387,11 @@ TEST_F(OptionPlaces, EscapeInAnInputCancels)
 
 int main(int argc, char **argv)
 {
+    // Without real input every case would skip and the run would count as passed.
+    if (const QString reason = XInput::unavailable(); !reason.isEmpty()) {
+        std::printf("SKIPPED: %s\n", qPrintable(reason));
+        return 77;
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

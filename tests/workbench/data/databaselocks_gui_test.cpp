@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -194,73 +195,84 @@ TEST_F(DatabaseLocksTest, LocksOutliveAnyCloseOfTheFilesInTheProcess)
 // Where the process cannot lock through open file descriptions (a kernel or file system that
 // refuses them, a VFS that keeps its fcntl, an SQL driver on an SQLite of its own), the
 // workbench opens its database all the same, on SQLite's ordinary record locks, and its log
-// says so once.
-TEST_F(DatabaseLocksTest, OrdinaryLocksWhereDescriptionLocksCannotBeHad)
+// says so once. Each row runs on its own: one this kernel cannot stage is skipped, saying why.
+struct LockCase
 {
-    const struct
-    {
-        const char *name;
-        const char *locks; // what the second workbench meets (second_workbench.cpp)
-        const char *kind; // the locks it holds, as /proc/locks names them
-        const char *note; // its log's line
-    } cases[] = {
-        { "description locks", nullptr, "OFDLCK", nullptr },
-        { "refused by the kernel", "refused", "POSIX",
-            "ordinary record locks: the file system refuses open file description locks" },
-        { "VFS keeps its fcntl", "vfs-refuses", "POSIX",
-            "ordinary record locks: the SQLite VFS \"second\" keeps its own fcntl" },
-        { "driver on an SQLite of its own", "vfs-ignores", "POSIX",
-            "ordinary record locks: the SQL driver does not lock through the program's SQLite" },
-    };
-    int n = 0;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString database = dir.filePath(QStringLiteral("locks-%1.db").arg(++n));
-        const QString logPath = dir.filePath(QStringLiteral("locks-%1.log").arg(n));
-        QStringList arguments { QStringLiteral("--log"), logPath };
-        if (c.locks)
-            arguments << QStringLiteral("--locks") << QString::fromLatin1(c.locks);
-        SecondWorkbench second(arguments);
-        ASSERT_TRUE(second.ready());
-        ASSERT_EQ(second.ask({ QStringLiteral("open"), database }), "ok");
-        const std::string inserted = second.ask(
-            { QStringLiteral("insert"), QStringLiteral("tester"), QStringLiteral("TYP=Kerafit") });
-        const QString theirs = SecondWorkbench::value(inserted);
-        ASSERT_FALSE(theirs.isEmpty()) << inserted;
-        QStringList kinds;
-        for (const QString &line : locksOnInode(database))
-            kinds << line.split(u' ', Qt::SkipEmptyParts).value(1);
-        kinds.removeDuplicates();
-        EXPECT_EQ(kinds.join(u' ').toStdString(), c.kind);
+    const char *name;
+    const char *locks; // what the second workbench meets (second_workbench.cpp)
+    const char *kind; // the locks it holds, as /proc/locks names them
+    const char *note; // its log's line
+};
 
-        // This process reads and writes the file beside it.
-        OrbaDatabase here;
-        ASSERT_TRUE(here.open(database)) << here.errorText().toStdString();
-        EXPECT_EQ(here.positions().orderItemText(theirs.toLongLong(), QStringLiteral("Typ")),
-            QStringLiteral("Kerafit"));
-        qint64 mine = -1;
-        ASSERT_TRUE(here.positions().insertOrderItem(
-            OrderPosition({ QStringLiteral("TYP=Kappa") }), QStringLiteral("tester"), QString(), &mine));
-        EXPECT_EQ(second.ask({ QStringLiteral("text"), QString::number(mine), QStringLiteral("Typ") }),
-            "ok\tKappa");
-
-        // Opened again in the same run, it says nothing more.
-        EXPECT_EQ(second.ask({ QStringLiteral("close") }), "ok");
-        EXPECT_EQ(second.ask({ QStringLiteral("open"), database }), "ok");
-        EXPECT_TRUE(second.quit());
-        QFile log(logPath);
-        QStringList lines;
-        if (log.open(QIODevice::ReadOnly))
-            lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        if (!c.note) {
-            EXPECT_TRUE(lines.isEmpty()) << lines.join(u'\n').toStdString();
-            continue;
-        }
-        ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
-        EXPECT_TRUE(lines.first().contains(QLatin1String("DATABASE: >") + QLatin1String(c.note)))
-            << lines.first().toStdString();
-    }
+void PrintTo(const LockCase &c, std::ostream *out)
+{
+    *out << c.name;
 }
+
+class OrdinaryLocks : public DatabaseLocksTest, public ::testing::WithParamInterface<LockCase>
+{
+};
+
+TEST_P(OrdinaryLocks, WhereDescriptionLocksCannotBeHad)
+{
+    const LockCase &c = GetParam();
+    const QString database = dir.filePath(QStringLiteral("locks.db"));
+    const QString logPath = dir.filePath(QStringLiteral("locks.log"));
+    QStringList arguments { QStringLiteral("--log"), logPath };
+    if (c.locks)
+        arguments << QStringLiteral("--locks") << QString::fromLatin1(c.locks);
+    SecondWorkbench second(arguments);
+    if (const QString reason = second.skipped(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    ASSERT_TRUE(second.ready());
+    ASSERT_EQ(second.ask({ QStringLiteral("open"), database }), "ok");
+    const std::string inserted
+        = second.ask({ QStringLiteral("insert"), QStringLiteral("tester"), QStringLiteral("TYP=Kerafit") });
+    const QString theirs = SecondWorkbench::value(inserted);
+    ASSERT_FALSE(theirs.isEmpty()) << inserted;
+    QStringList kinds;
+    for (const QString &line : locksOnInode(database))
+        kinds << line.split(u' ', Qt::SkipEmptyParts).value(1);
+    kinds.removeDuplicates();
+    EXPECT_EQ(kinds.join(u' ').toStdString(), c.kind);
+
+    // This process reads and writes the file beside it.
+    OrbaDatabase here;
+    ASSERT_TRUE(here.open(database)) << here.errorText().toStdString();
+    EXPECT_EQ(here.positions().orderItemText(theirs.toLongLong(), QStringLiteral("Typ")),
+        QStringLiteral("Kerafit"));
+    qint64 mine = -1;
+    ASSERT_TRUE(here.positions().insertOrderItem(
+        OrderPosition({ QStringLiteral("TYP=Kappa") }), QStringLiteral("tester"), QString(), &mine));
+    EXPECT_EQ(
+        second.ask({ QStringLiteral("text"), QString::number(mine), QStringLiteral("Typ") }), "ok\tKappa");
+
+    // Opened again in the same run, it says nothing more.
+    EXPECT_EQ(second.ask({ QStringLiteral("close") }), "ok");
+    EXPECT_EQ(second.ask({ QStringLiteral("open"), database }), "ok");
+    EXPECT_TRUE(second.quit());
+    QFile log(logPath);
+    QStringList lines;
+    if (log.open(QIODevice::ReadOnly))
+        lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (!c.note) {
+        EXPECT_TRUE(lines.isEmpty()) << lines.join(u'\n').toStdString();
+        return;
+    }
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.first().contains(QLatin1String("DATABASE: >") + QLatin1String(c.note)))
+        << lines.first().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OrdinaryLocks,
+    ::testing::Values(LockCase { "DescriptionLocks", nullptr, "OFDLCK", nullptr },
+        LockCase { "RefusedByTheKernel", "refused", "POSIX",
+            "ordinary record locks: the file system refuses open file description locks" },
+        LockCase { "VfsKeepsItsFcntl", "vfs-refuses", "POSIX",
+            "ordinary record locks: the SQLite VFS \"second\" keeps its own fcntl" },
+        LockCase { "DriverOnAnSqliteOfItsOwn", "vfs-ignores", "POSIX",
+            "ordinary record locks: the SQL driver does not lock through the program's SQLite" }),
+    [](const ::testing::TestParamInfo<LockCase> &info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -20,7 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <optional>
+#include <string>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -267,21 +273,52 @@ TEST_F(OrbaDatabaseTest, TwoFirstStartsAtOnceShareOneSchema)
     }
 }
 
+// True while the thread of this process sleeps in the kernel: a start waiting for a lock does
+// between its tries, and nowhere else while it opens the file.
+bool sleeping(pid_t thread)
+{
+    QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(thread));
+    if (!call.open(QIODevice::ReadOnly))
+        return false;
+    const int number = call.readAll().split(' ').value(0).toInt();
+    return number == SYS_nanosleep || number == SYS_clock_nanosleep;
+}
+
 // A start on a new file while another program holds its write lock waits for that lock, also
-// where switching the file to WAL needs it.
+// where switching the file to WAL needs it. The lock is let go once the start is seen waiting.
 TEST_F(OrbaDatabaseTest, StartWaitsForTheWriteLockOfAnotherProgram)
 {
+    if (!QFile(QStringLiteral("/proc/self/syscall")).open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the kernel shows no thread's system call here (/proc/self/syscall)";
     const QString file = dir.filePath(QStringLiteral("held.db"));
     QProcess shell;
     shell.start(QStringLiteral("sqlite3"), { file });
-    shell.write("BEGIN IMMEDIATE;\n.shell echo held; sleep 0.5\nCOMMIT;\n");
-    shell.closeWriteChannel();
+    shell.write("BEGIN IMMEDIATE;\n.shell echo held\n");
     while (!shell.canReadLine())
         ASSERT_TRUE(shell.waitForReadyRead()) << "the shell took no lock";
     ASSERT_EQ(shell.readLine().trimmed(), QByteArray("held"));
 
-    OrbaDatabase started;
-    EXPECT_TRUE(started.open(file)) << started.errorText().toStdString();
+    std::atomic<pid_t> thread = 0;
+    std::atomic<bool> done = false;
+    bool opened = false;
+    std::string error;
+    std::thread start([&] {
+        thread = gettid();
+        OrbaDatabase started(QStringLiteral("started"));
+        opened = started.open(file);
+        error = started.errorText().toStdString();
+        done = true;
+    });
+    bool waited = false;
+    while (!done && !(waited = thread && sleeping(thread)))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Out at once: this thread serves the shell's pipe only while it waits on it.
+    shell.write("COMMIT;\n");
+    shell.waitForBytesWritten();
+    shell.closeWriteChannel();
+    start.join();
+    EXPECT_TRUE(waited) << "the start ended while the lock was held: " << error;
+    EXPECT_TRUE(opened) << error;
     EXPECT_TRUE(shell.waitForFinished());
     EXPECT_EQ(numberBeside(file, "PRAGMA user_version"), OrbaSchema::kVersion);
 }

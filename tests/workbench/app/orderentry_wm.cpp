@@ -478,7 +478,8 @@ TEST_F(OrderEntryWmTest, KeysOnATreeNodeOpenWhatAClickOpens)
 
     drive([&](XInput &x) {
         for (QTreeWidgetItem *node : nodes) {
-            // The click on the node, from the start page; the rigid wizard's reset ends it.
+            // Opens the node from the start page, by a click (no key) or by the key: the page
+            // shown and the click's steps, which end with the rigid wizard's reset.
             auto open = [&](const QString &key) {
                 x.gui([&] {
                     form->showPage(PageIndex::Start);

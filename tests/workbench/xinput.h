@@ -72,9 +72,15 @@ public:
     // Polls condition on the GUI thread until it holds; the cap only ends a hung test.
     bool waitFor(const std::function<bool()> &condition)
     {
+        return poll([this, &condition] { return gui(condition); });
+    }
+
+    // Polls condition on the scenario's thread (what the X server says) until it holds.
+    static bool poll(const std::function<bool()> &condition)
+    {
         QElapsedTimer waited;
         waited.start();
-        while (!gui(condition)) {
+        while (!condition()) {
             if (waited.elapsed() > kCapMs)
                 return false;
             QThread::msleep(20);
@@ -116,6 +122,18 @@ public:
             for (const QString &part : line.section(u'=', 1).split(u','))
                 extents << part.trimmed().toInt();
         return extents;
+    }
+
+    // Asks the window manager to minimise the window, as its title bar's button does.
+    void minimize(quintptr window) { xdotool({ QStringLiteral("windowminimize"), QString::number(window) }); }
+
+    // Whether the window manager holds the window minimised (its ICCCM state "Iconic").
+    bool iconic(quintptr window)
+    {
+        // "WM_STATE(WM_STATE):\n\t\twindow state: Iconic\n\t\ticon window: 0x0"
+        return execute(QStringLiteral("xprop"),
+            { QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_STATE") })
+            .contains(QStringLiteral("window state: Iconic"));
     }
 
 private:

@@ -9,6 +9,7 @@
 #include <QAbstractItemDelegate>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStyleOptionViewItem>
 #include <QXmlStreamReader>
 
@@ -60,6 +61,18 @@ void NavigationTree::focusInEvent(QFocusEvent *event)
     m_takingFocus = true;
     QTreeWidget::focusInEvent(event);
     m_takingFocus = false;
+}
+
+void NavigationTree::keyPressEvent(QKeyEvent *event)
+{
+    // A keyboard user opens a node as a click does; the arrow keys only move the selection.
+    const bool opens
+        = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (opens && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && currentItem()) {
+        emit nodeClicked(currentItem());
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 QTreeWidgetItem *NavigationTree::addNode(

@@ -47,13 +47,14 @@ public:
     int topLevelWidth() const;
 
 signals:
-    // A node was clicked (the click algorithm runs on it).
+    // A node was clicked, or Return, Enter or Space pressed on it: the click runs on it.
     void nodeClicked(QTreeWidgetItem *item);
     // The selection moved to a node whose text names a page caption: that page's index.
     void pageByCaption(int index);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QTreeWidgetItem *addNode(

@@ -105,6 +105,43 @@ TPreOrderForm::TPreOrderForm(const WorkbenchServices &services, TOrbaDataObj &st
     grid->setSizeConstraint(QLayout::SetFixedSize);
     // Enter presses "Übernehmen" once the focus is on it and moves on from the fields.
     new EnterAsTab(this);
+    if (parent)
+        parent->window()->installEventFilter(this);
+}
+
+void TPreOrderForm::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        undoMinimise();
+}
+
+bool TPreOrderForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange && isVisible() && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->isMinimized())
+        undoMinimise();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TPreOrderForm::undoMinimise()
+{
+    // Once the window system has finished minimising: the main window first, then the
+    // dialog over it, with the focus where it was.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isVisible())
+                return;
+            for (QWidget *w :
+                { parentWidget() ? parentWidget()->window() : nullptr, static_cast<QWidget *>(this) }) {
+                if (w && w->isMinimized())
+                    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+            }
+            raise();
+            activateWindow();
+        },
+        Qt::QueuedConnection);
 }
 
 void TPreOrderForm::showEvent(QShowEvent *event)

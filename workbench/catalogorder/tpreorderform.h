@@ -16,8 +16,10 @@ class TVelmoEdit;
 // position being added, stored into the order value store. An ordinary dialog in the window
 // manager's frame, so it stands where the window system and assistive tools say it does.
 // It has no cancel: it closes only through "Übernehmen", so neither Escape nor a close
-// request (the frame's close button, Alt+F4) ends it. A commission name not yet known is
-// remembered in the database when it closes.
+// request (the frame's close button, Alt+F4) ends it. Nor does it go out of sight: a window
+// manager that minimises it anyway takes its main window along, so a minimise of either
+// is undone while it is up. A commission name not yet known is remembered in the database
+// when it closes.
 class TPreOrderForm : public QDialog
 {
     Q_OBJECT
@@ -41,8 +43,11 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void undoMinimise();
     void LoadFitters();
     void LoadKommissions();
     void FormClose();

@@ -9,6 +9,7 @@
 #include "services/messageservice.h"
 #include "widgets/cuttexttip.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -90,7 +91,9 @@ OrderListPage::OrderListPage(const WorkbenchServices &services, QWidget *parent)
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
         | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    m_grid->setTabKeyNavigation(true);
+    // Tab and Shift+Tab leave the grid for the page's other controls and the tree; the
+    // arrow keys move between its cells.
+    m_grid->setTabKeyNavigation(false);
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(19);
     m_grid->horizontalHeader()->setStretchLastSection(true);
@@ -238,12 +241,21 @@ bool OrderListPage::eventFilter(QObject *watched, QEvent *event)
             m_grid->selectionModel()->setCurrentIndex(
                 at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
-    // The Delete key deletes the current position after the question (an open cell editor
-    // receives its keys itself).
-    if (watched == m_grid && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        deletePosition();
-        return true;
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // The Delete key deletes the current position after the question (an open cell
+        // editor receives its keys itself).
+        if (key->key() == Qt::Key_Delete) {
+            deletePosition();
+            return true;
+        }
+        // Ctrl+Tab leaves the grid as Tab does, the way out of controls that keep Tab.
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && (key->modifiers() & Qt::ControlModifier) && !(key->modifiers() & Qt::AltModifier)) {
+            QKeyEvent plain(QEvent::KeyPress, key->key(), key->modifiers() & Qt::ShiftModifier);
+            QApplication::sendEvent(m_grid, &plain);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -347,9 +359,8 @@ void OrderListPage::deletePosition()
     const qint64 id = currentId();
     if (id < 0)
         return;
-    // Enter answers No: a position is deleted only by a deliberate Yes.
-    if (!m_services.messages->askYesNo(tr("Wollen Sie den Datensatz wirklich löschen?"), {},
-            MessageService::DefaultAnswer::No, MessageService::Icon::Information))
+    if (!m_services.messages->askBeforeDeleting(
+            tr("Wollen Sie den Datensatz wirklich löschen?"), MessageService::Icon::Information))
         return;
     if (!m_services.database->positions().deleteOrderItem(id))
         storageFailed(m_services.database->errorText());

@@ -32,6 +32,13 @@ public:
         DefaultAnswer defaultAnswer = DefaultAnswer::Yes, Icon icon = Icon::Question)
         = 0;
 
+    // A question whose Yes deletes what the fitter typed or stored: Enter answers No, so
+    // only a deliberate Yes deletes.
+    bool askBeforeDeleting(const QString &text, Icon icon = Icon::Question)
+    {
+        return askYesNo(text, {}, DefaultAnswer::No, icon);
+    }
+
     // The QMessageBox implementation unless a test installed another one.
     static MessageService &instance();
     // Installs a service (not owned); nullptr restores the QMessageBox one.

@@ -9,6 +9,18 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+namespace {
+
+// The buttons Enter presses; check boxes and radio buttons are inputs Enter moves on from.
+QAbstractButton *pressButton(QWidget *widget)
+{
+    if (qobject_cast<QPushButton *>(widget) || qobject_cast<QToolButton *>(widget))
+        return static_cast<QAbstractButton *>(widget);
+    return nullptr;
+}
+
+} // namespace
+
 EnterAsTab::EnterAsTab(QWidget *window)
     : QObject(window)
     , m_window(window)
@@ -18,8 +30,9 @@ EnterAsTab::EnterAsTab(QWidget *window)
 
 bool EnterAsTab::takesEnter(const QWidget *widget)
 {
-    if (qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QTextEdit *>(widget)
-        || qobject_cast<const QPlainTextEdit *>(widget) || widget->property("takesEnter").toBool())
+    // Check boxes and radio buttons are inputs like the others: Space ticks them, Enter moves on.
+    if (qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget)
+        || widget->property("takesEnter").toBool())
         return true;
     // Grids and trees, and the cell editors inside them, commit with Enter.
     for (const QWidget *w = widget; w; w = w->parentWidget()) {
@@ -42,8 +55,7 @@ bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
         return false;
     // Enter walks the fitter onto buttons such as "Speichern": there it presses them, as
     // the space bar does (outside a dialog a push button ignores Enter).
-    if (qobject_cast<QPushButton *>(widget) || qobject_cast<QToolButton *>(widget)) {
-        auto *button = static_cast<QAbstractButton *>(widget);
+    if (QAbstractButton *button = pressButton(widget)) {
         if (button->isEnabled())
             button->click();
         return true;
@@ -66,7 +78,7 @@ void EnterAsTab::stopAtButtonEnabledOnTheWay(QWidget *left) const
     if (!landed || landed == left)
         return;
     for (QWidget *w = left->nextInFocusChain(); w && w != landed && w != left; w = w->nextInFocusChain()) {
-        auto *button = qobject_cast<QAbstractButton *>(w);
+        QAbstractButton *button = pressButton(w);
         if (button && button->window() == m_window && button->isEnabled() && button->isVisibleTo(m_window)
             && (button->focusPolicy() & Qt::TabFocus)) {
             button->setFocus(Qt::TabFocusReason);

@@ -306,7 +306,7 @@ bool RGPSummaryPage::leaveBack()
 
 bool RGPSummaryPage::leaveStart()
 {
-    if (!m_services.messages.askYesNo(
+    if (!m_services.messages.askBeforeDeleting(
             QStringLiteral("Die berechneten Daten werden ohne Speicherung zurückgesetzt!...\n\rFortfahren?")))
         return false;
     m_wizard.reset();

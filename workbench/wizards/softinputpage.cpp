@@ -557,7 +557,8 @@ void SoftInputPage::enterPage(int)
 {
     if (m_dataCleared)
         return;
-    if (!m_messages.askYesNo(QStringLiteral("Sollen die eingegebenen Linsen-Daten gelöscht werden ?")))
+    if (!m_messages.askBeforeDeleting(
+            QStringLiteral("Sollen die eingegebenen Linsen-Daten gelöscht werden ?")))
         return;
     clearLensData();
     emit lensDataCleared();

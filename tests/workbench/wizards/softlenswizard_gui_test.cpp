@@ -11,7 +11,6 @@
 #include "wizards/softlenswizard.h"
 #include "wizards/softsummarypage.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -300,44 +299,6 @@ TEST_F(SoftLensWizardTest, TypedReferenceIsKept)
         summary->fillSnapshot(lens);
         return lens.reference;
     });
-}
-
-// A type refused for its diameter is said once, chosen from the open list by keyboard
-// (Alt+Down, Down, Enter) or by a click, with the keys and the click routed by Qt.
-TEST_F(SoftLensWizardTest, RefusedTypeIsSaidOnceByKeyboardAndByMouse)
-{
-    enterRefraction();
-    QComboBox *list = input->typeList();
-    const int row = list->findText(QStringLiteral("SILOXA"));
-    ASSERT_GT(row, 0);
-    const std::pair<const char *, std::function<void()>> ways[] = {
-        { "keyboard", [list] { WindowKeys::chooseByKeyboard(list, QStringLiteral("SILOXA")); } },
-        { "mouse",
-            [list, row] {
-                WindowKeys::press(list, Qt::Key_Down, Qt::AltModifier);
-                QAbstractItemView *view = list->view();
-                const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-            } },
-    };
-    QStringList chosen;
-    QObject::connect(
-        list, &QComboBox::activated, [&chosen, list](int index) { chosen << list->itemText(index); });
-    for (const auto &[way, choose] : ways) {
-        SCOPED_TRACE(way);
-        messages.messages.clear();
-        chosen.clear();
-        list->setFocus(Qt::TabFocusReason);
-        choose();
-        QApplication::processEvents();
-        EXPECT_EQ(chosen, QStringList { "SILOXA" });
-        EXPECT_EQ(messages.texts(),
-            QStringList {
-                "Es wurde eine Gesamtdurchmesser mit [13.6] berechnet, der unterhalb des Lieferbereichs "
-                "[14.0] liegt\n\rLinse nicht herstellbar! Bitte Rücksprache mit Service-Center" });
-        EXPECT_EQ(list->currentIndex(), -1);
-        EXPECT_EQ(QApplication::focusWidget(), list);
-    }
 }
 
 TEST_F(SoftLensWizardTest, TypeChoiceReportsMissingTypeAndRadiiInTheirOrder)

@@ -1,5 +1,6 @@
 #include "widgets/pagestack.h"
 
+#include <QChildEvent>
 #include <QScrollArea>
 
 PageStack::PageStack(QWidget *parent)
@@ -10,8 +11,7 @@ PageStack::PageStack(QWidget *parent)
     m_area->setFocusPolicy(Qt::NoFocus);
     m_area->setWidgetResizable(true);
     m_area->setWidget(this);
-    // The area sizes the stack by the page shown: it asks again when another one shows.
-    connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
+    connect(this, &QStackedWidget::currentChanged, this, &PageStack::fitPage);
 }
 
 QSize PageStack::sizeHint() const
@@ -29,4 +29,30 @@ QSize PageStack::minimumSizeHint() const
     const QSize hint = page->minimumSizeHint();
     const QSize set = page->minimumSize();
     return { set.width() > 0 ? set.width() : hint.width(), set.height() > 0 ? set.height() : hint.height() };
+}
+
+bool PageStack::event(QEvent *event)
+{
+    if (event->type() == QEvent::ChildAdded) {
+        if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
+            child->installEventFilter(this);
+    }
+    return QStackedWidget::event(event);
+}
+
+bool PageStack::eventFilter(QObject *watched, QEvent *event)
+{
+    // The page shown asks for more or less room (inputs shown or hidden); its layout has
+    // settled by the time its request comes here.
+    if (event->type() == QEvent::LayoutRequest && watched == currentWidget())
+        fitPage();
+    return QStackedWidget::eventFilter(watched, event);
+}
+
+void PageStack::fitPage()
+{
+    updateGeometry();
+    // The area sets its scroll bars when the stack is resized: the stack takes the room the
+    // page needs, at least the area's, and the area follows.
+    resize(m_area->viewport()->size().expandedTo(minimumSizeHint()));
 }

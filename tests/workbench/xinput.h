@@ -11,6 +11,7 @@
 #include <QMetaObject>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QThread>
@@ -91,7 +92,8 @@ public:
     // xdotool with these arguments; its standard output.
     QString xdotool(const QStringList &arguments) { return execute(QStringLiteral("xdotool"), arguments); }
     void key(const QStringList &keys) { xdotool(QStringList { QStringLiteral("key") } + keys); }
-    void type(const QString &text) { xdotool({ QStringLiteral("type"), text }); }
+    // Text that starts like an option ("-1.50") is typed too.
+    void type(const QString &text) { xdotool({ QStringLiteral("type"), QStringLiteral("--"), text }); }
     void click(QPoint global)
     {
         xdotool({ QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
@@ -99,7 +101,10 @@ public:
     }
 
     // Where the X server has the window: its outer left and top corner on the screen.
-    QPoint placeOnScreen(quintptr window)
+    QPoint placeOnScreen(quintptr window) { return windowOnScreen(window).topLeft(); }
+
+    // Where the X server has the window on the screen, without the window manager's frame.
+    QRect windowOnScreen(quintptr window)
     {
         const QString info
             = execute(QStringLiteral("xwininfo"), { QStringLiteral("-id"), QString::number(window) });
@@ -108,7 +113,8 @@ public:
             return at < 0 ? -1 : info.mid(at + name.size()).section(u'\n', 0, 0).trimmed().toInt();
         };
         return { value(QStringLiteral("Absolute upper-left X:")),
-            value(QStringLiteral("Absolute upper-left Y:")) };
+            value(QStringLiteral("Absolute upper-left Y:")), value(QStringLiteral("Width:")),
+            value(QStringLiteral("Height:")) };
     }
 
     // The frame the window manager put around the window: left, right, top and bottom.

@@ -22,6 +22,7 @@
 #include "services/programtitle.h"
 #include "text.h"
 #include "widgets/enterastab.h"
+#include "widgets/pagestack.h"
 #include "widgets/wallpaper.h"
 #include "wizards/rgpfinallenspage.h"
 #include "wizards/rgpsummarypage.h"
@@ -171,9 +172,11 @@ void TMainForm::buildLayout()
     mainPanel->setObjectName(QStringLiteral("Main_Panel"));
     auto *mainLayout = new QVBoxLayout(mainPanel);
     mainLayout->setContentsMargins(0, 0, 0, 0);
-    m_pages = new QStackedWidget(mainPanel);
+    // A page that needs more room than the window has scrolls: the window keeps its size.
+    auto *pages = new PageStack(mainPanel);
+    m_pages = pages;
     m_pages->setObjectName(QStringLiteral("Right_PageControl"));
-    mainLayout->addWidget(m_pages);
+    mainLayout->addWidget(pages->area());
 
     splitter->addWidget(sideBar);
     splitter->addWidget(mainPanel);

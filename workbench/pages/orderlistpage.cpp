@@ -3,6 +3,7 @@
 #include "data/orbadatabase.h"
 #include "dialogs/tbemform.h"
 #include "dialogs/tdetailform.h"
+#include "pages/checkcelldelegate.h"
 #include "pages/orderitemsmodel.h"
 #include "pages/picklistdelegate.h"
 #include "services/databasenotice.h"
@@ -151,9 +152,10 @@ OrderListPage::~OrderListPage() = default;
 void OrderListPage::detachDatabase()
 {
     m_grid->setModel(nullptr);
-    // The pick-list delegates go with the model whose columns they serve.
+    // The column delegates go with the model whose columns they serve.
     if (m_model) {
-        for (const QString &name : { QStringLiteral("SIDE"), QStringLiteral("FITTER") }) {
+        for (const QString &name :
+            { QStringLiteral("SIDE"), QStringLiteral("FITTER"), QStringLiteral("Aktiv") }) {
             const int column = m_model->columnOf(name);
             if (QAbstractItemDelegate *delegate = m_grid->itemDelegateForColumn(column)) {
                 m_grid->setItemDelegateForColumn(column, nullptr);
@@ -183,6 +185,8 @@ void OrderListPage::attachDatabase()
             m_grid));
     m_grid->setItemDelegateForColumn(m_model->columnOf(QStringLiteral("FITTER")),
         new PickListDelegate([this] { return m_fitters.items(); }, m_grid));
+    m_grid->setItemDelegateForColumn(
+        m_model->columnOf(QStringLiteral("Aktiv")), new CheckCellDelegate(m_grid));
     refreshFitterPickList();
     // A hidden page loads its positions when it is shown.
     if (isVisible())

@@ -13,6 +13,7 @@
 #include <QTextFrameFormat>
 #include <QTextOption>
 #include <QTextTable>
+#include <QTextTableCellFormat>
 
 #include <cmath>
 
@@ -113,6 +114,10 @@ void insertHead(QTextCursor &cursor, const PrintParties &parties, const QDate &d
 
     QTextBlockFormat spaced;
     spaced.setTopMargin(6);
+    // Long master data wrap within the sender's column and keep clear of the maker's.
+    QTextTableCellFormat senderColumn;
+    senderColumn.setRightPadding(4 * dotsPerMm());
+    head->cellAt(1, 0).setFormat(senderColumn);
     QTextCursor sender = head->cellAt(1, 0).firstCursorPosition();
     sender.setBlockFormat(spaced);
     sender.insertText(QStringLiteral("Absender"), labelFormat());

@@ -14,6 +14,9 @@ TVELMOSpinButtonX::TVELMOSpinButtonX(QWidget *parent)
         button->setAutoRepeat(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        // The arrows share the control's height, however low: a tool button would ask for
+        // its own full height each, twice the entry's beside them.
+        button->setMinimumSize(1, 1);
         layout->addWidget(button);
     }
     m_up->setArrowType(Qt::UpArrow);
@@ -21,4 +24,9 @@ TVELMOSpinButtonX::TVELMOSpinButtonX(QWidget *parent)
     connect(m_up, &QToolButton::clicked, this, &TVELMOSpinButtonX::upClicked);
     connect(m_down, &QToolButton::clicked, this, &TVELMOSpinButtonX::downClicked);
     resize(17, 21);
+}
+
+QSize TVELMOSpinButtonX::sizeHint() const
+{
+    return { 17, 21 };
 }

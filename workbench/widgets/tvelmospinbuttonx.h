@@ -25,6 +25,9 @@ public:
     QToolButton *upButton() const { return m_up; }
     QToolButton *downButton() const { return m_down; }
 
+    // As high as the entry it stands beside.
+    QSize sizeHint() const override;
+
 signals:
     void upClicked();
     void downClicked();

@@ -66,20 +66,25 @@ RGPFinalLensPage::RGPFinalLensPage(
     m_materialAssistant->setToolTip(QStringLiteral("Material-Experte aufrufen ..."));
     m_deliveryRanges->setObjectName(QStringLiteral("RGPCatalogBtn"));
     m_parameterArea->setObjectName(QStringLiteral("RGPParameterArea"));
+    // The field definitions place the inputs and their captions in pixels laid out for the
+    // program's small dialog font; a larger one makes neighbouring captions run together.
+    m_parameterArea->setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     auto *grid = new QGridLayout;
     auto *typeLabel = new QLabel(QStringLiteral("Endgültiger Linsentyp:"), this);
     typeLabel->setObjectName(QStringLiteral("RGPTypeLabel"));
+    // The buttons stand beside the type and material lists: the variant and colour, shown
+    // or hidden as the choice goes, come after them and move nothing.
     grid->addWidget(typeLabel, 0, 0);
     grid->addWidget(m_type, 0, 1);
-    grid->addWidget(m_variantLabel, 0, 2);
-    grid->addWidget(m_variant, 0, 3);
-    grid->addWidget(m_deliveryRanges, 0, 4);
+    grid->addWidget(m_deliveryRanges, 0, 2);
+    grid->addWidget(m_variantLabel, 0, 3);
+    grid->addWidget(m_variant, 0, 4);
     grid->addWidget(m_materialLabel, 1, 0);
     grid->addWidget(m_material, 1, 1);
-    grid->addWidget(m_colourLabel, 1, 2);
-    grid->addWidget(m_colour, 1, 3);
-    grid->addWidget(m_materialAssistant, 1, 4);
+    grid->addWidget(m_materialAssistant, 1, 2);
+    grid->addWidget(m_colourLabel, 1, 3);
+    grid->addWidget(m_colour, 1, 4);
     grid->setColumnStretch(5, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
@@ -142,7 +147,7 @@ void RGPFinalLensPage::createParameterFields()
         return std::tuple(a->y(), a->x(), a->objectName()) < std::tuple(b->y(), b->x(), b->objectName());
     });
     QList<QWidget *> chain
-        = { m_type, m_variant, m_deliveryRanges, m_material, m_colour, m_materialAssistant };
+        = { m_type, m_deliveryRanges, m_variant, m_material, m_materialAssistant, m_colour };
     for (TVelmoEdit *edit : std::as_const(parameters))
         chain << edit;
     for (qsizetype i = 1; i < chain.size(); ++i)

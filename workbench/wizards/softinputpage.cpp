@@ -82,7 +82,10 @@ SoftInputPage::SoftInputPage(const TXMLCatalog &catalog, TWLCalculate &calculati
     , m_messages(messages)
 {
     setObjectName(QStringLiteral("WLWizardPage1"));
+    // Tight rows: with a toric type's inputs the page fits the window's default size.
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->setSpacing(4);
     auto *top = new QGridLayout;
     layout->addLayout(top);
     buildRefraction(top);
@@ -106,6 +109,7 @@ void SoftInputPage::buildRefraction(QGridLayout *grid)
     auto *spectacles = new QGroupBox(QStringLiteral("Brillenrefraktion:"), this);
     auto *corneaGrid = new QGridLayout(cornea);
     auto *spectaclesGrid = new QGridLayout(spectacles);
+    spectaclesGrid->setVerticalSpacing(2);
     for (const RefractionField &f : kRefraction) {
         QGroupBox *group = f.onCornea ? cornea : spectacles;
         TVelmoEdit *e = makeEdit(f.name, QString::fromUtf8(f.hint), f.digits, f.step, f.min, f.max, group);
@@ -160,6 +164,7 @@ void SoftInputPage::buildPanel()
     m_inputPanel = new QGroupBox(this);
     m_inputPanel->setObjectName(QStringLiteral("WLInputPanel"));
     auto *grid = new QGridLayout(m_inputPanel);
+    grid->setVerticalSpacing(2);
 
     m_r0 = makeEdit("WlR0Edit", QStringLiteral("Zentralradius"), 2, 0.1, 7.0, 12.0, m_inputPanel);
     m_r0Spin = makeSpin(m_r0, "WlR0EditSpin");

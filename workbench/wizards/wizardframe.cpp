@@ -1,19 +1,20 @@
 #include "wizards/wizardframe.h"
 
+#include "widgets/pagestack.h"
 #include "widgets/tvelmoedit.h"
 #include "widgets/whitepanel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedWidget>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 WizardFrame::WizardFrame(QWidget *parent)
     : QWidget(parent)
     , m_title(new QLabel(this))
     , m_subtitle(new QLabel(this))
-    , m_stack(new QStackedWidget(this))
+    , m_stack(new PageStack(this))
     , m_info(new QLabel(this))
 {
     auto *header = new WhitePanel(this);
@@ -58,7 +59,8 @@ WizardFrame::WizardFrame(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(header);
-    layout->addWidget(m_stack, 1);
+    // A page taller than the wizard's room scrolls between the header and the buttons.
+    layout->addWidget(m_stack->area(), 1);
     layout->addWidget(m_info);
     layout->addLayout(bar);
     updateChrome();

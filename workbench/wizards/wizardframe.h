@@ -7,7 +7,7 @@
 
 class QLabel;
 class QPushButton;
-class QStackedWidget;
+class PageStack;
 
 // The frame both fitting wizards share: a header with the current page's title and
 // subtitle, the pages stacked below it, an information line and the button bar.
@@ -60,7 +60,7 @@ private:
 
     QLabel *m_title;
     QLabel *m_subtitle;
-    QStackedWidget *m_stack;
+    PageStack *m_stack;
     QLabel *m_info;
     QHash<Button, QPushButton *> m_buttons;
     QList<QPushButton *> m_bar; // the buttons from left to right

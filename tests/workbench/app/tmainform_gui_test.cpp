@@ -330,7 +330,7 @@ TEST_F(MainFormTest, RigidLensWizardTabsThroughTheFieldsThenTheButtons)
     const QStringList stops = tabStops(widget(QStringLiteral("RGPTypeList")));
     ASSERT_GE(stops.size(), 6);
     EXPECT_EQ(stops.mid(0, 5),
-        (QStringList { "RGPTypeList", "RGPCatalogBtn", "RGPMatList", "RGPColList", "RGPMatAssistBtn" }));
+        (QStringList { "RGPTypeList", "RGPCatalogBtn", "RGPMatList", "RGPMatAssistBtn", "RGPColList" }));
     EXPECT_EQ(stops.mid(stops.size() - 3), (QStringList { "< &Back", "&Next >", "Main_TreeView" }));
     // The parameters between them, line by line as they stand on the page.
     QList<QPoint> places;

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -210,6 +211,24 @@ TEST_F(CatalogOrderPageTest, TypingIntoColourOrOptionBoxWithNothingPickedChanges
     box("COLOR_Box")->lineEdit()->setText(QStringLiteral("grün"));
     EXPECT_EQ(page->orderChoice().Materials[0].Colors[0].Name, QStringLiteral("grau"))
         << "typed over a picked entry: the entry at the selected place counts";
+}
+
+// A box entered by Tab shows its prompt from the first word, selected, so typing replaces it.
+TEST_F(CatalogOrderPageTest, BoxEnteredByTabShowsItsPromptFromItsStart)
+{
+    choose("Kerafit-RT", "Fluorat 60");
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    for (const char *name : { "OPT_Box", "COLOR_Box" }) {
+        SCOPED_TRACE(name);
+        QComboBox *entered = box(name);
+        entered->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(entered->hasFocus());
+        QLineEdit *line = entered->lineEdit();
+        EXPECT_EQ(line->cursorPosition(), 0) << line->text().toStdString();
+        EXPECT_EQ(line->selectedText(), line->text());
+    }
+    EXPECT_EQ(box("OPT_Box")->currentText(), QStringLiteral("Bitte wählen Sie die Optionen"));
 }
 
 TEST_F(CatalogOrderPageTest, PanelsStandAtTheirGridCells)

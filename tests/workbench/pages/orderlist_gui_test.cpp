@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSqlError>
@@ -27,6 +28,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -198,6 +200,48 @@ TEST_F(OrderListTest, ACheckBoxClickMakesItsRowCurrent)
     QApplication::sendEvent(grid, &space);
     EXPECT_EQ(text(d, "Aktiv"), QStringLiteral("1"));
     EXPECT_EQ(text(a, "Aktiv"), QStringLiteral("1"));
+}
+
+// The current cell of the focused grid gets a focus frame, except an "Aktiv" cell: there it
+// would frame the empty space beside the check box, an empty box that stays after a tick.
+TEST_F(OrderListTest, NoFocusFrameBesideTheCheckBox)
+{
+    // Counts the focus frames the grid's cells draw and notes the last one's place.
+    struct FocusFrames : QProxyStyle
+    {
+        void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+            const QWidget *widget) const override
+        {
+            if (element == PE_FrameFocusRect) {
+                ++count;
+                last = option->rect;
+            }
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+        }
+        mutable int count = 0;
+        mutable QRect last;
+    };
+    FocusFrames *frames = new FocusFrames;
+    QTableView *grid = page.grid();
+    grid->setStyle(frames);
+    const std::unique_ptr<FocusFrames> owner(frames);
+    // The grid lets go of the style before it goes.
+    const std::unique_ptr<QTableView, void (*)(QTableView *)> restore(
+        grid, [](QTableView *view) { view->setStyle(nullptr); });
+    QApplication::setActiveWindow(&page);
+    grid->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->hasFocus());
+
+    for (const char *column : { "referenceName", "Aktiv" }) {
+        SCOPED_TRACE(column);
+        const QModelIndex cell = model().index(model().rowOfId(b), model().columnOf(QLatin1String(column)));
+        grid->setCurrentIndex(cell);
+        frames->count = 0;
+        grid->viewport()->grab();
+        const bool framed = frames->count > 0 && grid->visualRect(cell).contains(frames->last);
+        EXPECT_EQ(framed, qstrcmp(column, "Aktiv") != 0);
+    }
 }
 
 // The columns fit the pane the main window gives the page at its default size, and keep

@@ -5,12 +5,15 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -80,6 +83,65 @@ TEST(OrderFormLayout, SenderNumbersAreNotBrokenOverLines)
              "Fax: 07231 9876-55", "Tel.: 07231 9876-0" }) {
         SCOPED_TRACE(number);
         EXPECT_EQ(lines.filter(QString::fromUtf8(number)).size(), 1) << lines.join(u'\n').toStdString();
+    }
+}
+
+// Where a cell's text runs: the leftmost and rightmost ink of its lines.
+std::pair<qreal, qreal> textSpan(const QTextDocument &form, const QTextTableCell &cell)
+{
+    qreal left = 1e9;
+    qreal right = -1e9;
+    for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+        const QTextBlock block = it.currentBlock();
+        const QTextLayout *layout = block.layout();
+        const QPointF origin = form.documentLayout()->blockBoundingRect(block).topLeft();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (line.textLength() == 0)
+                continue;
+            left = std::min(left, origin.x() + line.x());
+            right = std::max(right, origin.x() + line.x() + line.naturalTextWidth());
+        }
+    }
+    return { left, right };
+}
+
+// Long master data wrap within the sender's column: a clear gap stays before the maker's.
+TEST(OrderFormLayout, LongMasterDataKeepTheHeadColumnsApart)
+{
+    struct Case
+    {
+        const char *name;
+        const char *clientName;
+        const char *street;
+    };
+    const Case cases[] = {
+        { "words", "Augenoptik und Contactlinsen-Fachgeschäft Großmann-Müllerschön & Söhne am Marktplatz",
+            "Weender Landstraße 112" },
+        { "one long word", "Contactlinseninstitut-Großmann-Müllerschön-Weißenfels-Oberhausen",
+            "Hinterm-Alten-Hafenspeicher-an-der-Weißen-Mühle 112" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintParties parties;
+        parties.clientName = QString::fromUtf8(c.clientName);
+        parties.street = QString::fromUtf8(c.street);
+        parties.zipCity = QStringLiteral("37075 Göttingen");
+        parties.clientId = QStringLiteral("K-4711");
+        parties.makerName = QStringLiteral("Linsenwerk Süd GmbH & Co. KG");
+        parties.makerStreet = QStringLiteral("Industriestraße 1");
+        const std::unique_ptr<QTextDocument> form = layoutOrderForm({ row(1) }, parties, QDate(2026, 12, 13));
+        QTextTable *head = nullptr;
+        for (QTextFrame *frame : form->rootFrame()->childFrames())
+            if (!head)
+                head = qobject_cast<QTextTable *>(frame);
+        ASSERT_NE(head, nullptr);
+        const auto [senderLeft, senderRight] = textSpan(*form, head->cellAt(1, 0));
+        const auto [makerLeft, makerRight] = textSpan(*form, head->cellAt(1, 1));
+        const qreal perMm = form->pageSize().width() / 210;
+        EXPECT_GE(makerLeft - senderRight, 3 * perMm)
+            << "the sender's text ends at " << senderRight << ", the maker's starts at " << makerLeft;
+        EXPECT_LE(makerRight, form->pageSize().width());
     }
 }
 

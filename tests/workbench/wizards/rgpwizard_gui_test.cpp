@@ -775,6 +775,63 @@ TEST_F(RGPWizardTest, ActivationLeavesAWizardAtWorkAlone)
     EXPECT_EQ(wizard->currentIndex(), 0);
 }
 
+// "Lieferbereiche" and "Material-Experte" stand beside the type and the material list and
+// stay there when a material is chosen and its colours show.
+TEST_F(RGPWizardTest, FinalLensButtonsStayBesideTheLists)
+{
+    enterMeasuringLens(kRtMeasuring);
+    wizard->next();
+    enterOverRefraction({ "-0.50", "0" });
+    wizard->next();
+    const std::pair<const char *, const char *> beside[]
+        = { { "RGPCatalogBtn", "RGPTypeList" }, { "RGPMatAssistBtn", "RGPMatList" } };
+    for (const char *type : { "Kerafit", "Reverso 4" }) {
+        SCOPED_TRACE(type);
+        choose(child<QComboBox>("RGPTypeList"), QString::fromLatin1(type));
+        QApplication::processEvents();
+        QList<QRect> before;
+        for (const auto &[button, list] : beside)
+            before << child<QWidget>(button)->geometry();
+        choose(child<QComboBox>("RGPMatList"), QStringLiteral("Fluorat 60"));
+        ASSERT_TRUE(child<QWidget>("RGPColList")->isVisible());
+        for (qsizetype i = 0; i < qsizetype(std::size(beside)); ++i) {
+            const auto &[button, list] = beside[i];
+            SCOPED_TRACE(button);
+            const QRect at = child<QWidget>(button)->geometry();
+            EXPECT_EQ(at, before.at(i));
+            const int gap = at.left() - child<QWidget>(list)->geometry().right();
+            EXPECT_TRUE(gap > 0 && gap < 16) << "gap to its list " << gap;
+        }
+    }
+}
+
+// The captions of the parameters shown stand whole and apart on their lines: Reverso 4's
+// individual variant shows three zone diameters side by side.
+TEST_F(RGPWizardTest, ParameterCaptionsDoNotTouch)
+{
+    enterMeasuringLens(kRtMeasuring);
+    wizard->next();
+    enterOverRefraction({ "-0.50", "0" });
+    wizard->next();
+    chooseFinalLens({ "Reverso 4", "Fluorat 60", {}, "INDIV" });
+    QList<QLabel *> shown;
+    for (QLabel *label : wizard->findChildren<QLabel *>())
+        if (label->objectName().startsWith(u"L_") && label->isVisible())
+            shown << label;
+    ASSERT_GE(shown.size(), 6);
+    ASSERT_TRUE(child<QLabel>("L_BACKOPTICDIAMETER1")->isVisible());
+    for (const QLabel *label : std::as_const(shown)) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << "cut";
+        for (const QLabel *other : std::as_const(shown)) {
+            if (other == label || other->y() != label->y() || other->x() < label->x())
+                continue;
+            EXPECT_GE(other->x() - label->geometry().right(), 8)
+                << label->text().toStdString() << " runs into " << other->text().toStdString();
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -5,7 +5,9 @@
 // GUI thread serves its event loops, the modal dialogs' included. The scenario looks at
 // the widgets only through gui(), which runs a function on the GUI thread and returns
 // its result, so it can wait for what a dialog shows while that dialog's loop runs.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QList>
 #include <QMetaObject>
@@ -17,7 +19,10 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
 #include <type_traits>
 
@@ -56,6 +61,30 @@ public:
         return {};
     }
 
+    // A rectangle as a failure message names it: "x,y widthxheight".
+    static std::string describe(const QRect &r)
+    {
+        return QStringLiteral("%1,%2 %3x%4")
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height())
+            .toStdString();
+    }
+
+    // The main() of a test program driven by real input. Without it every case would skip
+    // and the run would count as passed, so the program as a whole reports itself skipped.
+    static int runTests(int argc, char **argv)
+    {
+        if (const QString reason = unavailable(); !reason.isEmpty()) {
+            std::printf("SKIPPED: %s\n", qPrintable(reason));
+            return 77;
+        }
+        QApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        return RUN_ALL_TESTS();
+    }
+
     // Runs f on the GUI thread and hands back its result.
     template <typename F> auto gui(F f) -> std::invoke_result_t<F>
     {
@@ -91,6 +120,18 @@ public:
 
     // xdotool with these arguments; its standard output.
     QString xdotool(const QStringList &arguments) { return execute(QStringLiteral("xdotool"), arguments); }
+
+    // Opens the focused box's list (Alt+Down), walks to row with the arrow keys and takes it
+    // with Return, as a keyboard user picks an entry.
+    void pickByKeyboard(QComboBox *box, int row)
+    {
+        key({ QStringLiteral("alt+Down") });
+        ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        const int steps = row - gui([box] { return box->view()->currentIndex().row(); });
+        key(QStringList(std::abs(steps), steps < 0 ? QStringLiteral("Up") : QStringLiteral("Down"))
+            << QStringLiteral("Return"));
+    }
+
     void key(const QStringList &keys) { xdotool(QStringList { QStringLiteral("key") } + keys); }
     // Text that starts like an option ("-1.50") is typed too.
     void type(const QString &text) { xdotool({ QStringLiteral("type"), QStringLiteral("--"), text }); }

@@ -40,8 +40,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -105,11 +103,6 @@ QRect accessibleRect(QWidget *widget)
 {
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
     return accessible ? accessible->rect() : QRect();
-}
-
-std::string describe(const QRect &r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
 }
 
 class OrderEntryWmTest : public MainFormFolders
@@ -250,8 +243,8 @@ TEST_F(OrderEntryWmTest, PreOrderDialogStandsFramedWhereItIsReported)
                 onScreen = QRect(x.placeOnScreen(window), dialog->size());
                 return reported == onScreen;
             });
-            EXPECT_TRUE(placed) << "reported " << describe(reported) << ", on the screen "
-                                << describe(onScreen);
+            EXPECT_TRUE(placed) << "reported " << XInput::describe(reported) << ", on the screen "
+                                << XInput::describe(onScreen);
 
             const QString name = QStringLiteral("Kunde %1").arg(QChar(u'A' + round));
             const QPoint target
@@ -345,12 +338,7 @@ protected:
         ASSERT_GE(wanted, 0) << option.toStdString();
         auto walk = [&](XInput &x) {
             focus(x, place.options);
-            x.key({ QStringLiteral("alt+Down") });
-            ASSERT_TRUE(x.waitFor([] { return QApplication::activePopupWidget() != nullptr; }));
-            const int steps
-                = wanted - x.gui([&place] { return place.options->view()->currentIndex().row(); });
-            x.key(QStringList(std::abs(steps), steps < 0 ? QStringLiteral("Up") : QStringLiteral("Down"))
-                << QStringLiteral("Return"));
+            x.pickByKeyboard(place.options, wanted);
             ASSERT_TRUE(x.waitFor([] {
                 auto *dialog = qobject_cast<TOptionForm *>(QApplication::activeModalWidget());
                 return dialog && dialog->isActiveWindow() && dialog->focusWidget();
@@ -767,12 +755,5 @@ TEST_F(MessageBoxes, RefusedSoftLensTypeIsSaidOnceByKeyboardAndByMouse)
 
 int main(int argc, char **argv)
 {
-    // Without real input every case would skip and the run would count as passed.
-    if (const QString reason = XInput::unavailable(); !reason.isEmpty()) {
-        std::printf("SKIPPED: %s\n", qPrintable(reason));
-        return 77;
-    }
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return XInput::runTests(argc, argv);
 }

@@ -9,28 +9,19 @@
 #include "wizards/softlenswizard.h"
 #include "xinput.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QScreen>
 #include <QWindow>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
-
-std::string describe(const QRect &r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
-}
 
 class ScreenFitWmTest : public MainFormFolders
 {
 protected:
     void SetUp() override
     {
-        if (const QString reason = XInput::unavailable(); !reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
         MainFormFolders::SetUp();
         copyShippedData();
         ClientData client;
@@ -74,7 +65,7 @@ TEST_F(ScreenFitWmTest, ToricSoftLensTypesKeepTheWindowOnTheScreen)
             const QRect available = x.gui([&form] { return form.screen()->availableGeometry(); });
             const QRect before = settledFrame(x, form);
             ASSERT_TRUE(available.contains(before))
-                << "opened at " << describe(before) << " on " << describe(available);
+                << "opened at " << XInput::describe(before) << " on " << XInput::describe(available);
 
             SoftInputPage *input = x.gui([&form] {
                 form.showPage(PageIndex::SoftLensWizard);
@@ -101,14 +92,9 @@ TEST_F(ScreenFitWmTest, ToricSoftLensTypesKeepTheWindowOnTheScreen)
             QComboBox *types = input->typeList();
             x.gui([types] { types->setFocus(Qt::OtherFocusReason); });
             ASSERT_TRUE(x.waitFor([types] { return types->hasFocus(); }));
-            x.key({ QStringLiteral("alt+Down") });
-            ASSERT_TRUE(x.waitFor([] { return QApplication::activePopupWidget() != nullptr; }));
-            const int steps = x.gui([types, type] {
-                const int wanted = types->findText(QLatin1String(type));
-                return wanted < 0 ? 0 : wanted - types->view()->currentIndex().row();
-            });
-            x.key(QStringList(std::abs(steps), steps < 0 ? QStringLiteral("Up") : QStringLiteral("Down"))
-                << QStringLiteral("Return"));
+            const int row = x.gui([types, type] { return types->findText(QLatin1String(type)); });
+            ASSERT_GE(row, 0) << "the type is not offered";
+            x.pickByKeyboard(types, row);
             ASSERT_TRUE(x.waitFor([input, types, type] {
                 return types->currentText() == QLatin1String(type) && input->edit("WlAxisEdit")->isVisible()
                     && input->edit("WlCylEdit")->isVisible();
@@ -117,9 +103,10 @@ TEST_F(ScreenFitWmTest, ToricSoftLensTypesKeepTheWindowOnTheScreen)
 
             const QRect after = settledFrame(x, form);
             EXPECT_TRUE(available.contains(after))
-                << "the window with its frame stands at " << describe(after) << " on " << describe(available);
+                << "the window with its frame stands at " << XInput::describe(after) << " on "
+                << XInput::describe(available);
             EXPECT_TRUE(after.size() == before.size())
-                << "from " << describe(before) << " to " << describe(after);
+                << "from " << XInput::describe(before) << " to " << XInput::describe(after);
         });
         form.close();
     }
@@ -129,7 +116,5 @@ TEST_F(ScreenFitWmTest, ToricSoftLensTypesKeepTheWindowOnTheScreen)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return XInput::runTests(argc, argv);
 }

@@ -14,8 +14,9 @@ endif()
 # orba_add_test(<name> SOURCES ... [LIBS ...] LABEL unit|gui|e2e [TIMEOUT s] [X11 | WINDOW_MANAGER])
 # One GoogleTest executable registered as one ctest entry. GUI tests run on
 # the offscreen platform so they need no display. X11 runs the test on a private Xvfb,
-# WINDOW_MANAGER there under openbox (scripts/x11-session.sh); where none can be made the
-# test is skipped (exit 77).
+# WINDOW_MANAGER there under openbox (scripts/x11-session.sh). A test that cannot run
+# here, where no display can be made or every one of its cases skipped, exits 77 and
+# ctest reports it skipped.
 function(orba_add_test name)
   cmake_parse_arguments(T "X11;WINDOW_MANAGER" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT T_LABEL)
@@ -25,7 +26,12 @@ function(orba_add_test name)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(T_LABEL STREQUAL "gui")
+    set(test_main orba_test_main_gui)
+  else()
+    set(test_main orba_test_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock orba_testrun ${test_main})
   set(env "ORBA_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "ORBA_APP_DIR=${ORBA_APP_DIR}" ${ORBA_SANITIZER_ENV} ${T_ENV})
   if(T_X11 OR T_WINDOW_MANAGER)
     set(session ${CMAKE_SOURCE_DIR}/scripts/x11-session.sh)
@@ -33,7 +39,6 @@ function(orba_add_test name)
       list(APPEND session --window-manager)
     endif()
     add_test(NAME ${name} COMMAND ${session} $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
   else()
     add_test(NAME ${name} COMMAND ${name})
     if(T_LABEL STREQUAL "gui")
@@ -43,7 +48,8 @@ function(orba_add_test name)
   if(T_LABEL STREQUAL "gui")
     target_link_libraries(${name} PRIVATE Qt6::Test)
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+  set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}"
+    SKIP_RETURN_CODE 77)
 endfunction()
 
 # orba_add_test_folder(PREFIX <p> LIBS ... [GUI_LIBS ...])

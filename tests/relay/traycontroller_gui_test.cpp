@@ -89,10 +89,3 @@ TEST(TrayController, IconAppearsWithALateTrayAndTheLogSaysWhy)
     EXPECT_TRUE(ready.iconShown());
     EXPECT_TRUE(quiet.isEmpty());
 }
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

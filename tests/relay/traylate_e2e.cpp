@@ -1,6 +1,7 @@
 // The relay's icon with a real tray host that comes up after the relay, as in a desktop
 // log-in where autostart programs race the panel: a private Xvfb server and the tray of
 // the "trayer" panel. Returns 77 (skipped) when either is missing.
+#include "testrun.h"
 #include "traycontroller.h"
 
 #include <QApplication>
@@ -72,5 +73,5 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runAllTests();
 }

@@ -34,6 +34,15 @@ protected:
         for (const char *name : { "Catalog.XML", "Orba-rovari.XML", "datafields.xml" })
             copyData(QLatin1String(name));
     }
+    // What a working start finds: the shipped data and an optician's master data.
+    void prepareWorkingStart()
+    {
+        copyShippedData();
+        ClientData client;
+        client.clientName = QStringLiteral("Augenoptik Weiß");
+        client.clientId = QStringLiteral("K-1");
+        saveClient(client);
+    }
     // The optician's master data in the program folder's database, before the window opens it.
     void saveClient(const ClientData &client)
     {

@@ -19,7 +19,6 @@
 #include <QThread>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -70,19 +69,6 @@ public:
             .arg(r.width())
             .arg(r.height())
             .toStdString();
-    }
-
-    // The main() of a test program driven by real input. Without it every case would skip
-    // and the run would count as passed, so the program as a whole reports itself skipped.
-    static int runTests(int argc, char **argv)
-    {
-        if (const QString reason = unavailable(); !reason.isEmpty()) {
-            std::printf("SKIPPED: %s\n", qPrintable(reason));
-            return 77;
-        }
-        QApplication app(argc, argv);
-        ::testing::InitGoogleTest(&argc, argv);
-        return RUN_ALL_TESTS();
     }
 
     // Runs f on the GUI thread and hands back its result.

@@ -139,10 +139,3 @@ TEST_F(MasterDataTest, FittersReachThePickListAndBrokenMenusFallBackToTheBuiltIn
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

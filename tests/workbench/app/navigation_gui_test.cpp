@@ -217,10 +217,3 @@ TEST_F(NavigationTest, SelectingANodeShowsThePageOfTheSameCaption)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -110,12 +110,10 @@ class OrderEntryWmTest : public MainFormFolders
 protected:
     void SetUp() override
     {
+        if (const QString reason = XInput::unavailable(); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
         MainFormFolders::SetUp();
-        copyShippedData();
-        ClientData client;
-        client.clientName = QStringLiteral("Augenoptik Weiß");
-        client.clientId = QStringLiteral("K-1");
-        saveClient(client);
+        prepareWorkingStart();
         form = std::make_unique<TMainForm>(m_paths);
         form->show();
         form->activateWindow();
@@ -752,8 +750,3 @@ TEST_F(MessageBoxes, RefusedSoftLensTypeIsSaidOnceByKeyboardAndByMouse)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    return XInput::runTests(argc, argv);
-}

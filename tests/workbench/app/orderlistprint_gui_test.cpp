@@ -225,10 +225,3 @@ TEST_F(OrderListPrintTest, IncompleteMasterDataStopsBeforeTheOutput)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -22,12 +22,10 @@ class ScreenFitWmTest : public MainFormFolders
 protected:
     void SetUp() override
     {
+        if (const QString reason = XInput::unavailable(); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
         MainFormFolders::SetUp();
-        copyShippedData();
-        ClientData client;
-        client.clientName = QStringLiteral("Augenoptik Weiß");
-        client.clientId = QStringLiteral("K-1");
-        saveClient(client);
+        prepareWorkingStart();
     }
 
     // The window with the window manager's frame, once the X server has the size the
@@ -113,8 +111,3 @@ TEST_F(ScreenFitWmTest, ToricSoftLensTypesKeepTheWindowOnTheScreen)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    return XInput::runTests(argc, argv);
-}

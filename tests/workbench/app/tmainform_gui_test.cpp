@@ -7,6 +7,7 @@
 #include "pages/fitterspage.h"
 #include "pages/orderlistpage.h"
 #include "pages/settingspage.h"
+#include "testrun.h"
 #include "widgets/tvelmoedit.h"
 #include "wizards/rgpwizard.h"
 #include "wizards/softinputpage.h"
@@ -451,5 +452,5 @@ int main(int argc, char **argv)
 {
     OrbaApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runAllTests();
 }

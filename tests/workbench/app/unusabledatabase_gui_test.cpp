@@ -130,10 +130,3 @@ TEST_F(UnusableDatabase, EveryActionThatNeedsItSaysSoOnce)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

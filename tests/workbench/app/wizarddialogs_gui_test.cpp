@@ -252,10 +252,3 @@ TEST_F(WizardDialogsTest, CatalogOrderPageMaterialAssistant)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

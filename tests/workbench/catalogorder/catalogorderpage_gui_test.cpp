@@ -653,10 +653,3 @@ TEST_F(CatalogOrderPageTest, PreOrderDialogShowsEveryTextWhole)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -332,10 +332,3 @@ TEST_F(CatalogOrderWindowTest, TextsReadWholeInA1024By768Window)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

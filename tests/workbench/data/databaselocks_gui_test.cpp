@@ -275,10 +275,3 @@ INSTANTIATE_TEST_SUITE_P(Table, OrdinaryLocks,
     [](const ::testing::TestParamInfo<LockCase> &info) { return std::string(info.param.name); });
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

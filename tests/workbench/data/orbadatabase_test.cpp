@@ -7,6 +7,7 @@
 #include "printing/printformat.h"
 #include "printing/printstore.h"
 #include "secondworkbench.h"
+#include "testrun.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -589,5 +590,5 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runAllTests();
 }

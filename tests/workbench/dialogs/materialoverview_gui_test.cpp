@@ -61,10 +61,3 @@ TEST_F(MaterialOverviewTest, ProgramFolderHoldsOneDocumentPerFamily)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

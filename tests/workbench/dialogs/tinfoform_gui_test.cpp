@@ -119,10 +119,3 @@ TEST(InfoForm, ShowsTheDeliveryRangesOfACatalogTypeAndStartsAfreshForTheNext)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

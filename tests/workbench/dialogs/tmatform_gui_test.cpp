@@ -250,11 +250,4 @@ TEST_F(MatFormTest, OverviewDocumentsOfTheProgramFolderOpen)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
-
 #include "tmatform_gui_test.moc"

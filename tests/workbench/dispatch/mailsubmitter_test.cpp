@@ -3,6 +3,7 @@
 #include "eventloopwitness.h"
 #include "loopbacksmtpserver.h"
 #include "parsedmail.h"
+#include "testrun.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -136,5 +137,5 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runAllTests();
 }

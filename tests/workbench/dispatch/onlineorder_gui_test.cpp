@@ -157,10 +157,3 @@ TEST_F(OnlineOrderTest, AnOrderThatStopsListsTheOpenPositionsAndTheBoxSaysSo)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

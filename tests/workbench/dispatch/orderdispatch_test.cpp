@@ -12,6 +12,7 @@
 #include "parsedmail.h"
 #include "recordingmessageservice.h"
 #include "services/databasenotice.h"
+#include "testrun.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -410,5 +411,5 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runAllTests();
 }

@@ -1,6 +1,7 @@
 #include "dispatch/ordermail.h"
 
 #include "parsedmail.h"
+#include "testrun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -148,5 +149,5 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runAllTests();
 }

@@ -1,6 +1,7 @@
 #include "dispatch/relaylauncher.h"
 
 #include "loopbacksmtpserver.h"
+#include "testrun.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -186,5 +187,5 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runAllTests();
 }

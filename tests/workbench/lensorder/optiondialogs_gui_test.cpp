@@ -175,10 +175,3 @@ TEST_F(OptionDialogsTest, MissingValueOutOfRangeKeepsSpeichernDisabled)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -571,10 +571,3 @@ TEST_F(OrderListTest, DuplicatingIsShownDisabledAndCopiesNothing)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

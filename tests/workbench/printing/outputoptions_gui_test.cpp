@@ -118,10 +118,3 @@ TEST(OutputOptionsDialog, TypedFolderIsRefused)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -427,10 +427,3 @@ TEST(ShippedPrintFormats, TheDefaultRowNamesEveryParameterColumn)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

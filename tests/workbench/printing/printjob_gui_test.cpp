@@ -4,6 +4,7 @@
 #include "germantranslation.h"
 #include "printing/outputoptionsdialog.h"
 #include "printing/printjob.h"
+#include "testrun.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -585,5 +586,5 @@ int main(int argc, char **argv)
     // The program's own German texts, Qt's included, as the fitter reads them.
     GermanTranslation::install(app);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runAllTests();
 }

@@ -146,10 +146,3 @@ TEST(OrderFormLayout, LongMasterDataKeepTheHeadColumnsApart)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

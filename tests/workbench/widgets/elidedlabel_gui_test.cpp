@@ -80,10 +80,3 @@ TEST(ElidedLabel, ColumnsAsWideAsTheirWidestField)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

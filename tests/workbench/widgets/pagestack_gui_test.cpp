@@ -51,10 +51,3 @@ TEST(PageStack, APageThatNeedsMoreRoomScrollsInsideTheWindow)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -429,10 +429,3 @@ TEST(VelmoEdit, LabeledEditCarriesItsLabelAndSpinButtonItsRange)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -833,10 +833,3 @@ TEST_F(RGPWizardTest, ParameterCaptionsDoNotTouch)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -607,10 +607,3 @@ TEST_F(SoftLensWizardTest, SpinButtonsStepWithinTheLimits)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

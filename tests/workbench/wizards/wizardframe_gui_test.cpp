@@ -135,10 +135,3 @@ TEST(WizardFrame, NextOnTheLastPageAndBackOnTheFirstDoNothing)
     EXPECT_TRUE(w.calls.isEmpty());
     EXPECT_EQ(w.frame.currentIndex(), 2);
 }
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

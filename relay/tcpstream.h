@@ -18,8 +18,6 @@ public:
     TcpStream(qintptr descriptor, qint64 readBufferSize, QObject *parent = nullptr);
     ~TcpStream() override;
 
-    bool isOpen() const { return m_fd >= 0; }
-
     // Input taken from the client and not read yet.
     qint64 bytesAvailable() const { return m_input.size() - m_inputStart; }
     QByteArray read(qint64 maxBytes);

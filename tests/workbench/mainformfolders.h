@@ -3,11 +3,18 @@
 #include "app/tmainform.h"
 #include "data/masterdatastore.h"
 #include "data/orbadatabase.h"
+#include "dialogs/tconfirmform.h"
+#include "dispatch/dispatchsettings.h"
 #include "recordingmessageservice.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +56,24 @@ protected:
         OrbaDatabase db;
         ASSERT_TRUE(db.open(QDir(m_program.path()).filePath(QStringLiteral("OrbA.db"))));
         ASSERT_TRUE(db.masterData().saveClient(client));
+    }
+
+    // Readies the window's online order: the relay counts as running (the test program's
+    // own name stands for it) and every terms box is accepted. The counter says how many
+    // terms boxes have been shown.
+    static std::shared_ptr<int> readyOnlineOrder(TMainForm &form, DispatchSettings settings = {})
+    {
+        settings.relayProgram = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        form.setDispatchSettings(settings);
+        auto termsShown = std::make_shared<int>(0);
+        form.setDialogRunner([termsShown](QDialog &dialog) {
+            if (auto *terms = qobject_cast<TConFirmForm *>(&dialog)) {
+                ++*termsShown;
+                terms->ConfirmCheckbox()->setChecked(true);
+            }
+            return 0;
+        });
+        return termsShown;
     }
 
     QTemporaryDir m_working;

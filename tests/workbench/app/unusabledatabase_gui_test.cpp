@@ -2,13 +2,10 @@
 // once, in the words of the pages' red line, rather than blaming something else or
 // keeping quiet.
 #include "app/navigationtree.h"
-#include "dialogs/tconfirmform.h"
 #include "mainformfolders.h"
 #include "pages/orderlistpage.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QFileInfo>
 #include <QTest>
 #include <QToolButton>
 
@@ -48,22 +45,12 @@ protected:
     // the order's end. The number of terms boxes shown.
     static int orderOnline(TMainForm &form)
     {
-        DispatchSettings settings;
-        settings.relayProgram = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        form.setDispatchSettings(settings);
-        int termsShown = 0;
-        form.setDialogRunner([&termsShown](QDialog &dialog) {
-            if (auto *terms = qobject_cast<TConFirmForm *>(&dialog)) {
-                ++termsShown;
-                terms->ConfirmCheckbox()->setChecked(true);
-            }
-            return 0;
-        });
+        const std::shared_ptr<int> termsShown = readyOnlineOrder(form);
         bool ended = false;
         QObject::connect(&form, &TMainForm::dispatchEnded, &form, [&ended] { ended = true; });
         form.orderListPage()->mailOrderButton()->click();
         EXPECT_TRUE(QTest::qWaitFor([&ended] { return ended; }));
-        return termsShown;
+        return *termsShown;
     }
 };
 

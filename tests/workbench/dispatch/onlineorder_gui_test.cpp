@@ -1,17 +1,14 @@
 // The order list's "Online-Bestellung" in the main window: the click starts the online
 // order, the window stays responsive and shows that it is sending, and a second click
 // meanwhile starts nothing, nor does the window close before the outcome is known.
-#include "dialogs/tconfirmform.h"
 #include "loopbacksmtpserver.h"
 #include "mainformfolders.h"
 #include "pages/orderitemsmodel.h"
 #include "pages/orderlistpage.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
@@ -59,17 +56,8 @@ TEST_F(OnlineOrderTest, TheButtonStartsOneOrderAndTheWindowShowsItIsSending)
     ASSERT_NE(relay.port(), 0);
     TMainForm form(m_paths);
     DispatchSettings settings;
-    settings.relayProgram = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     settings.relayPort = relay.port();
-    form.setDispatchSettings(settings);
-    int termsShown = 0;
-    form.setDialogRunner([&termsShown](QDialog &dialog) {
-        if (auto *terms = qobject_cast<TConFirmForm *>(&dialog)) {
-            ++termsShown;
-            terms->ConfirmCheckbox()->setChecked(true);
-        }
-        return 0;
-    });
+    const std::shared_ptr<int> termsShown = readyOnlineOrder(form, settings);
     ClientData client;
     client.clientName = QStringLiteral("Augenoptik Sonnenschein");
     client.clientId = QStringLiteral("K-4711");
@@ -96,7 +84,7 @@ TEST_F(OnlineOrderTest, TheButtonStartsOneOrderAndTheWindowShowsItIsSending)
     EXPECT_EQ(form.statusPanel()->text(), TMainForm::kSendingStatus);
     // A second start while the first is on its way does nothing.
     form.MailOrderBtnClick();
-    EXPECT_EQ(termsShown, 1);
+    EXPECT_EQ(*termsShown, 1);
     // Nor does the window close before the outcome is known.
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.isVisible());
@@ -121,14 +109,7 @@ TEST_F(OnlineOrderTest, TheButtonStartsOneOrderAndTheWindowShowsItIsSending)
 TEST_F(OnlineOrderTest, AnOrderThatStopsListsTheOpenPositionsAndTheBoxSaysSo)
 {
     TMainForm form(m_paths);
-    DispatchSettings settings;
-    settings.relayProgram = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    form.setDispatchSettings(settings);
-    form.setDialogRunner([](QDialog &dialog) {
-        if (auto *terms = qobject_cast<TConFirmForm *>(&dialog))
-            terms->ConfirmCheckbox()->setChecked(true);
-        return 0;
-    });
+    readyOnlineOrder(form);
     ClientData client;
     client.clientName = QStringLiteral("Augenoptik Sonnenschein");
     client.clientId = QStringLiteral("K-4711");
